@@ -1,0 +1,72 @@
+#include "core/choose_picture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace nb {
+
+bool IsPictureName(const std::string& fileName) {
+  std::string lower = fileName;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* ext : {".jpg", ".jpeg", ".bmp", ".png"}) {
+    const std::string e = ext;
+    if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ChoosePicture(Session& s, const std::string& folder, const std::string& fileName) {
+  // Read and check the picture before anything changes.
+  const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + fileName;
+  LoadResult loaded = s.svc.LoadPicture(path);
+  if (!loaded.ok || loaded.picture.width < 1 || loaded.picture.height < 1) {
+    s.Message(std::string(kCannotRead) + "\n" + fileName + "\n" +
+              (loaded.error.empty() ? "not a picture" : loaded.error));
+    return false;
+  }
+  WorkState& st = s.st;
+  ControlPanel& p = s.panel;
+
+  s.ClearSketchPad();      // 1
+  st.FileName = fileName;  // 2
+  s.pictureFolder = folder;
+  s.Picture1.ShowPicture(std::move(loaded.picture));       // 3, 4: the preview shows Picture1
+  st.ImageWidth = static_cast<float>(s.Picture1.Width());  // 5
+  st.ImageHeight = static_cast<float>(s.Picture1.Height());
+  p.Text2.SetText(TextOf(st.ImageWidth));  // 6
+  p.Text3.SetText(TextOf(st.ImageHeight));
+  double aspect = static_cast<double>(st.ImageHeight) / st.ImageWidth;  // 7
+  if (aspect >= 0.75) aspect = 0.75;
+  st.Aspect = aspect;
+  if (st.ImageHeight > st.ImageWidth) s.Message(kPortrait);  // 8
+  s.Picture4.Resize(516, static_cast<float>(aspect * 510));  // 9
+  p.HScroll17.SetValue(0);                                   // 10
+  p.VScroll2.SetValue(0);
+  p.Text15.SetText("0");  // 11
+  p.Text16.SetText("0");
+  p.Text17.SetText("0");
+  p.Text35.SetText("5");
+  p.Text36.SetText("0");
+  st.PadSaved = st.FullSizeSaved = st.SourceLoaded = st.FullSizeDone = 0;  // 12
+  p.HScroll2.SetValue(0);                                                  // 13
+  p.HScroll3.SetValue(85);
+  p.HScroll4.SetValue(0);
+  p.HScroll5.SetValue(0);
+  p.HScroll6.SetValue(0);
+  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(150);
+  for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(250);
+  p.HScroll14.SetValue(5);
+  for (Slider* sl : {&p.HScroll7, &p.HScroll15, &p.HScroll16}) sl->SetValue(0);
+  p.Combo1.SetText("乗除");  // 14
+  p.Combo2.SetText("線描");
+  st.AvgR = st.AvgG = st.AvgB = st.AvgGray = 0;  // 15
+  st.SaveCount = 0;
+  s.Beep();  // 16
+  return true;
+}
+
+}  // namespace nb

@@ -1,0 +1,155 @@
+#pragma once
+// A Qt-free model of the main window's controls, with the semantics the window has: a slider's
+// Change runs only when its value changes, a value outside the range is clamped, a maximum below
+// the value pulls the value down; typing into a box never moves its slider.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nb {
+
+class ControlPanel;
+class TextBox;
+
+/// Static facts of a control, from the one table of controls.
+struct ControlInfo {
+  const char* name;
+  const char* alias;             // readable name for the command line, "" if none
+  int left, top, width, height;  // twips
+};
+
+class TextBox {
+ public:
+  TextBox(ControlPanel* panel, ControlInfo info, const char* layoutText, unsigned foreRGB);
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+  const ControlInfo& Info() const { return info_; }
+  unsigned ForeRGB() const { return fore_; }
+
+ private:
+  ControlPanel* panel_;
+  ControlInfo info_;
+  std::string text_;
+  unsigned fore_;
+};
+
+class Slider {
+ public:
+  Slider(ControlPanel* panel, ControlInfo info, TextBox* box, int min, int max, int large,
+         int start, bool vertical);
+  int Value() const { return value_; }
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int LargeChange() const { return large_; }
+  int SmallChange() const { return 1; }
+  bool Vertical() const { return vertical_; }
+  TextBox* Box() const { return box_; }
+  const ControlInfo& Info() const { return info_; }
+  /// The table's start value and large change.
+  int StartValue() const { return start_; }
+  int TableLarge() const { return tableLarge_; }
+  int TableMin() const { return tableMin_; }
+  int TableMax() const { return tableMax_; }
+
+  /// Rounds half to even and clamps into the range (NaN gives the minimum); runs Change when
+  /// the value changed.
+  void SetValue(double v);
+  void SetMin(int v);
+  void SetMax(int v);
+  void SetLargeChange(int v) { large_ = v < 1 ? 1 : v; }
+
+ private:
+  ControlPanel* panel_;
+  ControlInfo info_;
+  TextBox* box_;
+  int min_ = 0, max_ = 0, large_ = 1, value_ = 0;
+  int start_, tableLarge_, tableMin_, tableMax_;
+  bool vertical_;
+};
+
+class ComboBox {
+ public:
+  ComboBox(ControlPanel* panel, ControlInfo info, const char* startText, unsigned foreRGB);
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+  const std::vector<std::string>& Items() const { return items_; }
+  void SetItems(std::vector<std::string> items);
+  const ControlInfo& Info() const { return info_; }
+  const char* StartText() const { return start_; }
+  unsigned ForeRGB() const { return fore_; }
+
+ private:
+  ControlPanel* panel_;
+  ControlInfo info_;
+  std::string text_;
+  const char* start_;
+  std::vector<std::string> items_;
+  unsigned fore_;
+};
+
+/// Items of the lists.
+inline const std::vector<std::string>& SurfaceTypes() {
+  static const std::vector<std::string> v{"加減", "乗除", "乱数"};
+  return v;
+}
+inline const std::vector<std::string>& LineTypes() {
+  static const std::vector<std::string> v{"線描", "線描・赤", "線描・緑", "線描・青"};
+  return v;
+}
+/// True when the text is exactly one of the four line types.
+bool IsLineType(std::string_view text);
+
+class ControlPanel {
+ public:
+  ControlPanel();
+  ControlPanel(const ControlPanel&) = delete;
+  static TextBox* Ptr(TextBox& b) { return &b; }
+  static TextBox* Ptr(TextBox* b) { return b; }
+  ControlPanel& operator=(const ControlPanel&) = delete;
+
+#define NB_BOX(name, text, l, t, w, h, rgb) TextBox name{this, {#name, "", l, t, w, h}, text, rgb};
+#define NB_SLIDER(name, box, mn, mx, lg, st, alias, l, t, w, h, v)
+#define NB_LIST(name, text, alias, l, t, w, h, rgb)
+  TextBox* const None = nullptr;
+#include "core/controls.def"
+#undef NB_BOX
+#undef NB_SLIDER
+#undef NB_LIST
+
+#define NB_BOX(name, text, l, t, w, h, rgb)
+#define NB_SLIDER(name, box, mn, mx, lg, st, alias, l, t, w, h, v) \
+  Slider name{this, {#name, alias, l, t, w, h}, Ptr(box), mn, mx, lg, st, v};
+#define NB_LIST(name, text, alias, l, t, w, h, rgb) \
+  ComboBox name{this, {#name, alias, l, t, w, h}, text, rgb};
+#include "core/controls.def"
+#undef NB_BOX
+#undef NB_SLIDER
+#undef NB_LIST
+
+  /// Every control, in table order.
+  const std::vector<Slider*>& Sliders() const { return sliders_; }
+  const std::vector<TextBox*>& Boxes() const { return boxes_; }
+  const std::vector<ComboBox*>& Lists() const { return lists_; }
+
+  /// By control name or alias; nullptr when there is none.
+  Slider* FindSlider(std::string_view name) const;
+  TextBox* FindBox(std::string_view name) const;
+  ComboBox* FindList(std::string_view name) const;
+
+  /// Observers: called after a slider's value, a box's text or a list's text changed.
+  std::function<void(Slider&)> onSliderChange;
+  std::vector<std::function<void(const void* control)>> observers;
+
+ private:
+  friend class Slider;
+  friend class TextBox;
+  friend class ComboBox;
+  void Changed(Slider& s);
+  void Notify(const void* control);
+  std::vector<Slider*> sliders_;
+  std::vector<TextBox*> boxes_;
+  std::vector<ComboBox*> lists_;
+};
+
+}  // namespace nb

@@ -1,0 +1,33 @@
+#pragma once
+// What the platform gives the commands. The window implements it with Qt; the batch mode and
+// the tests headless.
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "core/surface.h"
+
+namespace nb {
+
+/// A decoded picture, or why it could not be read.
+struct LoadResult {
+  bool ok = false;
+  Picture picture;
+  std::string error;  // a short reason, when !ok
+};
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  /// A modal message with one OK button.
+  virtual void MessageBox(const std::string& text) = 0;
+  virtual void Beep() = 0;
+  /// A fresh seed for Randomize (the clock, or a seeded sequence for reproducible runs).
+  virtual uint64_t RandomSeed() = 0;
+  /// Reads a JPG, BMP or PNG file.
+  virtual LoadResult LoadPicture(const std::string& path) = 0;
+  /// Called when a progress slider moved; a window may repaint here. Must be cheap.
+  virtual void Progress() {}
+};
+
+}  // namespace nb

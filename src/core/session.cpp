@@ -1,0 +1,57 @@
+#include "core/session.h"
+
+namespace nb {
+
+namespace {
+constexpr uint32_t kPadFore = 0 + 192 * 256 + 192 * 65536;  // (0, 192, 192)
+}
+
+Session::Session(Services& services)
+    : st(*new WorkState),
+      Picture1(2400, 1850, kWhite, 0),
+      Picture4(1024, 768, kWhite, kPadFore),
+      svc(services),
+      state_(&st) {
+  Picture1.SetAutoRedraw(true);
+  panel.onSliderChange = [this](Slider& s) {
+    if (&s == &panel.HScroll17) Picture4.left = -s.Value();
+    if (&s == &panel.VScroll2) Picture4.top = -s.Value();
+    if (&s == &panel.HScroll1) Picture1.left = -s.Value();
+    if (&s == &panel.VScroll1) Picture1.top = -s.Value();
+    if (&s == &panel.HScroll2 || &s == &panel.HScroll4) svc.Progress();
+  };
+}
+
+void Session::ClearSketchPad() {
+  formAutoRedraw = true;
+  Picture4.SetAutoRedraw(true);
+  Picture4.Cls();
+  formAutoRedraw = false;
+  Picture4.SetAutoRedraw(false);
+  Picture4.Cls();
+}
+
+void Session::PersistSketchPad() {
+  formAutoRedraw = true;
+  Picture4.SetAutoRedraw(true);
+}
+
+void Session::ShowRowProgress(double row, double width) {
+  panel.HScroll2.SetValue(row * 511 / (Aspect() * width));
+  svc.Progress();
+}
+
+bool Session::PictureChosen() {
+  if (st.Aspect) return true;
+  Message(kChoosePicture);
+  return false;
+}
+
+bool Session::SourceReady() {
+  if (!PictureChosen()) return false;
+  if (st.SourceLoaded != 0) return true;
+  Message(kLoadWithLines);
+  return false;
+}
+
+}  // namespace nb

@@ -1,0 +1,72 @@
+#pragma once
+// One user's session with the main window: the work state, the control panel, the source view
+// Picture1 and the sketch pad Picture4, and the platform services. Every command is a plain
+// function of a Session&.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/control_panel.h"
+#include "core/numeric.h"
+#include "core/random.h"
+#include "core/services.h"
+#include "core/surface.h"
+#include "core/work_state.h"
+
+namespace nb {
+
+inline constexpr uint32_t kWhite = 0xFFFFFF;
+inline constexpr char kChoosePicture[] = "画像を選定して下さい";
+inline constexpr char kLoadWithLines[] = "線描で画像を読み込んで下さい";
+inline constexpr char kPortrait[] = "縦長の写真ですが　よろしいですか";
+inline constexpr char kCannotRead[] = "画像を読み込めません";
+inline constexpr char kCannotSave[] = "保存できません";
+
+class Session {
+ public:
+  explicit Session(Services& services);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  WorkState& st;  // refers to *state_, kept on the heap (about 35 MB of grids)
+  ControlPanel panel;
+  Surface Picture1;  // the source view: holds the chosen picture, never on screen
+  Surface Picture4;  // the sketch pad
+  Services& svc;
+  /// Folder that the file list shows; a chosen file is read from here.
+  std::string pictureFolder = ".";
+  /// The process's current folder for saves (the batch mode points it at its output folder).
+  std::filesystem::path saveFolder = ".";
+
+  /// Empties the pad's persistent image and screen; drawing then goes to the screen only.
+  void ClearSketchPad();
+  /// Turns the pad's persistence on; later plots go into the image that a save writes.
+  void PersistSketchPad();
+  /// Moves the calculation progress slider after a row: row x 511 / (Aspect x width).
+  void ShowRowProgress(double row, double width);
+  /// Lets a window show the pad while a pass without progress slider runs.
+  void Tick() { svc.Progress(); }
+
+  void Randomize() { rng_.Seed(svc.RandomSeed()); }
+  double Rnd() { return rng_.Next(); }
+  Random& Rng() { return rng_; }
+
+  void Message(const std::string& text) { svc.MessageBox(text); }
+  void Beep() { svc.Beep(); }
+
+  /// The first checks of a command: a chosen picture and, when needed, a sampled one. Shows
+  /// the message of the first that fails.
+  bool PictureChosen();
+  bool SourceReady();
+
+  /// Aspect as a number (0 while empty).
+  double Aspect() const { return st.Aspect.value_or(0); }
+
+  bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
+
+ private:
+  std::unique_ptr<WorkState> state_;
+  Random rng_;
+};
+
+}  // namespace nb

@@ -1,0 +1,73 @@
+#include "core/startup.h"
+
+namespace nb {
+
+void StartUp(Session& s) {
+  ControlPanel& p = s.panel;
+  // 1. Persistence off, pad cleared.
+  s.formAutoRedraw = false;
+  s.Picture4.SetAutoRedraw(false);
+  s.Picture4.Cls();
+
+  // 2. Source-view scroll bars from the layout size of Picture1.
+  const double w = s.Picture1.WidthUnits(), h = s.Picture1.HeightUnits();
+  p.HScroll1.SetMax(static_cast<int>(RoundHalfEven(w)));
+  p.VScroll1.SetMax(static_cast<int>(RoundHalfEven(h)));
+  p.HScroll1.SetValue(h / 10);
+  p.VScroll1.SetValue(h / 15);
+  p.HScroll1.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll1.Max() / 5.0)));
+  p.VScroll1.SetLargeChange(static_cast<int>(RoundHalfEven(p.VScroll1.Max() / 5.0)));
+
+  // 3.-4. Ranges, then start values in table order (the source view's are set above).
+  for (Slider* sl : p.Sliders()) {
+    if (sl == &p.HScroll1 || sl == &p.VScroll1) continue;
+    sl->SetMin(sl->TableMin());
+  }
+  for (Slider* sl : p.Sliders()) {
+    if (sl == &p.HScroll1 || sl == &p.VScroll1) continue;
+    sl->SetMax(sl->TableMax());
+  }
+  for (Slider* sl : p.Sliders()) {
+    if (sl == &p.HScroll1 || sl == &p.VScroll1) continue;
+    sl->SetValue(sl->StartValue());
+  }
+  // 5. Large changes, each from its slider's maximum.
+  p.HScroll3.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll3.Max() / 20.0)));
+  for (Slider* sl :
+       {&p.HScroll11, &p.HScroll12, &p.HScroll13, &p.HScroll8, &p.HScroll9, &p.HScroll10}) {
+    sl->SetLargeChange(static_cast<int>(RoundHalfEven(sl->Max() / 20.0)));
+  }
+  p.HScroll6.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll6.Max() / 4.0)));
+  for (Slider* sl : {&p.HScroll7, &p.HScroll15, &p.HScroll16}) {
+    sl->SetLargeChange(static_cast<int>(RoundHalfEven(sl->Max() / 25.0)));
+  }
+
+  // 6. Lists.
+  p.Combo1.SetItems(SurfaceTypes());
+  p.Combo1.SetText(p.Combo1.StartText());
+  p.Combo2.SetItems(LineTypes());
+  p.Combo2.SetText(p.Combo2.StartText());
+
+  // 7. Boxes, and the sliders set to their start values again.
+  p.Text1.SetText("0");
+  p.Text37.SetText("0");
+  for (TextBox* b : {&p.Text27, &p.Text28, &p.Text29}) b->SetText("250");
+  for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(250);
+  for (TextBox* b : {&p.Text12, &p.Text13, &p.Text14}) b->SetText("150");
+  p.Text5.SetText("85");
+  for (TextBox* b : {&p.Text42, &p.Text43, &p.Text45}) b->SetText("0");
+  p.HScroll3.SetValue(85);
+  p.HScroll6.SetValue(0);
+  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(150);
+  for (Slider* sl : {&p.HScroll7, &p.HScroll15, &p.HScroll16}) sl->SetValue(0);
+
+  // 8. Progress captions.
+  p.Text4.SetText("計算中");
+  p.Text10.SetText("面描中");
+
+  // 9. is the window's own scale under HScroll4. 10. The pad's label, on screen only.
+  s.Picture4.PSetFore(170, 80);
+  s.Picture4.Print(170, 80, kPadLabel);
+}
+
+}  // namespace nb

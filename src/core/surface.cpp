@@ -1,0 +1,99 @@
+#include "core/surface.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace nb {
+
+namespace {
+constexpr int kMaxPixels = 1 << 16;
+}
+
+int Surface::PixelsOf(double units) {
+  if (!(units > 1)) return 1;  // at least one pixel, also for NaN
+  const double c = std::ceil(units);
+  return c > kMaxPixels ? kMaxPixels : static_cast<int>(c);
+}
+
+Surface::Surface(double width, double height, uint32_t backColor, uint32_t foreColor)
+    : backColor_(backColor), foreColor_(foreColor) {
+  widthUnits_ = width;
+  heightUnits_ = height;
+  width_ = PixelsOf(width);
+  height_ = PixelsOf(height);
+}
+
+void Surface::Reshape(std::vector<uint32_t>& buf, int oldW, int oldH) {
+  if (buf.empty()) return;
+  std::vector<uint32_t> next(static_cast<size_t>(width_) * height_, backColor_);
+  const int w = std::min(oldW, width_);
+  const int h = std::min(oldH, height_);
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(buf.begin() + static_cast<size_t>(y) * oldW, w,
+                next.begin() + static_cast<size_t>(y) * width_);
+  }
+  buf = std::move(next);
+}
+
+void Surface::Resize(double width, double height) {
+  widthUnits_ = width;
+  heightUnits_ = height;
+  const int oldW = width_, oldH = height_;
+  width_ = PixelsOf(width);
+  height_ = PixelsOf(height);
+  if (oldW == width_ && oldH == height_) return;
+  Reshape(image_, oldW, oldH);
+  Reshape(screen_, oldW, oldH);
+  ++version_;
+}
+
+void Surface::SetAutoRedraw(bool on) {
+  if (autoRedraw_ && !on) {
+    // The screen now shows the persistent image, as a repaint would.
+    screen_ = image_;
+  }
+  autoRedraw_ = on;
+  ++version_;
+}
+
+void Surface::ShowPicture(Picture picture) {
+  widthUnits_ = picture.width;
+  heightUnits_ = picture.height;
+  width_ = std::max(1, picture.width);
+  height_ = std::max(1, picture.height);
+  image_ = std::move(picture.colors);
+  if (image_.size() != static_cast<size_t>(width_) * height_) {
+    image_.resize(static_cast<size_t>(width_) * height_, backColor_);
+  }
+  screen_.clear();
+  ++version_;
+}
+
+void Surface::Cls() {
+  std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+  buf.assign(static_cast<size_t>(width_) * height_, backColor_);
+  if (!autoRedraw_) label_.clear();
+  ++version_;
+}
+
+void Surface::Print(double x, double y, std::string text) {
+  label_ = std::move(text);
+  labelX_ = x;
+  labelY_ = y;
+  ++version_;
+}
+
+const uint32_t* Surface::Displayed() const {
+  const std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+  if (!buf.empty()) return buf.data();
+  blank_.assign(static_cast<size_t>(width_) * height_, backColor_);
+  return blank_.data();
+}
+
+const uint32_t* Surface::Image() const {
+  if (!image_.empty()) return image_.data();
+  blank_.assign(static_cast<size_t>(width_) * height_, backColor_);
+  return blank_.data();
+}
+
+}  // namespace nb

@@ -1,0 +1,108 @@
+#pragma once
+// A picture box: a pixel picture with a persistent image and a screen. With persistence
+// (AutoRedraw) on, drawing goes into the persistent image and that is what shows; with it off,
+// drawing goes to the screen only.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nb {
+
+/// A decoded picture in colour values (red + 256 x green + 65536 x blue), row by row.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> colors;
+};
+
+class Surface {
+ public:
+  Surface(double width, double height, uint32_t backColor, uint32_t foreColor);
+
+  /// Size in the container's pixels; a fractional size covers the pixel it reaches into.
+  void Resize(double width, double height);
+  double WidthUnits() const { return widthUnits_; }
+  double HeightUnits() const { return heightUnits_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  bool AutoRedraw() const { return autoRedraw_; }
+  void SetAutoRedraw(bool on);
+
+  /// Shows a picture: the surface takes its size and its pixels become the persistent image.
+  void ShowPicture(Picture picture);
+
+  /// Colour value of the pixel that contains (x, y), -1 outside the picture.
+  int64_t Point(double x, double y) const {
+    if (!(x >= 0 && y >= 0 && x < width_ && y < height_)) return -1;
+    return PointAt(static_cast<int>(x), static_cast<int>(y));
+  }
+  /// Point for whole coordinates.
+  int64_t PointAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+    const std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+    if (buf.empty()) return backColor_;
+    return buf[static_cast<size_t>(y) * width_ + x];
+  }
+
+  /// Sets the pixel that contains (x, y); nothing outside the picture.
+  void PSet(double x, double y, uint32_t color) {
+    if (!(x >= 0 && y >= 0 && x < width_ && y < height_)) return;
+    PSetAt(static_cast<int>(x), static_cast<int>(y), color);
+  }
+  void PSetAt(int x, int y, uint32_t color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::vector<uint32_t>& buf = Target();
+    buf[static_cast<size_t>(y) * width_ + x] = color;
+    ++version_;
+  }
+  void PSetFore(double x, double y) { PSet(x, y, foreColor_); }
+
+  /// Fills with the background colour the persistent image when persistence is on, else the
+  /// screen.
+  void Cls();
+
+  /// Writes a text at (x, y); it stays on the screen until the screen is next cleared.
+  void Print(double x, double y, std::string text);
+  const std::string& LabelText() const { return label_; }
+  double LabelX() const { return labelX_; }
+  double LabelY() const { return labelY_; }
+
+  /// What shows on screen now (the persistent image while persistence is on).
+  const uint32_t* Displayed() const;
+  /// The persistent image, for saving; width() x height() colour values.
+  const uint32_t* Image() const;
+
+  uint32_t BackColor() const { return backColor_; }
+  uint32_t ForeColor() const { return foreColor_; }
+  /// Rises with every change; lets a window repaint only when something was drawn.
+  uint64_t Version() const { return version_; }
+
+  // Offset inside the container, moved by the scroll bars.
+  int left = 0;
+  int top = 0;
+
+ private:
+  std::vector<uint32_t>& Target() {
+    std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+    if (buf.empty()) buf.assign(static_cast<size_t>(width_) * height_, backColor_);
+    return buf;
+  }
+  static int PixelsOf(double units);
+  void Reshape(std::vector<uint32_t>& buf, int oldW, int oldH);
+
+  double widthUnits_ = 0, heightUnits_ = 0;
+  int width_ = 0, height_ = 0;
+  uint32_t backColor_, foreColor_;
+  bool autoRedraw_ = false;
+  // Allocated on first use, so a large idle surface costs nothing.
+  std::vector<uint32_t> image_;
+  std::vector<uint32_t> screen_;
+  std::string label_;
+  double labelX_ = 0, labelY_ = 0;
+  uint64_t version_ = 0;
+  mutable std::vector<uint32_t> blank_;
+};
+
+}  // namespace nb

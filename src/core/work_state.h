@@ -1,0 +1,45 @@
+#pragma once
+// The main window's work state: the scalars, five flags and twelve work grids through which
+// the commands exchange data. Empty scalars count as 0; only Aspect is ever tested for empty.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/grid.h"
+
+namespace nb {
+
+struct WorkState {
+  std::string FileName;
+  float ImageWidth = 0;
+  float ImageHeight = 0;
+  std::optional<double> Aspect;  // empty until a picture is chosen
+
+  double StepX = 0, StepY = 0;
+  int64_t PixelColor = 0;
+  double TempG = 0, TempR = 0;
+  double SumR = 0, SumG = 0, SumB = 0, SumGray = 0;
+  double AvgR = 0, AvgG = 0, AvgB = 0, AvgGray = 0;
+  double LevelHigh = 0, LevelMid = 0, LevelLow = 0;
+  double ContourDensity = 0;
+  double SurfaceFactorR = 0, SurfaceFactorG = 0, SurfaceFactorB = 0;
+  double RandomWidth = 0;
+  double SaveCount = 0;
+
+  int SourceLoaded = 0;
+  int PadSaved = 0;
+  int FullSizeSaved = 0;
+  int FullSizeDone = 0;
+  int CanvasCaptured = 0;
+
+  // Source channels are whole numbers; a saturation change may push them past 255.
+  WorkGrid<int32_t> SrcR, SrcG, SrcB;
+  WorkGrid<uint8_t> SrcGray;              // floor((r + g + b) / 3) of the sampling, 0..255
+  WorkGrid<uint8_t> LineMask;             // 1 on a line pixel
+  WorkGrid<uint8_t> LevelMap;             // 255, 160, 80 or 0
+  WorkGrid<uint8_t> LineR, LineG, LineB;  // line colours, 0..255
+  // Painted colours: stroke value + step, unrounded and uncapped.
+  WorkGrid<double> PaintR, PaintG, PaintB;
+};
+
+}  // namespace nb

@@ -1,0 +1,56 @@
+#include "io/picture_file.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace nb {
+
+LoadResult LoadPictureFile(const std::string& path) {
+  LoadResult r;
+  const QString qpath = QString::fromStdString(path);
+  const QFileInfo info(qpath);
+  if (!info.exists()) {
+    r.error = "ファイルがありません";
+    return r;
+  }
+  if (!info.isFile()) {
+    r.error = "ファイルではありません";
+    return r;
+  }
+  if (!info.isReadable()) {
+    r.error = "読み取りが許可されていません";
+    return r;
+  }
+  QImageReader::setAllocationLimit(1024);  // MiB: refuses decompression bombs
+  QImageReader reader(qpath);
+  reader.setAutoTransform(true);
+  reader.setDecideFormatFromContent(true);
+  QImage img;
+  if (!reader.read(&img) || img.isNull()) {
+    r.error = reader.errorString().toStdString();
+    if (r.error.empty()) r.error = "画像として読めません";
+    return r;
+  }
+  if (img.format() != QImage::Format_RGB32) img = img.convertToFormat(QImage::Format_RGB32);
+  if (img.isNull()) {
+    r.error = "画像を変換できません";
+    return r;
+  }
+  r.picture.width = img.width();
+  r.picture.height = img.height();
+  r.picture.colors.resize(static_cast<size_t>(img.width()) * img.height());
+  uint32_t* out = r.picture.colors.data();
+  for (int y = 0; y < img.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = row[x];
+      *out++ = static_cast<uint32_t>(qRed(c)) | (static_cast<uint32_t>(qGreen(c)) << 8) |
+               (static_cast<uint32_t>(qBlue(c)) << 16);
+    }
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace nb

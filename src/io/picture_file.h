@@ -1,0 +1,14 @@
+#pragma once
+// Picture files through Qt Gui's image I/O (no widgets).
+#include <string>
+
+#include "core/services.h"
+
+namespace nb {
+
+/// Decodes a JPG, BMP or PNG file upright (honouring EXIF orientation) into colour values.
+/// Fails with a short reason for a missing, unreadable, truncated, non-picture or too large
+/// file (more than 1 GiB decoded).
+LoadResult LoadPictureFile(const std::string& path);
+
+}  // namespace nb

@@ -1,0 +1,12 @@
+#pragma once
+#include "core/session.h"
+
+namespace nb {
+
+/// Line colours over the work area (columns 0..m, rows 0..floor(Aspect x m)): floor(factor x
+/// source) per channel, limited to 0..255; when plot is set, line pixels whose three colours
+/// are below 250 are plotted in them.
+void DrawLines(Session& s, int m, double factorR, double factorG, double factorB, bool plot,
+               double progressWidth = 0);
+
+}  // namespace nb
