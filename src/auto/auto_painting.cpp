@@ -1,6 +1,128 @@
-// Placeholder until this command is built; it only reports that.
 #include "auto/auto_painting.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "line/line_mask.h"
+#include "line/sample_source.h"
+#include "surface/paint_strokes.h"
+
 namespace nb {
-void Command4Click(Session& s) { s.Message("未実装"); }
+
+AutoFactors DeriveAutoFactors(double avgGray) {
+  // Very bright photos would give factors outside the sliders' ranges (and a zero divisor for
+  // the white level); limiting them keeps what the sliders show equal to what is painted.
+  AutoFactors f;
+  f.surface = std::clamp(5 - avgGray / 51, 0.0, 10.0);
+  f.whiteLevel = f.surface > 0 ? 25500 / f.surface : std::numeric_limits<double>::infinity();
+  f.line = std::clamp(2.5 - avgGray / 95, 0.0, 5.0);
+  return f;
+}
+
+double AutoContourDensity(double contourCount) {
+  return std::clamp(Floor(85 - 0.862 * contourCount / 10000), 0.0, 85.0);
+}
+
+namespace {
+
+void ZeroPadMask(Session& s) { s.st.LineMask.Fill(511, LastOf(s.Aspect() * 511), 0); }
+
+// Multiplicative fill with one factor, white above the white level.
+void AutoBaseFill(Session& s, const AutoFactors& f) {
+  WorkState& st = s.st;
+  const int last = LastOf(s.Aspect() * 511);
+  for (int y = 0; y <= last; ++y) {
+    const int32_t* r = st.SrcR.Row(y);
+    const int32_t* g = st.SrcG.Row(y);
+    const int32_t* b = st.SrcB.Row(y);
+    const uint8_t* gray = st.SrcGray.Row(y);
+    for (int x = 0; x <= 511; ++x) {
+      const uint32_t c = gray[x] > f.whiteLevel
+                             ? RGB(255, 255, 255)
+                             : RGB(f.surface * r[x], f.surface * g[x], f.surface * b[x]);
+      s.Picture4.PSetAt(x, y, c);
+    }
+    s.Tick();
+  }
+}
+
+// Lines in the products of one factor, neither floored nor kept.
+void AutoLinePlot(Session& s, double factor) {
+  WorkState& st = s.st;
+  const int last = LastOf(s.Aspect() * 511);
+  for (int y = 0; y <= last; ++y) {
+    const uint8_t* mask = st.LineMask.Row(y);
+    for (int x = 0; x <= 511; ++x) {
+      if (mask[x] != 1) continue;
+      const double r = factor * st.SrcR(x, y), g = factor * st.SrcG(x, y),
+                   b = factor * st.SrcB(x, y);
+      if (r < 250 && g < 250 && b < 250) s.Picture4.PSetAt(x, y, RGB(r, g, b));
+    }
+    s.Tick();
+  }
+}
+
+}  // namespace
+
+void Command4Click(Session& s) {
+  if (!s.PictureChosen()) return;  // 1
+  WorkState& st = s.st;
+  ControlPanel& p = s.panel;
+  s.ClearSketchPad();                                      // 2
+  st.ImageWidth = static_cast<float>(s.Picture1.Width());  // 3
+  st.ImageHeight = static_cast<float>(s.Picture1.Height());
+  s.Picture4.Resize(516, static_cast<float>(s.Aspect() * 510));  // 4
+  p.HScroll2.SetValue(0);                                        // 5
+  p.HScroll4.SetValue(0);
+  p.Text12.SetText(TextOf(p.HScroll8.Value()));
+  p.Text13.SetText(TextOf(p.HScroll9.Value()));
+  p.Text14.SetText(TextOf(p.HScroll10.Value()));
+  p.HScroll17.SetMax(0);  // 6
+  p.VScroll2.SetMax(0);
+  st.SumR = st.SumG = st.SumB = st.SumGray = 0;  // 7
+  SampleSource(s, 516, true);
+  ComputeAverages(s);                                     // 8
+  const AutoFactors f = DeriveAutoFactors(st.AvgGray);    // 9
+  for (TextBox* b : {&p.Text27, &p.Text28, &p.Text29}) {  // 10
+    b->SetText(TextOf(100 * f.surface));
+  }
+  for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(100 * f.surface);
+  st.SourceLoaded = 1;  // 11
+  st.FullSizeSaved = 0;
+  ZeroPadMask(s);                                                         // 12, 13
+  st.ContourDensity = 70;                                                 // 14
+  const double count = CountContourHits(s, 511, st.ContourDensity, 516);  // 15
+  s.Randomize();                                                          // 16
+  p.Text12.SetText(TextOf(p.HScroll8.Value()));                           // 17
+  p.Text13.SetText(TextOf(p.HScroll9.Value()));
+  p.Text14.SetText(TextOf(p.HScroll10.Value()));
+  p.Text27.SetText(TextOf(p.HScroll11.Value()));
+  p.Text28.SetText(TextOf(p.HScroll12.Value()));
+  p.Text29.SetText(TextOf(p.HScroll13.Value()));
+  p.Text35.SetText(TextOf(p.HScroll14.Value()));
+  st.SurfaceFactorR = ValueOf(p.Text27.Text()) / 100;
+  st.SurfaceFactorG = ValueOf(p.Text28.Text()) / 100;
+  st.SurfaceFactorB = ValueOf(p.Text29.Text()) / 100;
+  AutoBaseFill(s, f);                                                                     // 18
+  ZeroPadMask(s);                                                                         // 19
+  st.ContourDensity = AutoContourDensity(count);                                          // 20
+  MarkContours(s, 511, st.ContourDensity, 516);                                           // 21
+  for (TextBox* b : {&p.Text12, &p.Text13, &p.Text14}) b->SetText(TextOf(100 * f.line));  // 22
+  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(100 * f.line);
+  AutoLinePlot(s, f.line);                 // 23
+  p.HScroll3.SetValue(st.ContourDensity);  // 24
+  p.Text5.SetText(TextOf(st.ContourDensity));
+  s.Randomize();                                    // 25
+  PaintStrokes(s, 512, 100000, StrokeRules::Auto);  // 26
+  p.HScroll14.SetValue(5);                          // 27
+  p.Text35.SetText("5");
+  p.Text1.SetText("0");
+  for (Slider* sl : {&p.HScroll5, &p.HScroll6, &p.HScroll7, &p.HScroll15, &p.HScroll16}) {
+    sl->SetValue(0);
+  }
+  for (TextBox* b : {&p.Text37, &p.Text42, &p.Text43, &p.Text45}) b->SetText("0");
+  st.CanvasCaptured = 0;  // 28
+  s.Beep();
+}
+
 }  // namespace nb
