@@ -1,8 +1,94 @@
-// Placeholder until this command is built; it only reports that.
 #include "line/sample_source.h"
 
 namespace nb {
-void SampleSource(Session&, int, bool, double) {}
-void ComputeAverages(Session&) {}
-void SampleForLineDrawing(Session&) {}
+
+namespace {
+constexpr uint32_t Gray(int v) { return static_cast<uint32_t>(v) * 0x010101u; }
+}  // namespace
+
+void SampleSource(Session& s, int n, bool sumsAndPreview, double progressWidth) {
+  WorkState& st = s.st;
+  const double aspect = s.Aspect();
+  st.StepX = st.ImageWidth / static_cast<double>(n);
+  st.StepY = st.ImageHeight / (aspect * n);
+  const double stepX = st.StepX, stepY = st.StepY;
+
+  // Locals keep the hot loop free of stores through the state; same order of additions.
+  double sumR = st.SumR, sumG = st.SumG, sumB = st.SumB, sumGray = st.SumGray;
+  int64_t pixelColor = st.PixelColor;
+  bool sampled = false;
+
+  const int lastY = LastOf(aspect * n);
+  for (int y = 0; y <= lastY; ++y) {
+    int32_t* rowR = st.SrcR.Row(y);
+    int32_t* rowG = st.SrcG.Row(y);
+    int32_t* rowB = st.SrcB.Row(y);
+    uint8_t* rowGray = st.SrcGray.Row(y);
+    const float py = static_cast<float>(stepY * y);
+    for (int x = 0; x <= n; ++x) {
+      pixelColor = s.Picture1.Point(static_cast<float>(stepX * x), py);
+      // Outside the picture (-1) this is black, brightness 0.
+      const Channels c = SplitColor(pixelColor);
+      const int gray = (c.r + c.g + c.b) / 3;
+      rowR[x] = c.r;
+      rowG[x] = c.g;
+      rowB[x] = c.b;
+      rowGray[x] = static_cast<uint8_t>(gray);
+      if (sumsAndPreview) {
+        sumR += c.r / 512.0;
+        sumG += c.g / 512.0;
+        sumB += c.b / 512.0;
+        sumGray = Floor((sumR + sumG + sumB) / 3);
+        s.Picture4.PSetAt(x, y, Gray(gray));
+      }
+    }
+    sampled = true;
+    if (progressWidth > 0) {
+      s.ShowRowProgress(y, progressWidth);
+    } else {
+      s.Tick();
+    }
+  }
+  if (sumsAndPreview) {
+    st.SumR = sumR;
+    st.SumG = sumG;
+    st.SumB = sumB;
+    st.SumGray = sumGray;
+  }
+  if (sampled) {
+    st.PixelColor = pixelColor;
+    st.TempG = Floor(static_cast<double>(pixelColor) / 256);
+  }
+}
+
+void ComputeAverages(Session& s) {
+  WorkState& st = s.st;
+  const double aspect = s.Aspect();
+  st.AvgR = Floor((st.SumR / 512) / aspect);
+  st.AvgG = Floor((st.SumG / 512) / aspect);
+  st.AvgB = Floor((st.SumB / 512) / aspect);
+  st.AvgGray = Floor((st.SumGray / 512) / aspect);
+  s.panel.Text15.SetText(TextOf(st.AvgR));
+  s.panel.Text16.SetText(TextOf(st.AvgG));
+  s.panel.Text17.SetText(TextOf(st.AvgB));
+  s.panel.Text36.SetText(TextOf(st.AvgGray));
+}
+
+void SampleForLineDrawing(Session& s) {
+  WorkState& st = s.st;
+  st.SumR = st.SumG = st.SumB = st.SumGray = 0;
+  const int lastY = LastOf(s.Aspect() * 511);
+  st.SrcR.Fill(511, lastY, 0);
+  st.SrcG.Fill(511, lastY, 0);
+  st.SrcB.Fill(511, lastY, 0);
+  st.SrcGray.Fill(511, lastY, 0);
+  st.LineMask.Fill(511, lastY, 0);
+  SampleSource(s, 516, true);
+  st.SourceLoaded = 1;
+  st.FullSizeSaved = 0;
+  // Fresh grids carry no saturation change.
+  s.panel.Text1.SetText("0");
+  s.panel.HScroll6.SetValue(0);
+}
+
 }  // namespace nb

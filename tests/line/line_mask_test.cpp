@@ -1,0 +1,271 @@
+#include "line/line_mask.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "test_support.h"
+
+namespace nb {
+namespace {
+
+// Aspect 0.75 at pad scale: rows 0..383 and columns 0..511 are worked, 0..388 and 0..516 read.
+constexpr int kLastRow = 383;
+
+struct Colour {
+  int r, g, b;
+};
+
+// A session at Aspect 0.75 whose source grids are then written by hand.
+struct HandFilled {
+  test::Fixture f;
+  HandFilled() { EXPECT_TRUE(f.Choose("p.bmp", test::Uniform(4, 3, 0, 0, 0))); }
+  Session& s() { return f.s(); }
+
+  void FillSource(const std::function<Colour(int, int)>& colour) {
+    WorkState& st = s().st;
+    for (int y = 0; y <= 388; ++y) {
+      for (int x = 0; x <= 516; ++x) {
+        const Colour c = colour(x, y);
+        st.SrcR(x, y) = c.r;
+        st.SrcG(x, y) = c.g;
+        st.SrcB(x, y) = c.b;
+        st.SrcGray(x, y) = static_cast<uint8_t>((c.r + c.g + c.b) / 3);
+      }
+    }
+  }
+  void ZeroMasks() {
+    s().st.LineMask.Fill(WorkGrid<int>::kWidth - 1, WorkGrid<int>::kHeight - 1, 0);
+    s().st.LevelMap.Fill(WorkGrid<int>::kWidth - 1, WorkGrid<int>::kHeight - 1, 0);
+  }
+  int MaskCount() {
+    int n = 0;
+    for (int y = 0; y < WorkGrid<int>::kHeight; ++y)
+      for (int x = 0; x < WorkGrid<int>::kWidth; ++x) n += s().st.LineMask(x, y);
+    return n;
+  }
+};
+
+uint32_t GreyOf(int level) { return static_cast<uint32_t>(level) * 0x010101u; }
+
+TEST(BuildLevelMap, LastTestThatHoldsWinsWhateverTheBoundaryOrder) {
+  struct Case {
+    double high, mid, low;
+    int v, level;
+  } cases[] = {
+      // Ordered boundaries: four bands.
+      {200, 100, 50, 200, 255},
+      {200, 100, 50, 199, 160},
+      {200, 100, 50, 100, 160},
+      {200, 100, 50, 50, 80},
+      {200, 100, 50, 49, 0},
+      // Only the high boundary: 255 from it, 160 below.
+      {128, 0, 0, 128, 255},
+      {128, 0, 0, 127, 160},
+      {128, 0, 0, 0, 160},
+      // Middle above high: the high boundary has no effect.
+      {100, 150, 0, 150, 255},
+      {100, 150, 0, 149, 80},
+      {100, 150, 0, 100, 80},
+      {100, 150, 0, 0, 80},
+      // Low above middle: level 80 never occurs.
+      {200, 50, 100, 200, 255},
+      {200, 50, 100, 100, 160},
+      {200, 50, 100, 99, 0},
+      {200, 50, 100, 50, 0},
+  };
+  HandFilled h;
+  h.FillSource([](int x, int) { return Colour{x % 256, x % 256, x % 256}; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.high << "/" << c.mid << "/" << c.low << " v=" << c.v);
+    h.ZeroMasks();
+    BuildLevelMap(h.s(), 511, "線描", c.high, c.mid, c.low);
+    EXPECT_EQ(h.s().st.LevelMap(c.v, 7), c.level);
+    EXPECT_EQ(h.s().Picture4.PointAt(c.v, 7), GreyOf(c.level)) << "preview";
+  }
+}
+
+TEST(BuildLevelMap, ShareTypesMeasureAChannelAgainstTheBrightness) {
+  struct Case {
+    const char* type;
+    Colour c;
+    double high;
+    int level;
+  } cases[] = {
+      {"線描・赤", {255, 0, 0}, 252, 255},  // 84 x 255 / 85
+      {"線描・赤", {255, 0, 0}, 253, 160},
+      {"線描・緑", {255, 0, 0}, 1, 160},
+      {"線描・青", {90, 90, 90}, 84, 255},  // neutral grey
+      {"線描・青", {90, 90, 90}, 84.5, 160},
+      // Black is skipped: it keeps level 0 and is plotted black.
+      {"線描・赤", {0, 0, 0}, 1, 0},
+      {"線描・赤", {2, 0, 0}, 1, 0},
+      {"線描", {0, 0, 0}, 1, 160},
+  };
+  HandFilled h;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.c.r << "," << c.c.g << "," << c.c.b);
+    h.FillSource([&](int, int) { return c.c; });
+    h.ZeroMasks();
+    h.s().Picture4.Cls();
+    BuildLevelMap(h.s(), 511, c.type, c.high, 0, 0);
+    EXPECT_EQ(h.s().st.LevelMap(10, 10), c.level);
+    EXPECT_EQ(h.s().Picture4.PointAt(10, 10), GreyOf(c.level)) << "preview";
+  }
+}
+
+TEST(BuildLevelMap, OtherTextClassesAndPlotsNothing) {
+  HandFilled h;
+  h.FillSource([](int, int) { return Colour{200, 200, 200}; });
+  for (const char* type : {"線描・黄", "", " 線描"}) {
+    SCOPED_TRACE(type);
+    h.ZeroMasks();
+    BuildLevelMap(h.s(), 511, type, 100, 0, 0);
+    EXPECT_EQ(h.s().st.LevelMap(10, 10), 0);
+    EXPECT_EQ(h.s().Picture4.PointAt(10, 10), kWhite);
+  }
+}
+
+TEST(MarkLevelChanges, MarksTheCellBeforeEachChangeRightOrBelow) {
+  HandFilled h;
+  h.ZeroMasks();
+  WorkState& st = h.s().st;
+  // A bright block from (100, 50) to the end of the work area.
+  for (int y = 50; y <= kLastRow; ++y)
+    for (int x = 100; x <= 511; ++x) st.LevelMap(x, y) = 255;
+  st.LevelMap(0, 10) = 80;  // column 0 and row 0 are never tested
+  st.LevelMap(10, 0) = 80;
+  MarkLevelChanges(h.s(), 511);
+  struct Case {
+    int x, y, mask;
+  } cases[] = {
+      {99, 60, 1},         // right neighbour differs
+      {200, 49, 1},        // lower neighbour differs
+      {511, 60, 1},        // column 512 lies outside the map and holds 0
+      {200, kLastRow, 1},  // so does row 384
+      {100, 60, 0},        // inside the block
+      {99, 49, 0},         // only diagonal to the block
+      {0, 10, 0},         {10, 0, 0}, {1, 10, 0}, {10, 1, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(st.LineMask(c.x, c.y), c.mask) << c.x << "," << c.y;
+}
+
+TEST(MarkContours, NeedsFourDifferingCellsOfNine) {
+  // The eight neighbours of P = (20, 20) in the order they are visited.
+  const int nx[] = {19, 20, 21, 19, 21, 19, 20, 21};
+  const int ny[] = {19, 19, 19, 20, 20, 21, 21, 21};
+  HandFilled h;
+  for (int k = 0; k <= 8; ++k) {
+    SCOPED_TRACE(testing::Message() << k << " neighbours differ");
+    h.FillSource([](int, int) { return Colour{0, 0, 0}; });
+    for (int i = 0; i < k; ++i) h.s().st.SrcR(nx[i], ny[i]) = 15;
+    h.ZeroMasks();
+    MarkContours(h.s(), 511, 85, 0);
+    EXPECT_EQ(h.s().st.LineMask(20, 20), k >= 4 ? 1 : 0);
+  }
+}
+
+TEST(MarkContours, ThresholdIs100MinusDensityInAnyChannel) {
+  // A one-pixel stripe at column 100 on a background of (20, 20, 20): the stripe pixel differs
+  // from six cells, its neighbours only from three.
+  struct Case {
+    double density;
+    Colour stripe;
+    bool marked;
+  } cases[] = {
+      {85, {35, 20, 20}, true}, {85, {34, 20, 20}, false}, {85, {20, 35, 20}, true},
+      {85, {20, 20, 5}, true},  {50, {20, 20, 70}, true},  {50, {20, 20, 69}, false},
+      {0, {120, 20, 20}, true}, {0, {119, 20, 20}, false}, {0, {20, 120, 20}, true},
+  };
+  HandFilled h;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.density << ": " << c.stripe.r << "," << c.stripe.g << "," << c.stripe.b);
+    h.FillSource([&](int x, int) { return x == 100 ? c.stripe : Colour{20, 20, 20}; });
+    h.ZeroMasks();
+    MarkContours(h.s(), 511, c.density, 0);
+    EXPECT_EQ(h.s().st.LineMask(100, 10), c.marked ? 1 : 0);
+    EXPECT_EQ(h.s().st.LineMask(99, 10), 0);
+    EXPECT_EQ(h.s().st.LineMask(101, 10), 0);
+    EXPECT_EQ(h.s().st.LineMask(100, 0), 0) << "row 0 is never tested";
+    EXPECT_EQ(h.MaskCount(), c.marked ? kLastRow : 0);
+  }
+}
+
+TEST(MarkContours, UniformPictureHasContoursOnlyAtDensity100) {
+  struct Case {
+    double density;
+    int marks;
+  } cases[] = {{0, 0}, {85, 0}, {99, 0}, {99.5, 0}, {100, kLastRow * 511}};
+  HandFilled h;
+  h.FillSource([](int, int) { return Colour{90, 120, 30}; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.density);
+    h.ZeroMasks();
+    MarkContours(h.s(), 511, c.density, 0);
+    EXPECT_EQ(h.MaskCount(), c.marks);
+    if (c.marks > 0) {
+      EXPECT_EQ(h.s().st.LineMask(1, 1), 1);
+      EXPECT_EQ(h.s().st.LineMask(511, kLastRow), 1);
+      EXPECT_EQ(h.s().st.LineMask(0, 1), 0);
+      EXPECT_EQ(h.s().st.LineMask(1, 0), 0);
+      EXPECT_EQ(h.s().st.LineMask(512, 1), 0);
+      EXPECT_EQ(h.s().st.LineMask(1, kLastRow + 1), 0);
+    }
+  }
+}
+
+TEST(MarkContours, ProgressEndsShortOfTheSliderEnd) {
+  HandFilled h;
+  MarkContours(h.s(), 511, 85, 516);
+  EXPECT_EQ(h.s().panel.HScroll2.Value(), 506);  // 383 x 511 / (0.75 x 516) = 505.7
+}
+
+TEST(CountContourHits, AddsTheHitsFromTheFourthOn) {
+  struct Case {
+    const char* name;
+    std::function<Colour(int, int)> colour;
+    double count;
+  } cases[] = {
+      {"uniform",
+       [](int, int) {
+         return Colour{30, 30, 30};
+       },
+       0},
+      // Stripe pixels have 6 hits (3 each), their neighbours 3 (none).
+      {"stripe",
+       [](int x, int) {
+         return Colour{x == 100 ? 30 : 0, 0, 0};
+       },
+       3.0 * kLastRow},
+      {"29 apart",
+       [](int x, int) {
+         return Colour{x == 100 ? 29 : 0, 0, 0};
+       },
+       0},
+      // The four cells beside each pixel differ: 4 hits.
+      {"checkerboard",
+       [](int x, int y) {
+         return Colour{0, (x + y) % 2 * 30, 0};
+       },
+       1.0 * kLastRow * 511},
+      // All eight neighbours differ: 8 hits, the most a pixel can add.
+      {"nine colours",
+       [](int x, int y) {
+         return Colour{0, 0, 30 * (x % 3 + 3 * (y % 3))};
+       },
+       5.0 * kLastRow * 511},
+  };
+  HandFilled h;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.FillSource(c.colour);
+    h.ZeroMasks();
+    EXPECT_EQ(CountContourHits(h.s(), 511, 70, 516), c.count);
+    EXPECT_EQ(h.MaskCount(), 0) << "writes no mask";
+  }
+}
+
+}  // namespace
+}  // namespace nb
