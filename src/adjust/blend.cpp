@@ -1,7 +1,47 @@
-// Placeholder until this command is built; it only reports that.
 #include "adjust/blend.h"
 
+#include <algorithm>
+
+#include "adjust/capture.h"
+
 namespace nb {
-void BlendArea(Session&, double, int, double) {}
-void Command5Click(Session& s) { s.Message("未実装"); }
+
+void BlendArea(Session& s, double level, int m, double progressWidth) {
+  const WorkState& st = s.st;
+  const double paintWeight = 10 - level;
+  const int lastX = std::min(m, WorkGrid<double>::kWidth - 1);
+  const int lastY = std::min(LastOf(s.Aspect() * m), WorkGrid<double>::kHeight - 1);
+  // Row 0 and column 0 keep what the pad showed.
+  for (int y = 1; y <= lastY; ++y) {
+    const int32_t* sr = st.SrcR.Row(y);
+    const int32_t* sg = st.SrcG.Row(y);
+    const int32_t* sb = st.SrcB.Row(y);
+    const double* pr = st.PaintR.Row(y);
+    const double* pg = st.PaintG.Row(y);
+    const double* pb = st.PaintB.Row(y);
+    for (int x = 1; x <= lastX; ++x) {
+      const double r = Floor((level * sr[x] + paintWeight * pr[x]) / 10);
+      const double g = Floor((level * sg[x] + paintWeight * pg[x]) / 10);
+      const double b = Floor((level * sb[x] + paintWeight * pb[x]) / 10);
+      s.Picture4.PSetAt(x, y, RGB(r, g, b));
+    }
+    if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
+  }
+}
+
+void Command5Click(Session& s) {
+  if (!s.SourceReady()) return;
+  WorkState& st = s.st;
+  // One capture serves every level the user tries, so each starts from the same painting.
+  if (st.CanvasCaptured != 1) {
+    CaptureSketchPad(s);
+    st.CanvasCaptured = 1;
+  }
+  ControlPanel& p = s.panel;
+  p.Text37.SetText(TextOf(p.HScroll5.Value()));
+  const double level = ValueOf(p.Text37.Text());
+  BlendArea(s, level, 511, 516);
+  s.Beep();
+}
+
 }  // namespace nb

@@ -1,7 +1,51 @@
-// Placeholder until this command is built; it only reports that.
 #include "adjust/capture.h"
 
+#include <algorithm>
+
 namespace nb {
-void CaptureArea(Session&, int, double) {}
-void ReplotArea(Session&, int, double) {}
+
+namespace {
+
+// The last column and row of an area, kept inside the grids whatever the caller passes.
+int LastColumn(int m) { return std::min(m, WorkGrid<double>::kWidth - 1); }
+int LastRow(const Session& s, int m) {
+  return std::min(LastOf(s.Aspect() * m), WorkGrid<double>::kHeight - 1);
+}
+
+}  // namespace
+
+void CaptureArea(Session& s, int m, double progressWidth) {
+  WorkState& st = s.st;
+  const int lastX = LastColumn(m);
+  const int lastY = LastRow(s, m);
+  for (int y = 0; y <= lastY; ++y) {
+    double* r = st.PaintR.Row(y);
+    double* g = st.PaintG.Row(y);
+    double* b = st.PaintB.Row(y);
+    for (int x = 0; x <= lastX; ++x) {
+      // PointAt reads whatever the pad shows in its current persistence mode.
+      st.PixelColor = s.Picture4.PointAt(x, y);
+      st.TempG = Floor(static_cast<double>(st.PixelColor) / 256);
+      const Channels c = SplitColor(st.PixelColor);
+      r[x] = c.r;
+      g[x] = c.g;
+      b[x] = c.b;
+    }
+    if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
+  }
+}
+
+void ReplotArea(Session& s, int m, double progressWidth) {
+  const WorkState& st = s.st;
+  const int lastX = LastColumn(m);
+  const int lastY = LastRow(s, m);
+  for (int y = 0; y <= lastY; ++y) {
+    const double* r = st.PaintR.Row(y);
+    const double* g = st.PaintG.Row(y);
+    const double* b = st.PaintB.Row(y);
+    for (int x = 0; x <= lastX; ++x) s.Picture4.PSetAt(x, y, RGB(r[x], g[x], b[x]));
+    if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
+  }
+}
+
 }  // namespace nb

@@ -1,8 +1,63 @@
-// Placeholder until this command is built; it only reports that.
 #include "adjust/saturation.h"
 
+#include <algorithm>
+
 namespace nb {
-void SaturatePixel(int32_t&, int32_t&, int32_t&, double) {}
-void AdjustSaturation(Session&, double, int, double) {}
-void Command8Click(Session& s) { s.Message("未実装"); }
+
+namespace {
+
+// The source grids hold int32 and a factor typed into Text1 may be huge: results stop at
+// +-2^30 so no product ever overflows a grid cell.
+constexpr int64_t kLimit = int64_t{1} << 30;
+
+int32_t Scaled(int32_t v, double k) {
+  return static_cast<int32_t>(ToWhole(Floor(v * k), -kLimit, kLimit));
+}
+
+}  // namespace
+
+void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor) {
+  const double up = 1 + factor;
+  const double down = 1 - factor;
+  // Three separate tests, each on the values the previous one left.
+  if (r > g && r > b) {
+    r = Scaled(r, up);
+    g = Scaled(g, down);
+    b = Scaled(b, down);
+  }
+  if (g > b && g > r) {
+    g = Scaled(g, up);
+    r = Scaled(r, down);
+    b = Scaled(b, down);
+  }
+  if (b > g && b > r) {
+    b = Scaled(b, up);
+    g = Scaled(g, down);
+    r = Scaled(r, down);
+  }
+}
+
+void AdjustSaturation(Session& s, double factor, int m, double progressWidth) {
+  WorkState& st = s.st;
+  const int lastX = std::min(m, WorkGrid<int32_t>::kWidth - 1);
+  const int lastY = std::min(LastOf(s.Aspect() * m), WorkGrid<int32_t>::kHeight - 1);
+  for (int y = 0; y <= lastY; ++y) {
+    int32_t* r = st.SrcR.Row(y);
+    int32_t* g = st.SrcG.Row(y);
+    int32_t* b = st.SrcB.Row(y);
+    for (int x = 0; x <= lastX; ++x) SaturatePixel(r[x], g[x], b[x], factor);
+    if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
+  }
+}
+
+void Command8Click(Session& s) {
+  if (!s.SourceReady()) return;
+  ControlPanel& p = s.panel;
+  p.Text1.SetText(TextOf(p.HScroll6.Value()));
+  const double factor = ValueOf(p.Text1.Text()) / 100;
+  AdjustSaturation(s, factor, 511, 516);
+  s.st.CanvasCaptured = 0;  // the next blend must read the pad again
+  s.Beep();
+}
+
 }  // namespace nb
