@@ -26,19 +26,23 @@ bool SavePadImage(Session& s, const std::string& prefix) {
   WorkState& st = s.st;
   const double before = st.SaveCount;
   std::filesystem::path path;
-  // A name already in the folder is skipped rather than overwritten.
-  do {
-    st.SaveCount = st.SaveCount + 1;
-    path = s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount);
-  } while (Taken(path));
-
   std::string reason;
-  if (!WriteBmpFile(path, s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height(), &reason)) {
-    st.SaveCount = before;
-    s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + reason);
-    return false;
+  // A name already in the folder is skipped rather than overwritten; a name taken between the
+  // look and the write (another painter in the same folder) moves on to the next number too.
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    do {
+      st.SaveCount = st.SaveCount + 1;
+      path = s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount);
+    } while (Taken(path));
+    reason.clear();
+    if (WriteBmpFile(path, s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height(), &reason)) {
+      return true;
+    }
+    if (!Taken(path)) break;
   }
-  return true;
+  st.SaveCount = before;
+  s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + reason);
+  return false;
 }
 
 void Command6Click(Session& s) {
