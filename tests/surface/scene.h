@@ -1,0 +1,85 @@
+#pragma once
+// A chosen picture whose source grids and line mask are set by hand, as if the line drawing had
+// sampled it, for the surface-painting tests.
+#include <cstdint>
+#include <functional>
+
+#include "test_support.h"
+
+namespace nb::test {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+inline uint32_t ColorOf(Rgb c) {
+  return static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 |
+         static_cast<uint32_t>(c.b) << 16;
+}
+
+/// A fixed scatter of 0..n-1 over the cells: looks like noise, never changes.
+inline int Scatter(int x, int y, int salt, int n) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+               static_cast<uint32_t>(salt) * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<int>(h % static_cast<uint32_t>(n));
+}
+
+class Scene : public Fixture {
+ public:
+  /// Chooses a width x height picture (Aspect = height / width, at most 0.75) and marks it
+  /// sampled.
+  explicit Scene(int width = 640, int height = 480) {
+    Choose("photo.bmp", Uniform(width, height, 0, 0, 0));
+    s().st.SourceLoaded = 1;
+  }
+
+  /// The source grids, over all their cells.
+  void SetSource(const std::function<Rgb(int, int)>& color) {
+    WorkState& st = s().st;
+    for (int y = 0; y < WorkGrid<int>::kHeight; ++y) {
+      for (int x = 0; x < WorkGrid<int>::kWidth; ++x) {
+        const Rgb c = color(x, y);
+        st.SrcR(x, y) = c.r;
+        st.SrcG(x, y) = c.g;
+        st.SrcB(x, y) = c.b;
+      }
+    }
+  }
+  void SetSource(Rgb c) {
+    SetSource([c](int, int) { return c; });
+  }
+
+  /// The line mask, over all its cells.
+  void SetLines(const std::function<bool(int, int)>& line) {
+    for (int y = 0; y < WorkGrid<int>::kHeight; ++y) {
+      for (int x = 0; x < WorkGrid<int>::kWidth; ++x) s().st.LineMask(x, y) = line(x, y) ? 1 : 0;
+    }
+  }
+
+  /// The surface colour percentages as the command leaves them: in the boxes and as factors.
+  void SetPercent(double r, double g, double b) {
+    s().panel.Text27.SetText(TextOf(r));
+    s().panel.Text28.SetText(TextOf(g));
+    s().panel.Text29.SetText(TextOf(b));
+    s().st.SurfaceFactorR = r / 100;
+    s().st.SurfaceFactorG = g / 100;
+    s().st.SurfaceFactorB = b / 100;
+  }
+
+  /// Sizes the pad like the grids, so that no plot is dropped, and paints it in one colour.
+  void WholeGridPad(uint32_t color) {
+    s().Picture4.Resize(WorkGrid<int>::kWidth, WorkGrid<int>::kHeight);
+    FillPad(color);
+  }
+  void FillPad(uint32_t color) {
+    Surface& pad = s().Picture4;
+    for (int y = 0; y < pad.Height(); ++y) {
+      for (int x = 0; x < pad.Width(); ++x) pad.PSetAt(x, y, color);
+    }
+  }
+};
+
+}  // namespace nb::test
