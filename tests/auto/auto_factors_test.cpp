@@ -12,9 +12,8 @@ TEST(AutoFactors, SliderValuesFollowTheAverageBrightness) {
   struct Case {
     double avgGray;
     int surfaceSlider, lineSlider;
-  } cases[] = {{0, 500, 250},  {51, 400, 196},  {128, 249, 115}, {204, 100, 35},
-               {237, 35, 1},   {238, 33, 0},    {250, 10, 0},    {255, 0, 0},
-               {262, 0, 0},    {1000, 0, 0}};
+  } cases[] = {{0, 500, 250}, {51, 400, 196}, {128, 249, 115}, {204, 100, 35}, {237, 35, 1},
+               {238, 33, 0},  {250, 10, 0},   {255, 0, 0},     {262, 0, 0},    {1000, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.avgGray);
     const AutoFactors f = DeriveAutoFactors(c.avgGray);
