@@ -1,0 +1,117 @@
+#pragma once
+// The main window: every control at its place in the layout, bound to the session's control
+// panel, the buttons calling the command functions.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace nb {
+class Session;
+class Slider;
+class TextBox;
+class ComboBox;
+}  // namespace nb
+
+namespace nb::ui {
+
+class FileList;
+class FolderList;
+class Form2;
+class PadWidget;
+class PreviewWidget;
+class QtServices;
+struct ButtonDef;
+
+class Form1 : public QWidget {
+  Q_OBJECT
+ public:
+  /// Builds and binds the window; start-up is separate (RunStartUp). The folder list starts
+  /// at the process's current folder.
+  Form1(Session& session, QtServices& services, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  /// The window's Load: every control to its start value and range, shown in the widgets.
+  void RunStartUp();
+  /// Opens the photo's folder in the folder list and chooses the photo as a click would. A
+  /// path that cannot be read shows the same message as a click on an unreadable file; a
+  /// folder is only opened.
+  void OpenPhoto(const QString& path);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct SliderBinding {
+    Slider* model;
+    QScrollBar* widget;
+  };
+  struct BoxBinding {
+    TextBox* model;
+    QLineEdit* widget;
+  };
+  struct ListBinding {
+    ComboBox* model;
+    QComboBox* widget;
+  };
+
+  // form1_build.cpp: the widgets at their places.
+  void BuildControls();
+  QLineEdit* AddLineEdit(const char* name, const QRect& place, unsigned foreRGB);
+  QPushButton* AddButton(const ButtonDef& def);
+  void BuildPictureArea();
+
+  // form1_bind.cpp: widgets <-> control panel, buttons and lists -> handlers.
+  void Bind();
+  void SyncSlider(const SliderBinding& b);
+  void SyncBox(const BoxBinding& b);
+  void SyncList(const ListBinding& b);
+  /// Brings every widget to the model, ranges included; after each command.
+  void SyncAll();
+  /// The progress hook, also run before a message box: pad, preview, progress sliders and
+  /// pad scroll bars, painted now.
+  void ShowProgress();
+
+  // form1.cpp: actions.
+  /// Runs one event handler with input shut out; a click during another is dropped.
+  void Run(const std::function<void()>& handler);
+  void ChooseFile(const QString& folder, const QString& name);
+  void ShowManual();
+  void Quit();
+
+  Session& session_;
+  QtServices& services_;
+  std::vector<SliderBinding> sliders_;
+  std::vector<BoxBinding> boxes_;
+  std::vector<ListBinding> lists_;
+  std::vector<std::pair<const ButtonDef*, QPushButton*>> buttons_;
+  // What to refresh when the control at this address changed.
+  std::unordered_map<const void*, std::function<void()>> onChange_;
+  size_t observerIndex_ = 0;
+
+  FolderList* dir1_ = nullptr;
+  FileList* file1_ = nullptr;
+  PreviewWidget* image1_ = nullptr;
+  QFrame* picture2_ = nullptr;
+  PadWidget* picture4_ = nullptr;
+  QScrollBar* calcProgress_ = nullptr;   // HScroll2
+  QScrollBar* paintProgress_ = nullptr;  // HScroll4
+  QScrollBar* padHScroll_ = nullptr;     // HScroll17
+  QScrollBar* padVScroll_ = nullptr;     // VScroll2
+  QPointer<Form2> form2_;
+  bool busy_ = false;
+};
+
+}  // namespace nb::ui

@@ -1,0 +1,16 @@
+#pragma once
+// The instructions window: the manual in one editable box. It keeps nothing; closing it
+// discards any edits, and the next opening shows the manual afresh.
+#include <QWidget>
+
+namespace nb::ui {
+
+class Form2 : public QWidget {
+ public:
+  explicit Form2(QWidget* parent = nullptr);
+};
+
+/// The manual's text, UTF-8, lines separated by "\n".
+const char* ManualText();
+
+}  // namespace nb::ui

@@ -1,0 +1,39 @@
+#pragma once
+// The platform services of the window: Qt message boxes, the system beep, a clock seed, the
+// picture reader and the progress repaint of long commands.
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "core/services.h"
+
+namespace nb::ui {
+
+class QtServices : public Services {
+ public:
+  /// A modal box with one OK button titled with the window caption, or the sink when set.
+  /// The repaint hook runs first.
+  void MessageBox(const std::string& text) override;
+  void Beep() override;
+  uint64_t RandomSeed() override;
+  LoadResult LoadPicture(const std::string& path) override;
+  /// At most about every 30 ms: runs the repaint hook and lets the window paint, without
+  /// taking user input. Otherwise returns at once.
+  void Progress() override;
+
+  /// The window the message boxes belong to.
+  void SetWindow(QWidget* window) { window_ = window; }
+  void SetRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+  /// Messages go here instead of a message box (tests, where a box would wait).
+  void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+
+ private:
+  QPointer<QWidget> window_;
+  std::function<void()> repaint_;
+  std::function<void(const std::string&)> sink_;
+  std::chrono::steady_clock::time_point lastRepaint_{};
+};
+
+}  // namespace nb::ui

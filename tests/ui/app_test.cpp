@@ -1,0 +1,68 @@
+// The program's entry: the window needs a display, the batch mode does not.
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "ui_test_support.h"
+
+namespace nb::test {
+namespace {
+
+/// The program from NB_PROGRAM, else the one built beside this test program; empty if none.
+QString Program() {
+  if (qEnvironmentVariableIsSet("NB_PROGRAM")) return qEnvironmentVariable("NB_PROGRAM");
+  App();
+  const QString beside = QCoreApplication::applicationDirPath() + "/nubaros";
+  return QFileInfo(beside).isExecutable() ? beside : QString();
+}
+
+QProcessEnvironment WithoutDisplay() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  return env;
+}
+
+struct Outcome {
+  int code;
+  QString out, err;
+};
+
+Outcome Start(const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(Program(), args);
+  if (!p.waitForFinished(20000)) {
+    p.kill();
+    p.waitForFinished();
+    return {-1, {}, "timed out"};
+  }
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(App, WithoutADisplayTheWindowSaysSoInOneLine) {
+  if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
+  const Outcome r = Start({}, WithoutDisplay());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "nubaros: no display (set DISPLAY, or use 'nubaros paint' for the headless mode)\n");
+}
+
+TEST(App, PaintRunsTheBatchModeWithoutADisplay) {
+  if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
+  const Outcome r = Start({"paint"}, WithoutDisplay());
+  EXPECT_NE(r.code, -1);
+  EXPECT_FALSE(r.err.contains("no display"));
+}
+
+TEST(App, MoreThanOnePhotoIsAUsageError) {
+  if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
+  QProcessEnvironment env = WithoutDisplay();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const Outcome r = Start({"a.jpg", "b.jpg"}, env);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_TRUE(r.err.contains("usage: nubaros")) << r.err.toStdString();
+}
+
+}  // namespace
+}  // namespace nb::test

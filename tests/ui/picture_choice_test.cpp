@@ -1,0 +1,149 @@
+// Dir1, File1 and the preview: choosing a picture through the window.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "core/session.h"
+#include "ui/folder_lists.h"
+#include "ui_test_support.h"
+
+namespace nb::test {
+namespace {
+
+/// A folder with pictures of known sizes and colours, a broken one, a text file and a
+/// subfolder with one more picture.
+class PictureChoice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(WritePicture(Path("b_land.png"), 40, 30, QColor(200, 40, 10)));
+    ASSERT_TRUE(WritePicture(Path("A_port.BMP"), 30, 40, QColor(10, 90, 220)));
+    WriteBytes("broken.jpg", "not a picture at all");
+    WriteBytes("notes.txt", "hello");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    ASSERT_TRUE(WritePicture(Path("sub/c.jpg"), 64, 48, Qt::green));
+    ASSERT_TRUE(Dir1()->SetPath(dir_.path()));
+  }
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  void WriteBytes(const QString& name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  ui::FolderList* Dir1() const { return win_.Find<ui::FolderList>("Dir1"); }
+  QListWidget* File1() const { return win_.Find<QListWidget>("File1"); }
+  QString Box(const char* name) const { return win_.Find<QLineEdit>(name)->text(); }
+  static QStringList Names(const QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names.append(list->item(i)->text());
+    return names;
+  }
+  static void Click(QListWidget* list, const QString& name, bool twice = false) {
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    const QPoint at = list->visualItemRect(found.front()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    // The second press of a double-click arrives as the double-click event.
+    if (twice) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  QTemporaryDir dir_;
+  Window win_;
+};
+
+TEST_F(PictureChoice, FileListShowsThePictureFilesSortedByName) {
+  EXPECT_EQ(Names(File1()), QStringList({"A_port.BMP", "b_land.png", "broken.jpg"}));
+  EXPECT_EQ(Dir1()->currentItem()->text(), QDir(dir_.path()).dirName());
+  EXPECT_EQ(Names(Dir1()).last(), "sub");
+}
+
+TEST_F(PictureChoice, DoubleClicksOpenASubfolderAndItsParent) {
+  const QString before = QDir::currentPath();
+  Click(Dir1(), "sub", true);
+  EXPECT_EQ(Names(File1()), QStringList({"c.jpg"}));
+  Click(Dir1(), QDir(dir_.path()).dirName(), true);
+  EXPECT_EQ(Names(File1()), QStringList({"A_port.BMP", "b_land.png", "broken.jpg"}));
+  EXPECT_EQ(QDir::currentPath(), before);  // saves still go to the process's folder
+}
+
+TEST_F(PictureChoice, ClickOnAFileShowsItsSizePreviewAndSizedPad) {
+  Click(File1(), "b_land.png");
+  EXPECT_TRUE(win_.messages.empty());
+  EXPECT_EQ(Box("Text2"), "40");
+  EXPECT_EQ(Box("Text3"), "30");
+  EXPECT_EQ(win_.session.st.FileName, "b_land.png");
+  const QImage preview = win_.Find("Image1")->grab().toImage();
+  for (const QPoint p : {QPoint(1, 1), QPoint(108, 80), QPoint(215, 159)}) {
+    EXPECT_EQ(preview.pixel(p) & 0xFFFFFF, qRgb(200, 40, 10) & 0xFFFFFF);
+  }
+  EXPECT_EQ(win_.Find("Picture4")->size(), QSize(516, 383));  // 0.75 x 510 = 382.5
+}
+
+TEST_F(PictureChoice, PortraitPictureWarnsWithThePreviewShownAndIsChosen) {
+  QRgb previewAtMessage = 0;
+  win_.services.SetMessageSink([&](const std::string& m) {
+    win_.messages.push_back(m);
+    previewAtMessage = win_.Find("Image1")->grab().toImage().pixel(100, 80);
+  });
+  Click(File1(), "A_port.BMP");
+  EXPECT_EQ(win_.messages, std::vector<std::string>{kPortrait});
+  EXPECT_EQ(previewAtMessage & 0xFFFFFF, qRgb(10, 90, 220) & 0xFFFFFF);
+  EXPECT_EQ(Box("Text2"), "30");
+  EXPECT_EQ(Box("Text3"), "40");
+}
+
+TEST_F(PictureChoice, UnreadablePictureShowsTheMessageAndKeepsThePicture) {
+  Click(File1(), "b_land.png");
+  Click(File1(), "broken.jpg");
+  ASSERT_EQ(win_.messages.size(), 1u);
+  EXPECT_EQ(win_.messages[0].rfind(kCannotRead, 0), 0u) << win_.messages[0];
+  EXPECT_EQ(Box("Text2"), "40");
+  EXPECT_EQ(win_.session.st.FileName, "b_land.png");
+}
+
+TEST_F(PictureChoice, PhotoFromTheCommandLineOrADropIsChosenInItsFolder) {
+  win_.form->OpenPhoto(Path("sub/c.jpg"));
+  EXPECT_EQ(Dir1()->currentItem()->text(), "sub");
+  EXPECT_EQ(File1()->currentItem()->text(), "c.jpg");
+  EXPECT_EQ(Box("Text2"), "64");
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(Path("b_land.png"))});
+  // A drop reaches the widget that accepted the drag's entry.
+  QDragEnterEvent enter(QPoint(500, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(win_.form.get(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(500, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(win_.form.get(), &drop);
+  EXPECT_EQ(File1()->currentItem()->text(), "b_land.png");
+  EXPECT_EQ(Box("Text2"), "40");
+  EXPECT_TRUE(win_.messages.empty());
+
+  win_.form->OpenPhoto(Path("missing.jpg"));
+  ASSERT_EQ(win_.messages.size(), 1u);
+  EXPECT_EQ(win_.messages[0].rfind(kCannotRead, 0), 0u);
+}
+
+TEST_F(PictureChoice, ClicksWhileAHandlerRunsAreDropped) {
+  // The portrait message comes in the middle of the choice; click around meanwhile.
+  win_.services.SetMessageSink([this](const std::string& m) {
+    win_.messages.push_back(m);
+    Click(File1(), "b_land.png");
+    QTest::mouseClick(win_.Find("Command7"), Qt::LeftButton);
+  });
+  Click(File1(), "A_port.BMP");
+  EXPECT_EQ(win_.messages.size(), 1u);
+  EXPECT_EQ(Box("Text2"), "30");
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    EXPECT_NE(w->objectName(), "Form2") << "the manual opened during a choice";
+  }
+}
+
+}  // namespace
+}  // namespace nb::test
