@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,7 +80,7 @@ bool WritePicture(int fd, const uint32_t* pixels, int width, int height, uint32_
 
 // Opens a fresh file beside the target; its name is unique to this process and call.
 int CreateTemporary(const std::filesystem::path& path, std::filesystem::path* tmp) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) +
                              "." + std::to_string(++counter) + ".tmp";
@@ -88,16 +89,6 @@ int CreateTemporary(const std::filesystem::path& path, std::filesystem::path* tm
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-// Moves tmp to path only when path does not exist yet; returns 0 or the errno.
-int PlaceWithoutReplacing(const std::filesystem::path& tmp, const std::filesystem::path& path) {
-  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  // Without RENAME_NOREPLACE on this file system, a hard link refuses an existing name too.
-  if (::link(tmp.c_str(), path.c_str()) != 0) return errno;
-  ::unlink(tmp.c_str());
-  return 0;
 }
 
 // Makes the new directory entry durable; a failure here leaves a complete file in place.
@@ -110,6 +101,15 @@ void SyncFolder(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+int PlaceWithoutReplacing(const std::filesystem::path& tmp, const std::filesystem::path& path) {
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  // Without RENAME_NOREPLACE on this file system, a hard link refuses an existing name too.
+  if (::link(tmp.c_str(), path.c_str()) != 0) return errno;
+  ::unlink(tmp.c_str());
+  return 0;
+}
 
 bool WriteBmpFile(const std::filesystem::path& path, const uint32_t* pixels, int width, int height,
                   std::string* error) {

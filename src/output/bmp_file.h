@@ -11,4 +11,8 @@ namespace nb {
 bool WriteBmpFile(const std::filesystem::path& path, const uint32_t* pixels, int width, int height,
                   std::string* error);
 
+/// Moves tmp to path only when path does not exist yet (a rename that refuses to replace, or
+/// a hard link where the file system lacks it). Returns 0 or the errno.
+int PlaceWithoutReplacing(const std::filesystem::path& tmp, const std::filesystem::path& path);
+
 }  // namespace nb

@@ -1,0 +1,210 @@
+// Benchmarks of the commands and their hot operations on realistic pictures. Photos come from
+// NB_PHOTOS (default ../shared/photos beside the project); a generated picture stands in where
+// a photo is missing.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "adjust/capture.h"
+#include "auto/auto_painting.h"
+#include "core/choose_picture.h"
+#include "core/headless_services.h"
+#include "core/startup.h"
+#include "io/picture_file.h"
+#include "line/line_drawing.h"
+#include "line/line_mask.h"
+#include "line/sample_source.h"
+#include "output/full_size.h"
+#include "output/save.h"
+#include "surface/fill_base.h"
+#include "surface/paint_strokes.h"
+#include "surface/surface_painting.h"
+
+namespace nb {
+namespace {
+
+std::filesystem::path PhotoFolder() {
+  if (const char* env = std::getenv("NB_PHOTOS")) return env;
+  return std::filesystem::path(NB_SOURCE_DIR) / ".." / "shared" / "photos";
+}
+
+// A busy generated picture: smooth gradients with noise and hard edges.
+Picture Generated(int w, int h) {
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.colors.resize(static_cast<size_t>(w) * h);
+  std::mt19937 rng(7);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int n = static_cast<int>(rng() % 40);
+      const int r = (x * 255 / w + n) % 256, g = (y * 255 / h + n) % 256,
+                b = ((x / 37 + y / 29) % 2) ? 200 : 40;
+      p.colors[static_cast<size_t>(y) * w + x] = r | (g << 8) | (b << 16);
+    }
+  }
+  return p;
+}
+
+struct Bench {
+  HeadlessServices services{1};
+  std::unique_ptr<Session> s;
+  std::filesystem::path out;
+
+  explicit Bench(const std::string& photo, int genW = 640, int genH = 480) {
+    const auto path = PhotoFolder() / photo;
+    services.loader = [genW, genH](const std::string& p) {
+      LoadResult r = LoadPictureFile(p);
+      if (!r.ok) r = {true, Generated(genW, genH), {}};
+      return r;
+    };
+    s = std::make_unique<Session>(services);
+    StartUp(*s);
+    out = std::filesystem::temp_directory_path() / "nubaros-bench";
+    std::filesystem::create_directories(out);
+    s->saveFolder = out;
+    ChoosePicture(*s, path.parent_path().string(), path.filename().string());
+  }
+  ~Bench() { std::filesystem::remove_all(out); }
+};
+
+void BM_Command2(benchmark::State& state, const char* photo) {
+  Bench b(photo);
+  for (auto _ : state) {
+    b.s->st.SourceLoaded = 0;  // sample every time
+    Command2Click(*b.s);
+  }
+}
+BENCHMARK_CAPTURE(BM_Command2, photo_384x288, "bluebells.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Command2, photo_4000x3000, "park_dogs.jpg")->Unit(benchmark::kMillisecond);
+
+void BM_Command3(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  Command2Click(*b.s);
+  for (auto _ : state) Command3Click(*b.s);
+}
+BENCHMARK(BM_Command3)->Unit(benchmark::kMillisecond);
+
+void BM_Command4(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  for (auto _ : state) Command4Click(*b.s);
+}
+BENCHMARK(BM_Command4)->Unit(benchmark::kMillisecond);
+
+void BM_Command6(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  Command2Click(*b.s);
+  Command3Click(*b.s);
+  for (auto _ : state) {
+    Command6Click(*b.s);
+    state.PauseTiming();
+    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Command6)->Unit(benchmark::kMillisecond);
+
+void BM_Command9(benchmark::State& state, const char* photo) {
+  Bench b(photo, 4000, 3000);
+  Command2Click(*b.s);
+  for (auto _ : state) {
+    Command9Click(*b.s);
+    state.PauseTiming();
+    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_Command9, photo_1024x768, "dogs_tree.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")->Unit(benchmark::kMillisecond);
+
+void BM_SampleSource(benchmark::State& state) {
+  Bench b("park_dogs.jpg", 4000, 3000);
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) SampleSource(*b.s, n, false);
+}
+BENCHMARK(BM_SampleSource)->Arg(516)->Arg(1028)->Unit(benchmark::kMillisecond);
+
+void BM_MarkContours(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  SampleSource(*b.s, 1028, false);
+  const int m = static_cast<int>(state.range(0));
+  for (auto _ : state) MarkContours(*b.s, m, 85, m == 511 ? 516 : 1023);
+}
+BENCHMARK(BM_MarkContours)->Arg(511)->Arg(1023)->Unit(benchmark::kMillisecond);
+
+void BM_FillBase(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  SampleSource(*b.s, 1028, false);
+  b.s->Picture4.Resize(1028, 771);
+  b.s->st.SurfaceFactorR = b.s->st.SurfaceFactorG = b.s->st.SurfaceFactorB = 2.5;
+  const int m = static_cast<int>(state.range(0));
+  for (auto _ : state) FillBase(*b.s, m, m == 511 ? 516 : 1028);
+}
+BENCHMARK(BM_FillBase)->Arg(511)->Arg(1023)->Unit(benchmark::kMillisecond);
+
+void BM_PaintStrokes(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  Command2Click(*b.s);
+  const int w = static_cast<int>(state.range(0));
+  if (w == 1024) {
+    SampleSource(*b.s, 1028, false);
+    b.s->Picture4.Resize(1028, 771);
+  }
+  b.s->st.SurfaceFactorR = b.s->st.SurfaceFactorG = b.s->st.SurfaceFactorB = 2.5;
+  for (auto _ : state) PaintStrokes(*b.s, w, w == 512 ? 100000 : 400000, StrokeRules::SurfaceType);
+}
+BENCHMARK(BM_PaintStrokes)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The floor: 400,001 random line-stopped rectangles of the same sizes, three doubles and one
+// 32-bit pixel per cell, with nothing else.
+void BM_BareRectangles(benchmark::State& state) {
+  constexpr int kW = 1051, kH = 791;
+  std::vector<double> r(kW * kH), g(kW * kH), bl(kW * kH);
+  std::vector<uint32_t> pix(1028 * 771);
+  std::vector<uint8_t> mask(kW * kH);
+  std::mt19937_64 rng(3);
+  for (auto& m : mask) m = (rng() % 50) == 0;
+  std::uniform_real_distribution<double> u(0, 1);
+  for (auto _ : state) {
+    for (int k = 0; k <= 400000; ++k) {
+      const int x = static_cast<int>(1024 * u(rng)), y = static_cast<int>(767 * u(rng));
+      const int stage = k / 4000;
+      const int L = stage == 0   ? 8
+                    : stage == 1 ? 6
+                    : stage < 4  ? 4
+                    : stage < 6  ? 3
+                    : stage < 16 ? 2
+                                 : 1;
+      const double v = static_cast<double>(k & 255);
+      for (int j = 0; j <= L; ++j) {
+        for (int i = 0; i <= 2 * L; ++i) {
+          const int cx = x + i, cy = y + j;
+          if (mask[cy * kW + cx]) break;
+          r[cy * kW + cx] = v + j;
+          g[cy * kW + cx] = v + j;
+          bl[cy * kW + cx] = v + j;
+          if (cx < 1028 && cy < 771) pix[cy * 1028 + cx] = static_cast<uint32_t>(v) + j;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(pix.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BareRectangles)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureSketchPad(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  Command2Click(*b.s);
+  for (auto _ : state) CaptureSketchPad(*b.s);
+}
+BENCHMARK(BM_CaptureSketchPad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nb
+
+BENCHMARK_MAIN();

@@ -1,0 +1,56 @@
+#pragma once
+// The progress line on standard error and the messages printed beside it.
+#include <atomic>
+#include <cstdio>
+#include <list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nb::batch {
+
+/// What one photo's worker publishes; the drawing thread reads it at any time.
+struct ProgressSlot {
+  std::string photo;
+  const std::vector<std::string>* steps = nullptr;
+  std::atomic<int> step{-1};           // running step; -1 while the photo is read
+  std::atomic<bool> strokes{false};    // the step's progress is the stroke slider's
+  std::atomic<int> rows{0};            // HScroll2, 0..511
+  std::atomic<int> strokeProgress{0};  // HScroll4, 0..1000
+
+  /// Percent of the photo's steps done.
+  int Percent() const;
+};
+
+class ProgressBoard {
+ public:
+  /// drawBar: draw the progress line (standard error is a terminal); quiet: print nothing.
+  ProgressBoard(std::FILE* out, bool drawBar, bool quiet, size_t photoCount);
+  ProgressBoard(const ProgressBoard&) = delete;
+  ProgressBoard& operator=(const ProgressBoard&) = delete;
+
+  ProgressSlot* Begin(const std::string& photo, const std::vector<std::string>* steps);
+  void End(ProgressSlot* slot);
+  /// Prints a line (the progress line is cleared first and drawn again later).
+  void Print(const std::string& line);
+  /// Draws the progress line.
+  void Draw();
+  /// Clears the progress line for good.
+  void Finish();
+
+  /// The progress line for the photos running now, at most width columns.
+  static std::string Line(size_t done, size_t total, const std::list<ProgressSlot>& running,
+                          size_t width);
+
+ private:
+  void ClearLocked();
+
+  std::FILE* out_;
+  bool drawBar_, quiet_;
+  size_t total_, done_ = 0;
+  bool shown_ = false;
+  std::mutex mu_;
+  std::list<ProgressSlot> running_;  // a list: slots keep their address
+};
+
+}  // namespace nb::batch

@@ -1,0 +1,60 @@
+#pragma once
+// The JSON report of `nubaros paint`: one object per photo and line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nb {
+class Session;
+}
+
+namespace nb::batch {
+
+/// A control's value: a slider's number, or a box's or list's text.
+struct ControlValue {
+  std::string name;
+  std::optional<double> number;  // for sliders
+  std::string text;              // for boxes and lists
+};
+
+struct StateValue {
+  std::string name;
+  double value = 0;
+};
+
+struct PhotoReport {
+  std::string photo;  // as given on the command line
+  double width = 0, height = 0;
+  std::optional<double> aspect;  // empty when no picture was chosen
+  uint64_t seed = 0;
+  std::vector<std::string> steps;
+  std::vector<std::string> messages;  // every message box text, in order
+  std::vector<std::string> saved;     // paths written
+  std::vector<ControlValue> controls;
+  std::vector<StateValue> state;
+  int64_t linePixels = 0;
+  double seconds = 0;
+  bool ok = false;  // painted and saved, no step refused
+};
+
+/// Fills width, height, aspect, controls, state and line pixels from the session.
+void DescribeSession(const Session& s, PhotoReport* report);
+
+/// Line-mask cells set over the work area last used: the full-size one while the pad has its
+/// full-size width, else the sketch-pad one.
+int64_t CountLinePixels(const Session& s);
+
+/// The report as one line of JSON, without the line feed.
+std::string ReportLine(const PhotoReport& report);
+
+/// The controls as one JSON object, by control name.
+std::string ControlsJson(const std::vector<ControlValue>& controls);
+
+/// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+/// The shortest text that reads back as the same double; null for NaN and infinities.
+void AppendJsonNumber(std::string& out, double value);
+
+}  // namespace nb::batch

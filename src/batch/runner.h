@@ -1,0 +1,33 @@
+#pragma once
+// One photo of `nubaros paint`: a fresh session, the picture choice, the settings and the steps,
+// each step a click of the window's button.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "batch/options.h"
+#include "batch/report.h"
+
+namespace nb {
+class Session;
+}
+
+namespace nb::batch {
+
+struct ProgressSlot;
+
+/// The click of the button a step presses (not for kSet).
+void PressButton(Session& s, StepKind kind);
+
+/// Paints one photo: a session at the start-up state whose saves go to the output folder, the
+/// photo chosen as in the file list, --set, then the steps. Every message is passed to
+/// onMessage as it is shown. Never throws; a failure shows in the report.
+PhotoReport PaintPhoto(const Options& options, uint64_t seed, const std::string& photo,
+                       const std::function<void(const std::string&)>& onMessage,
+                       ProgressSlot* progress);
+
+/// The head of a photo's saved names: its file name up to the first ".". Photos with the same
+/// head compete for the same names, so they are painted one after the other.
+std::string SaveHead(const std::string& photo);
+
+}  // namespace nb::batch

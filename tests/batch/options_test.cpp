@@ -1,0 +1,218 @@
+#include "batch/options.h"
+
+#include <gtest/gtest.h>
+
+#include "core/control_panel.h"
+#include "test_support.h"
+
+namespace nb::batch {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::vector<std::string> StepTexts(const Options& o) {
+  std::vector<std::string> v;
+  for (const Step& s : o.steps) v.push_back(s.Text());
+  return v;
+}
+
+TEST(BatchOptions, StepOptionsMakeTheStepList) {
+  const struct {
+    Args args;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {{"a.jpg"}, {"line", "surface", "save"}},
+      {{"--auto", "a.jpg"}, {"auto", "save"}},
+      {{"--full-size", "a.jpg"}, {"line", "surface", "full"}},
+      {{"--auto", "--full-size", "a.jpg"}, {"auto", "full"}},
+      {{"--steps", "surface,save,line,save", "--full-size", "a.jpg"},
+       {"surface", "save", "line", "full"}},
+      {{"--steps=line,contour=40,Text5=abc,save", "a.jpg"},
+       {"line", "contour=40", "Text5=abc", "save"}},
+      {{"--steps", "full,auto,saturation,blend", "--steps", "line", "a.jpg"}, {"line"}},
+      {{"--steps", "surface-type=加減,Combo2=,HScroll6=-20", "a.jpg"},
+       {"surface-type=加減", "Combo2=", "HScroll6=-20"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ParseResult r = ParseOptions(c.args);
+    ASSERT_EQ(r.action, ParseResult::Action::kRun) << r.error;
+    EXPECT_EQ(StepTexts(r.options), c.steps);
+  }
+}
+
+TEST(BatchOptions, ReadsValuesAttachedOrSeparate) {
+  for (const Args& args : {
+           Args{"--seed", "12", "-o", "out", "--format", "png", "--report", "-", "-j", "3", "-q",
+                "--set", "contour=7", "--set", "Text1=x", "a.jpg", "b.bmp"},
+           Args{"a.jpg", "--seed=12", "-oout", "--format=png", "--report=-", "-j3", "--quiet",
+                "--set=contour=7", "b.bmp", "--set", "Text1=x"},
+           Args{"--output", "out", "--jobs", "3", "--seed", "12", "-q", "--report", "-", "--format",
+                "png", "--set", "contour=7", "--set=Text1=x", "--", "a.jpg", "b.bmp"},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const ParseResult r = ParseOptions(args);
+    ASSERT_EQ(r.action, ParseResult::Action::kRun) << r.error;
+    const Options& o = r.options;
+    EXPECT_EQ(o.photos, (std::vector<std::string>{"a.jpg", "b.bmp"}));
+    EXPECT_EQ(o.seed, 12u);
+    EXPECT_EQ(o.outputDir, "out");
+    EXPECT_EQ(o.format, Format::kPng);
+    EXPECT_EQ(o.reportPath, "-");
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_TRUE(o.quiet);
+    ASSERT_EQ(o.settings.size(), 2u);
+    EXPECT_EQ(o.settings[0].Text(), "contour=7");
+    EXPECT_EQ(o.settings[1].Text(), "Text1=x");
+  }
+}
+
+TEST(BatchOptions, DefaultsAndPhotosThatLookLikeOptions) {
+  const ParseResult r = ParseOptions({"-", "--", "-q", "--seed"});
+  ASSERT_EQ(r.action, ParseResult::Action::kRun) << r.error;
+  const Options& o = r.options;
+  EXPECT_EQ(o.photos, (std::vector<std::string>{"-", "-q", "--seed"}));
+  EXPECT_FALSE(o.seed.has_value());
+  EXPECT_EQ(o.outputDir, ".");
+  EXPECT_EQ(o.format, Format::kBmp);
+  EXPECT_FALSE(o.reportPath.has_value());
+  EXPECT_EQ(o.jobs, 0);
+  EXPECT_FALSE(o.quiet);
+  EXPECT_TRUE(o.settings.empty());
+}
+
+TEST(BatchOptions, HelpAndVersion) {
+  EXPECT_EQ(ParseOptions({"--help"}).action, ParseResult::Action::kHelp);
+  EXPECT_EQ(ParseOptions({"a.jpg", "-h", "--bogus"}).action, ParseResult::Action::kHelp);
+  EXPECT_EQ(ParseOptions({"--version"}).action, ParseResult::Action::kVersion);
+}
+
+TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
+  const struct {
+    Args args;
+    std::vector<std::string> says;
+  } cases[] = {
+      {{}, {"no photo"}},
+      {{"--auto"}, {"no photo"}},
+      {{"--steps", "line,paint", "a.jpg"},
+       {"unknown step 'paint'", "line, surface, auto, saturation, blend, save, full"}},
+      {{"--steps", "line,,save", "a.jpg"}, {"an empty step", "line, surface"}},
+      {{"--steps", "line,", "a.jpg"}, {"an empty step"}},
+      {{"--steps", "", "a.jpg"}, {"empty", "line, surface"}},
+      {{"--steps", "Line", "a.jpg"}, {"unknown step 'Line'"}},
+      {{"--set", "contour=101", "a.jpg"}, {"contour (HScroll3)", "from 0 to 100"}},
+      {{"--set", "HScroll3=-1", "a.jpg"}, {"from 0 to 100"}},
+      {{"--set", "saturation=-21", "a.jpg"}, {"from -20 to 20"}},
+      {{"--set", "density=0", "a.jpg"}, {"density (HScroll14)", "from 1 to 10"}},
+      {{"--set", "surface-red=1001", "a.jpg"}, {"from 0 to 1000"}},
+      {{"--set", "contour=5.5", "a.jpg"}, {"whole number from 0 to 100"}},
+      {{"--set", "contour=", "a.jpg"}, {"whole number"}},
+      {{"--set", "contour=40x", "a.jpg"}, {"whole number"}},
+      {{"--steps", "line,blend=11", "a.jpg"}, {"blend (HScroll5)", "from 0 to 10"}},
+      {{"--set", "colour=5", "a.jpg"},
+       {"unknown control 'colour'", "contour, blend", "high, mid, low", "line-type, surface-type",
+        "HScroll3", "Text5", "Combo1"}},
+      {{"--set", "text5=1", "a.jpg"}, {"unknown control 'text5'"}},
+      {{"--set", "contour", "a.jpg"}, {"'contour' is not NAME=VALUE"}},
+      {{"--set", "=5", "a.jpg"}, {"is not NAME=VALUE"}},
+      {{"--seed", "-1", "a.jpg"}, {"from 0 to 9007199254740991"}},
+      {{"--seed", "9007199254740992", "a.jpg"}, {"from 0 to 9007199254740991"}},
+      {{"--seed", "99999999999999999999999", "a.jpg"}, {"from 0 to 9007199254740991"}},
+      {{"--seed=", "a.jpg"}, {"--seed takes"}},
+      {{"a.jpg", "--seed"}, {"--seed needs a value"}},
+      {{"-j", "0", "a.jpg"}, {"from 1 to 256"}},
+      {{"--jobs=257", "a.jpg"}, {"from 1 to 256"}},
+      {{"-jx", "a.jpg"}, {"from 1 to 256"}},
+      {{"--format", "jpg", "a.jpg"}, {"bmp or png"}},
+      {{"--format=BMP", "a.jpg"}, {"bmp or png"}},
+      {{"-o", "", "a.jpg"}, {"needs a folder"}},
+      {{"--report=", "a.jpg"}, {"--report needs"}},
+      {{"--auto", "--steps", "line", "a.jpg"}, {"cannot be combined"}},
+      {{"--full-size", "--steps", "line,surface", "a.jpg"}, {"save step"}},
+      {{"--frobnicate", "a.jpg"}, {"unknown option '--frobnicate'"}},
+      {{"-x", "a.jpg"}, {"unknown option '-x'"}},
+      {{"--quiet=yes", "a.jpg"}, {"unknown option '--quiet=yes'"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ParseResult r = ParseOptions(c.args);
+    ASSERT_EQ(r.action, ParseResult::Action::kUsageError);
+    for (const std::string& s : c.says) EXPECT_NE(r.error.find(s), std::string::npos) << r.error;
+  }
+}
+
+TEST(BatchOptions, EverySliderTakesItsRangeByNameAndAlias) {
+  for (const Slider* s : Catalog().Sliders()) {
+    std::vector<std::string> names{s->Info().name};
+    if (*s->Info().alias) names.push_back(s->Info().alias);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      Setting set;
+      std::string error;
+      for (int v : {s->TableMin(), s->TableMax()}) {
+        EXPECT_TRUE(ParseSetting(name + "=" + std::to_string(v), &set, &error)) << error;
+      }
+      for (int v : {s->TableMin() - 1, s->TableMax() + 1}) {
+        EXPECT_FALSE(ParseSetting(name + "=" + std::to_string(v), &set, &error)) << v;
+      }
+    }
+  }
+}
+
+TEST(BatchOptions, HelpNamesEveryStepControlAndRange) {
+  const std::string help = UsageText();
+  for (const StepName& n : StepNames()) {
+    EXPECT_NE(help.find(std::string(n.name) + " "), std::string::npos) << n.name;
+  }
+  // Each slider's range stands right after its name or alias.
+  for (const Slider* s : Catalog().Sliders()) {
+    const std::string name = *s->Info().alias ? s->Info().alias : s->Info().name;
+    const std::string range =
+        std::to_string(s->TableMin()) + " to " + std::to_string(s->TableMax());
+    bool found = false;
+    for (size_t at = help.find(name + " "); at != std::string::npos && !found;
+         at = help.find(name + " ", at + 1)) {
+      const size_t end = help.find_first_of(",\n", at);
+      found = help.substr(at, end - at).find(range) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << name << " " << range;
+  }
+  for (const TextBox* b : Catalog().Boxes()) {
+    EXPECT_NE(help.find(b->Info().name), std::string::npos) << b->Info().name;
+  }
+  for (const char* item : {"加減", "乗除", "乱数", "線描・赤", "line-type", "surface-type"}) {
+    EXPECT_NE(help.find(item), std::string::npos) << item;
+  }
+}
+
+TEST(BatchSettings, SliderMovesItsBoxAndTypingLeavesTheSlider) {
+  test::Fixture f;
+  ASSERT_TRUE(f.Choose("a.jpg", test::Uniform(40, 30, 10, 20, 30)));
+  ControlPanel& p = f.s().panel;
+  auto apply = [&p](const std::string& item) {
+    Setting set;
+    std::string error;
+    ASSERT_TRUE(ParseSetting(item, &set, &error)) << error;
+    ApplySetting(p, set);
+  };
+  apply("contour=40");
+  EXPECT_EQ(p.HScroll3.Value(), 40);
+  EXPECT_EQ(p.Text5.Text(), "40");
+  apply("Text5=abc");
+  EXPECT_EQ(p.Text5.Text(), "abc");
+  EXPECT_EQ(p.HScroll3.Value(), 40);
+  apply("HScroll6=-20");
+  EXPECT_EQ(p.Text1.Text(), "-20");
+  // As in the window, a slider set to the value it has runs no Change: a typed box stays.
+  apply("Text12=77");
+  apply("line-red=150");
+  EXPECT_EQ(p.HScroll8.Value(), 150);
+  EXPECT_EQ(p.Text12.Text(), "77");
+  apply("surface-type=加減");
+  apply("Combo2=何か");
+  EXPECT_EQ(p.Combo1.Text(), "加減");
+  EXPECT_EQ(p.Combo2.Text(), "何か");
+}
+
+}  // namespace
+}  // namespace nb::batch

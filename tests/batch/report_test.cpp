@@ -1,0 +1,166 @@
+#include "batch/report.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <limits>
+
+#include "batch/progress.h"
+#include "test_support.h"
+
+namespace nb::batch {
+namespace {
+
+TEST(BatchReport, StringsAreValidJson) {
+  const struct {
+    std::string text, json;
+  } cases[] = {
+      {"", R"("")"},
+      {"plain 1.BMP", R"("plain 1.BMP")"},
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"画像を読み込めません\nx.jpg\tz\r", R"("画像を読み込めません\nx.jpg\tz\r")"},
+      {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+      {std::string("nul\0x", 5), R"("nul\u0000x")"},
+      {"\xff", "\"\xEF\xBF\xBD\""},                                  // not a lead byte
+      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong "/"
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
+      {"\xE7\xB7", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // cut short
+      {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // > U+10FFFF
+      {"\xF0\x9F\x8E\xA8", "\"\xF0\x9F\x8E\xA8\""},  // four bytes, kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::string out;
+    AppendJsonString(out, c.text);
+    EXPECT_EQ(out, c.json);
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString("[" + out + "]"));
+    EXPECT_TRUE(doc.isArray()) << out;
+  }
+}
+
+TEST(BatchReport, NumbersReadBackExactly) {
+  const struct {
+    double value;
+    const char* json;
+  } cases[] = {
+      {0, "0"},
+      {85, "85"},
+      {-20, "-20"},
+      {0.75, "0.75"},
+      {0.1, "0.1"},
+      {300.0 / 400, "0.75"},
+      {1.0 / 3, "0.3333333333333333"},
+      {1e300, "1e+300"},
+      {std::nan(""), "null"},
+      {std::numeric_limits<double>::infinity(), "null"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendJsonNumber(out, c.value);
+    EXPECT_EQ(out, c.json);
+  }
+}
+
+TEST(BatchReport, CountsLinePixelsOverTheAreaLastUsed) {
+  test::Fixture f;
+  Session& s = f.s();
+  EXPECT_EQ(CountLinePixels(s), 0);                                  // no picture yet
+  ASSERT_TRUE(f.Choose("a.jpg", test::Uniform(640, 480, 1, 2, 3)));  // Aspect 0.75
+  WorkGrid<uint8_t>& m = s.st.LineMask;
+  m(0, 0) = m(511, 383) = 1;   // the sketch-pad area's corners
+  m(512, 0) = m(0, 384) = 1;   // just outside it
+  m(1023, 767) = 1;            // the full-size area's corner
+  m(1024, 0) = m(0, 768) = 1;  // outside both
+  m(5, 5) = 2;                 // only 1 marks a line
+  EXPECT_EQ(CountLinePixels(s), 2);
+  s.Picture4.Resize(1028, 0.75 * 1028);  // as the full-size render leaves the pad
+  EXPECT_EQ(CountLinePixels(s), 5);
+}
+
+TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
+  test::Fixture f;
+  ASSERT_TRUE(f.Choose("a.b.jpg", test::Uniform(300, 400, 1, 2, 3)));
+  Session& s = f.s();
+  s.panel.HScroll3.SetValue(40);
+  s.panel.Text27.SetText("typed \"x\"");
+  s.st.AvgGray = 97;
+  s.st.SaveCount = 2;
+  s.st.CanvasCaptured = 1;
+  PhotoReport r;
+  r.photo = "dir/a.b.jpg";
+  r.seed = (uint64_t{1} << 53) - 1;
+  r.steps = {"line", "contour=40"};
+  r.messages = f.services.messages;
+  r.saved = {"out/NB5a 1.BMP"};
+  r.seconds = 1.23456;
+  DescribeSession(s, &r);
+
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(ReportLine(r)));
+  ASSERT_TRUE(doc.isObject()) << ReportLine(r);
+  const QJsonObject o = doc.object();
+  EXPECT_EQ(o["photo"].toString(), "dir/a.b.jpg");
+  EXPECT_EQ(o["width"].toDouble(), 300);
+  EXPECT_EQ(o["height"].toDouble(), 400);
+  EXPECT_EQ(o["aspect"].toDouble(), 0.75);
+  EXPECT_EQ(o["seed"].toInteger(), (int64_t{1} << 53) - 1);
+  EXPECT_EQ(o["steps"].toArray(), QJsonArray({"line", "contour=40"}));
+  EXPECT_EQ(o["messages"].toArray(), QJsonArray({QString::fromUtf8(kPortrait)}));
+  EXPECT_EQ(o["saved"].toArray(), QJsonArray({"out/NB5a 1.BMP"}));
+  EXPECT_EQ(o["seconds"].toDouble(), 1.235);
+  const QJsonObject controls = o["controls"].toObject();
+  EXPECT_EQ(controls.size(),
+            static_cast<qsizetype>(s.panel.Sliders().size() + s.panel.Boxes().size() +
+                                   s.panel.Lists().size()));
+  EXPECT_EQ(controls["HScroll3"].toDouble(), 40);
+  EXPECT_EQ(controls["Text5"].toString(), "40");
+  EXPECT_EQ(controls["Text27"].toString(), "typed \"x\"");
+  EXPECT_EQ(controls["Text2"].toString(), "300");
+  EXPECT_EQ(controls["Combo1"].toString(), QString::fromUtf8("乗除"));
+  const QJsonObject state = o["state"].toObject();
+  const std::pair<const char*, double> expected[] = {
+      {"AvgR", 0},           {"AvgG", 0},         {"AvgB", 0},           {"AvgGray", 97},
+      {"ContourDensity", 0}, {"SaveCount", 2},    {"SourceLoaded", 0},   {"PadSaved", 0},
+      {"FullSizeSaved", 0},  {"FullSizeDone", 0}, {"CanvasCaptured", 1},
+  };
+  EXPECT_EQ(state.size(), 11);
+  for (const auto& [name, value] : expected) EXPECT_EQ(state[name].toDouble(-1), value) << name;
+  EXPECT_EQ(o["line_pixels"].toInteger(-1), 0);
+  EXPECT_TRUE(o["ok"].isBool());
+}
+
+TEST(BatchReport, NoPictureGivesNullAspect) {
+  test::Fixture f;
+  EXPECT_FALSE(f.Choose("bad.jpg", {}));
+  PhotoReport r;
+  DescribeSession(f.s(), &r);
+  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(ReportLine(r))).object();
+  EXPECT_TRUE(o["aspect"].isNull());
+  EXPECT_EQ(o["width"].toDouble(-1), 0);
+}
+
+TEST(BatchProgress, LineShowsEachRunningPhotoWithItsStepAndPercent) {
+  const std::vector<std::string> steps{"line", "surface", "save"};
+  std::list<ProgressSlot> running;
+  ProgressSlot& a = running.emplace_back();
+  a.photo = "a.jpg";
+  a.steps = &steps;
+  a.step = 1;
+  a.strokes = true;
+  a.strokeProgress = 500;  // half of the strokes: (1 + 0.5) / 3
+  ProgressSlot& b = running.emplace_back();
+  b.photo = "写真.jpg";
+  b.steps = &steps;  // still being read
+  EXPECT_EQ(ProgressBoard::Line(3, 10, running, 200), "[3/10] a.jpg surface 50% 写真.jpg read 0%");
+  b.step = 2;
+  b.rows = 511;  // a pass done: the last step is complete
+  EXPECT_EQ(b.Percent(), 100);
+  // Cut to the width, never inside a character; wide characters take two columns.
+  EXPECT_EQ(ProgressBoard::Line(3, 10, running, 28), "[3/10] a.jpg surface 50% 写");
+  EXPECT_EQ(ProgressBoard::Line(3, 10, running, 26), "[3/10] a.jpg surface 50% ");
+}
+
+}  // namespace
+}  // namespace nb::batch
