@@ -159,19 +159,27 @@ void BM_PaintStrokes(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintStrokes)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
-// The floor: 400,001 random line-stopped rectangles of the same sizes, three doubles and one
-// 32-bit pixel per cell, with nothing else.
+// The floor: 400,001 random strokes of the painter's sizes and shape (two blocks sharing the
+// centre, wide and tall in turn), each line stopped by a line pixel, three doubles and one
+// 32-bit pixel written per cell, and nothing else.
 void BM_BareRectangles(benchmark::State& state) {
-  constexpr int kW = 1051, kH = 791;
+  constexpr int kW = 1051, kH = 791, kPadW = 1028, kPadH = 771;
   std::vector<double> r(kW * kH), g(kW * kH), bl(kW * kH);
-  std::vector<uint32_t> pix(1028 * 771);
+  std::vector<uint32_t> pix(kPadW * kPadH);
   std::vector<uint8_t> mask(kW * kH);
   std::mt19937_64 rng(3);
   for (auto& m : mask) m = (rng() % 50) == 0;
   std::uniform_real_distribution<double> u(0, 1);
+  auto put = [&](int cx, int cy, double v) {
+    const int at = cy * kW + cx;
+    r[at] = v;
+    g[at] = v;
+    bl[at] = v;
+    if (cx < kPadW && cy < kPadH) pix[cy * kPadW + cx] = static_cast<uint32_t>(v);
+  };
   for (auto _ : state) {
     for (int k = 0; k <= 400000; ++k) {
-      const int x = static_cast<int>(1024 * u(rng)), y = static_cast<int>(767 * u(rng));
+      const int x = 16 + static_cast<int>(1000 * u(rng)), y = 16 + static_cast<int>(750 * u(rng));
       const int stage = k / 4000;
       const int L = stage == 0   ? 8
                     : stage == 1 ? 6
@@ -180,14 +188,15 @@ void BM_BareRectangles(benchmark::State& state) {
                     : stage < 16 ? 2
                                  : 1;
       const double v = static_cast<double>(k & 255);
+      const bool wide = k % 2 == 0;
       for (int j = 0; j <= L; ++j) {
         for (int i = 0; i <= 2 * L; ++i) {
-          const int cx = x + i, cy = y + j;
-          if (mask[cy * kW + cx]) break;
-          r[cy * kW + cx] = v + j;
-          g[cy * kW + cx] = v + j;
-          bl[cy * kW + cx] = v + j;
-          if (cx < 1028 && cy < 771) pix[cy * 1028 + cx] = static_cast<uint32_t>(v) + j;
+          const int fx = wide ? x + i : x + j, fy = wide ? y + j : y + i;
+          if (mask[fy * kW + fx]) break;
+          put(fx, fy, v + j);
+          const int bx = wide ? x - i : x - j, by = wide ? y - j : y - i;
+          if (mask[by * kW + bx]) break;
+          put(bx, by, v + j);
         }
       }
     }

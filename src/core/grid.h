@@ -1,23 +1,32 @@
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace nb {
 
 /// A fixed work grid of 1051 x 791 cells indexed (x, y), stored row by row (x fastest) because
-/// every pass runs rows outside and columns inside. Allocated once; never resized.
+/// every pass runs rows outside and columns inside. Allocated once; never resized. Every cell
+/// starts at 0; the memory comes zeroed from the system and is only paid for once written.
 template <class T>
 class WorkGrid {
  public:
   static constexpr int kWidth = 1051;
   static constexpr int kHeight = 791;
+  static constexpr size_t kCells = static_cast<size_t>(kWidth) * kHeight;
 
-  WorkGrid() : cells_(static_cast<size_t>(kWidth) * kHeight, T{}) {}
+  static_assert(std::is_trivially_copyable_v<T>, "cells start as zero bytes");
+
+  WorkGrid() : cells_(static_cast<T*>(std::calloc(kCells, sizeof(T)))) {
+    if (!cells_) throw std::bad_alloc();
+  }
 
   T& operator()(int x, int y) { return cells_[static_cast<size_t>(y) * kWidth + x]; }
   T operator()(int x, int y) const { return cells_[static_cast<size_t>(y) * kWidth + x]; }
-  T* Row(int y) { return cells_.data() + static_cast<size_t>(y) * kWidth; }
-  const T* Row(int y) const { return cells_.data() + static_cast<size_t>(y) * kWidth; }
+  T* Row(int y) { return cells_.get() + static_cast<size_t>(y) * kWidth; }
+  const T* Row(int y) const { return cells_.get() + static_cast<size_t>(y) * kWidth; }
 
   /// Sets columns 0..lastX of rows 0..lastY to v.
   void Fill(int lastX, int lastY, T v) {
@@ -28,7 +37,10 @@ class WorkGrid {
   }
 
  private:
-  std::vector<T> cells_;
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T[], Free> cells_;
 };
 
 }  // namespace nb

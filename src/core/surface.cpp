@@ -51,6 +51,9 @@ void Surface::SetAutoRedraw(bool on) {
   if (autoRedraw_ && !on) {
     // The screen now shows the persistent image, as a repaint would.
     screen_ = image_;
+  } else if (on) {
+    // While persistence is on the screen is never shown or read: give its memory back.
+    std::vector<uint32_t>().swap(screen_);
   }
   autoRedraw_ = on;
   ++version_;

@@ -59,6 +59,13 @@ class Surface {
   }
   void PSetFore(double x, double y) { PSet(x, y, foreColor_); }
 
+  /// The buffer drawing goes to now (width() x height() colour values), for loops that plot
+  /// many pixels with their own bounds checks; counts as a change of the surface.
+  uint32_t* DrawTarget() {
+    ++version_;
+    return Target().data();
+  }
+
   /// Fills with the background colour the persistent image when persistence is on, else the
   /// screen.
   void Cls();

@@ -1,5 +1,6 @@
 #include "surface/paint_strokes.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <string>
@@ -65,14 +66,113 @@ Rules RulesOf(const Session& s, StrokeRules which) {
   return r;
 }
 
-// Takes the colour already painted at the centre back through the inverse of the transform.
-void ReTint(Session& s, const Rules& rules, const double* const paint[3], size_t at, double v[3]) {
+}  // namespace
+
+namespace {
+
+// Where a stroke draws: the line mask, the paint grids and the pad's pixels.
+struct Canvas {
+  const uint8_t* mask;
+  double* paint[3];
+  uint32_t* pixels;
+  unsigned padWidth, padHeight;
+};
+
+Canvas CanvasOf(Session& s) {
+  Surface& pad = s.Picture4;
+  return {s.st.LineMask.Row(0),
+          {s.st.PaintR.Row(0), s.st.PaintG.Row(0), s.st.PaintB.Row(0)},
+          pad.DrawTarget(),
+          static_cast<unsigned>(pad.Width()),
+          static_cast<unsigned>(pad.Height())};
+}
+
+inline size_t Cell(int x, int y) { return static_cast<size_t>(y) * kStride + x; }
+// Line pixel tests of a point: its target and the target's mirror across the diagonal.
+inline bool LineAt(const Canvas& c, int a, int b, int mirrorA, int mirrorB) {
+  return c.mask[Cell(mirrorA, mirrorB)] == 1 || c.mask[Cell(a, b)] == 1;
+}
+
+inline void Put(const Canvas& c, int x, int y, uint32_t color, double r, double g, double b) {
+  if (static_cast<unsigned>(x) < c.padWidth && static_cast<unsigned>(y) < c.padHeight) {
+    c.pixels[static_cast<size_t>(y) * c.padWidth + x] = color;
+  }
+  const size_t at = Cell(x, y);
+  c.paint[0][at] = r;
+  c.paint[1][at] = g;
+  c.paint[2][at] = b;
+}
+
+// kNearEdge: the centre lies within 2 x size of row or column 0, where the points' bounds
+// tests can fail; elsewhere they all hold and are left out.
+template <bool kNearEdge>
+void Stroke(const Canvas& c, int x, int y, bool wide, int size, double r, double g, double b) {
+  for (int j = 0; j <= size; ++j) {
+    const double cr = r + j, cg = g + j, cb = b + j;
+    const uint32_t color = RGB(cr, cg, cb);
+    for (int i = 0; i <= 2 * size; ++i) {
+      if (!kNearEdge || (x + j > 0 && x + i > 0 && y + j > 0 && y + i > 0)) {
+        // The target and its mirror across the diagonal, whatever the orientation.
+        if (LineAt(c, x + i, y + j, x + j, y + i)) break;
+        if (wide) {
+          Put(c, x + i, y + j, color, cr, cg, cb);
+        } else {
+          Put(c, x + j, y + i, color, cr, cg, cb);
+        }
+      }
+      if (!kNearEdge || (x - j > 0 && x - i > 0 && y - j > 0 && y - i > 0)) {
+        if (LineAt(c, x - i, y - j, x - j, y - i)) break;
+        if (wide) {
+          Put(c, x - i, y - j, color, cr, cg, cb);
+        } else {
+          Put(c, x - j, y - i, color, cr, cg, cb);
+        }
+      }
+    }
+  }
+}
+
+void StrokeAt(const Canvas& c, int x, int y, int k, int size, double r, double g, double b) {
+  const bool wide = k % 2 == 0;
+  if (x > 2 * size && y > 2 * size) {
+    Stroke<false>(c, x, y, wide, size, r, g, b);
+  } else {
+    Stroke<true>(c, x, y, wide, size, r, g, b);
+  }
+}
+
+// The random numbers of one stroke, drawn ahead in their order: centre, r0, the re-tint's,
+// the transform's. Drawing a few strokes ahead lets the memory at their centres load while
+// earlier strokes paint; the numbers a stroke takes depend only on its own r0.
+struct Draws {
+  int x, y;
+  bool reTint;
+  double reTintR[3];
+  double transformR[3];
+};
+
+void DrawAhead(Session& s, const Rules& rules, int w, double aspect, Draws& d) {
+  d.x = static_cast<int>(Floor(w * s.Rnd()));
+  d.y = static_cast<int>(Floor(aspect * (w * s.Rnd())));
+  d.reTint = rules.drawR0 && s.Rnd() > rules.reTintAbove;
+  if (d.reTint && rules.reTint == Step::Multiplicative) {
+    for (int c = 0; c < 3; ++c) {
+      if (rules.factor[c] != 0) d.reTintR[c] = s.Rnd();
+    }
+  }
+  if (rules.transform == Step::Random) {
+    for (double& r : d.transformR) r = s.Rnd();
+  }
+}
+
+void ReTint(const Rules& rules, const Draws& d, const double* const paint[3], size_t at,
+            double v[3]) {
   for (int c = 0; c < 3; ++c) {
     const double f = rules.factor[c];
     const double painted = paint[c][at];
     switch (rules.reTint) {
       case Step::Multiplicative:
-        if (f != 0) v[c] = painted / (f * (1 - s.Rnd() / 30));
+        if (f != 0) v[c] = painted / (f * (1 - d.reTintR[c] / 30));
         break;
       case Step::Additive:
         if (painted != 0) {
@@ -89,7 +189,7 @@ void ReTint(Session& s, const Rules& rules, const double* const paint[3], size_t
   }
 }
 
-void Transform(Session& s, const Rules& rules, double v[3]) {
+void Transform(const Rules& rules, const Draws& d, double v[3]) {
   for (int c = 0; c < 3; ++c) {
     const double f = rules.factor[c];
     switch (rules.transform) {
@@ -102,7 +202,7 @@ void Transform(Session& s, const Rules& rules, double v[3]) {
         break;
       case Step::Random: {
         const double width = rules.randomWidth;
-        v[c] = f * v[c] + Floor(s.Rnd() * width) - width / 2;
+        v[c] = f * v[c] + Floor(d.transformR[c] * width) - width / 2;
         break;
       }
       case Step::None:
@@ -114,40 +214,7 @@ void Transform(Session& s, const Rules& rules, double v[3]) {
 }  // namespace
 
 void DrawStroke(Session& s, int x, int y, int k, int size, double r, double g, double b) {
-  const uint8_t* mask = s.st.LineMask.Row(0);
-  double* paintR = s.st.PaintR.Row(0);
-  double* paintG = s.st.PaintG.Row(0);
-  double* paintB = s.st.PaintB.Row(0);
-  Surface& pad = s.Picture4;
-  const bool wide = k % 2 == 0;
-  auto cell = [](int cx, int cy) { return static_cast<size_t>(cy) * kStride + cx; };
-  for (int j = 0; j <= size; ++j) {
-    const double cr = r + j, cg = g + j, cb = b + j;
-    const uint32_t color = RGB(cr, cg, cb);
-    for (int i = 0; i <= 2 * size; ++i) {
-      if (x + j > 0 && x + i > 0 && y + j > 0 && y + i > 0) {
-        // The target and its mirror across the diagonal, whatever the orientation.
-        if (mask[cell(x + j, y + i)] == 1 || mask[cell(x + i, y + j)] == 1) break;
-        const int tx = wide ? x + i : x + j;
-        const int ty = wide ? y + j : y + i;
-        const size_t at = cell(tx, ty);
-        pad.PSetAt(tx, ty, color);
-        paintR[at] = cr;
-        paintG[at] = cg;
-        paintB[at] = cb;
-      }
-      if (x - j > 0 && x - i > 0 && y - j > 0 && y - i > 0) {
-        if (mask[cell(x - j, y - i)] == 1 || mask[cell(x - i, y - j)] == 1) break;
-        const int tx = wide ? x - i : x - j;
-        const int ty = wide ? y - j : y - i;
-        const size_t at = cell(tx, ty);
-        pad.PSetAt(tx, ty, color);
-        paintR[at] = cr;
-        paintG[at] = cg;
-        paintB[at] = cb;
-      }
-    }
-  }
+  StrokeAt(CanvasOf(s), x, y, k, size, r, g, b);
 }
 
 void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
@@ -169,26 +236,46 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
   const double strokesPerTick = n / 1000.0;
   Slider& progress = s.panel.HScroll4;
 
+  constexpr int kAhead = 16;
+  Draws ahead[kAhead];
   double v[3] = {};
-  for (int k = 0; k <= n; ++k) {
-    const int x = static_cast<int>(Floor(w * s.Rnd()));
-    const int y = static_cast<int>(Floor(aspect * (w * s.Rnd())));
-    const size_t at = static_cast<size_t>(y) * kStride + x;
-    for (int c = 0; c < 3; ++c) v[c] = src[c][at];
-
-    if (rules.drawR0 && s.Rnd() > rules.reTintAbove) ReTint(s, rules, paint, at, v);
-    Transform(s, rules, v);
-    for (double& c : v) {
-      if (c > 256) {
-        c = 255;  // 256 itself passes; the colour function takes it as 255
-      } else if (c < 0) {
-        c = 0;
+  for (int first = 0; first <= n; first += kAhead) {
+    const int count = std::min(kAhead, n - first + 1);
+    for (int b = 0; b < count; ++b) {
+      Draws& d = ahead[b];
+      DrawAhead(s, rules, w, aspect, d);
+      const size_t at = Cell(d.x, d.y);
+      for (const int32_t* channel : src) __builtin_prefetch(channel + at);
+      if (d.reTint) {
+        for (const double* channel : paint) __builtin_prefetch(channel + at);
       }
     }
 
-    const int size = SizeOf(Floor(k / strokesPerStage));
-    if (v[0] + v[1] + v[2] != 0) DrawStroke(s, x, y, k, size, v[0], v[1], v[2]);
-    progress.SetValue(k / strokesPerTick);
+    // Taken again for each batch that draws: a window may repaint between strokes.
+    Canvas canvas{};
+    bool drawn = false;
+    for (int b = 0; b < count; ++b) {
+      const Draws& d = ahead[b];
+      const int k = first + b;
+      const size_t at = Cell(d.x, d.y);
+      for (int c = 0; c < 3; ++c) v[c] = src[c][at];
+      if (d.reTint) ReTint(rules, d, paint, at, v);
+      Transform(rules, d, v);
+      for (double& c : v) {
+        if (c > 256) {
+          c = 255;  // 256 itself passes; the colour function takes it as 255
+        } else if (c < 0) {
+          c = 0;
+        }
+      }
+      const int size = SizeOf(Floor(k / strokesPerStage));
+      if (v[0] + v[1] + v[2] != 0) {
+        if (!drawn) canvas = CanvasOf(s);
+        drawn = true;
+        StrokeAt(canvas, d.x, d.y, k, size, v[0], v[1], v[2]);
+      }
+      progress.SetValue(k / strokesPerTick);
+    }
   }
   st.TempG = v[1];
 }
