@@ -1,6 +1,9 @@
 #include "line/line_mask.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace nb {
 
@@ -31,34 +34,79 @@ Measure MeasureOf(const std::string& lineType, const WorkGrid<int32_t>** channel
   return Measure::kNone;
 }
 
-// Hits among the 3 x 3 neighbourhood of (x, y), the pixel itself included: cells that differ
-// from it by at least t in a channel. Stops counting at limit.
-inline int Hits(const int32_t* const r[3], const int32_t* const g[3], const int32_t* const b[3],
-                int x, double t, int limit) {
-  const double cr = r[1][x], cg = g[1][x], cb = b[1][x];
-  int hits = 0;
-  for (int dy = 0; dy < 3; ++dy) {
-    for (int nx = x - 1; nx <= x + 1; ++nx) {
-      if (std::abs(cr - r[dy][nx]) >= t || std::abs(cg - g[dy][nx]) >= t ||
-          std::abs(cb - b[dy][nx]) >= t) {
-        if (++hits >= limit) return hits;
+// Whether two pixels differ by at least t in a channel. Sources are whole numbers, so the
+// test is made on whole numbers against t rounded up; 64 bits, as sources may lie far apart.
+class Difference {
+ public:
+  explicit Difference(double t)
+      : always_(t <= 0),
+        never_(!(t <= 0) && !(t < 4e18)),  // NaN or beyond any difference
+        at_least_(always_ || never_ ? 0 : static_cast<int64_t>(std::ceil(t))) {}
+  bool Always() const { return always_; }
+  bool Never() const { return never_; }
+
+  /// d[x] = 1 where (x + a, row a) and (x + b, row b) differ, for x = 0..last.
+  void Row(const int32_t* const a[3], int ax, const int32_t* const b[3], int bx, int last,
+           uint8_t* d) const {
+    for (int x = 0; x <= last; ++x) {
+      uint8_t hit = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int64_t diff = static_cast<int64_t>(a[c][x + ax]) - b[c][x + bx];
+        hit |= static_cast<uint8_t>((diff >= at_least_) | (-diff >= at_least_));
       }
+      d[x] = hit;
     }
   }
-  return hits;
-}
 
-// Runs f(y, x, hits) for every pixel of rows and columns 1.. of the work area, rows outside.
+ private:
+  bool always_, never_;
+  int64_t at_least_;
+};
+
+// Runs f(y, x, hits) for every pixel of rows and columns 1.. of the work area, rows outside,
+// hits being the cells of its 3 x 3 neighbourhood (itself included) that differ from it by at
+// least 100 - density in a channel. Each pair of neighbours is compared once and the result
+// shared by both.
 template <class F>
-void ForEachNeighbourhood(Session& s, int m, double density, double progressWidth, int limit, F f) {
+void ForEachNeighbourhood(Session& s, int m, double density, double progressWidth, F f) {
   const WorkState& st = s.st;
-  const double t = 100 - density;
+  const Difference differ(100 - density);
   const int lastY = LastOf(s.Aspect() * m);
+  auto rows = [&st](int y) {
+    return std::array<const int32_t*, 3>{st.SrcR.Row(y), st.SrcG.Row(y), st.SrcB.Row(y)};
+  };
+  // Relations of row y to its right neighbour (across), to the row below (down), to the
+  // lower right (fall) and of the right neighbour to the lower left (rise).
+  std::vector<uint8_t> across(m + 2), down[2], fall[2], rise[2];
+  for (int i = 0; i < 2; ++i) {
+    down[i].resize(m + 2);
+    fall[i].resize(m + 2);
+    rise[i].resize(m + 2);
+  }
+  auto pairOfRows = [&](int y, int slot) {
+    const auto upper = rows(y), lower = rows(y + 1);
+    differ.Row(upper.data(), 0, lower.data(), 0, m + 1, down[slot].data());
+    differ.Row(upper.data(), 0, lower.data(), 1, m, fall[slot].data());
+    differ.Row(upper.data(), 1, lower.data(), 0, m, rise[slot].data());
+  };
+  if (!differ.Always() && !differ.Never() && lastY >= 1) pairOfRows(0, 0);
   for (int y = 1; y <= lastY; ++y) {
-    const int32_t* r[3] = {st.SrcR.Row(y - 1), st.SrcR.Row(y), st.SrcR.Row(y + 1)};
-    const int32_t* g[3] = {st.SrcG.Row(y - 1), st.SrcG.Row(y), st.SrcG.Row(y + 1)};
-    const int32_t* b[3] = {st.SrcB.Row(y - 1), st.SrcB.Row(y), st.SrcB.Row(y + 1)};
-    for (int x = 1; x <= m; ++x) f(y, x, Hits(r, g, b, x, t, limit));
+    if (differ.Always()) {
+      for (int x = 1; x <= m; ++x) f(y, x, 9);
+    } else if (!differ.Never()) {
+      const int above = (y - 1) % 2, here = y % 2;
+      pairOfRows(y, here);
+      const auto row = rows(y);
+      differ.Row(row.data(), 0, row.data(), 1, m, across.data());
+      const uint8_t *dA = down[above].data(), *dH = down[here].data();
+      const uint8_t *fA = fall[above].data(), *fH = fall[here].data();
+      const uint8_t *rA = rise[above].data(), *rH = rise[here].data();
+      for (int x = 1; x <= m; ++x) {
+        const int hits =
+            across[x - 1] + across[x] + dA[x] + dH[x] + fA[x - 1] + fH[x] + rA[x] + rH[x - 1];
+        f(y, x, hits);
+      }
+    }
     AfterRow(s, y, progressWidth);
   }
 }
@@ -112,14 +160,14 @@ void MarkLevelChanges(Session& s, int m, double progressWidth) {
 
 void MarkContours(Session& s, int m, double density, double progressWidth) {
   WorkState& st = s.st;
-  ForEachNeighbourhood(s, m, density, progressWidth, 4, [&st](int y, int x, int hits) {
+  ForEachNeighbourhood(s, m, density, progressWidth, [&st](int y, int x, int hits) {
     if (hits >= 4) st.LineMask(x, y) = 1;
   });
 }
 
 double CountContourHits(Session& s, int m, double density, double progressWidth) {
   double count = 0;
-  ForEachNeighbourhood(s, m, density, progressWidth, 9, [&count](int, int, int hits) {
+  ForEachNeighbourhood(s, m, density, progressWidth, [&count](int, int, int hits) {
     if (hits >= 4) count += hits - 3;
   });
   return count;

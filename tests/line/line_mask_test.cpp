@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -264,6 +265,62 @@ TEST(CountContourHits, AddsTheHitsFromTheFourthOn) {
     h.ZeroMasks();
     EXPECT_EQ(CountContourHits(h.s(), 511, 70, 516), c.count);
     EXPECT_EQ(h.MaskCount(), 0) << "writes no mask";
+  }
+}
+
+}  // namespace
+}  // namespace nb
+
+namespace nb {
+namespace {
+
+// The contour test cell by cell, as written down: the reference for the shared-pair pass.
+int PlainHits(const WorkState& st, int x, int y, double t) {
+  int hits = 0;
+  for (int dy = 0; dy <= 2; ++dy) {
+    for (int dx = 0; dx <= 2; ++dx) {
+      const int nx = x - 1 + dx, ny = y - 1 + dy;
+      if (std::abs(static_cast<double>(st.SrcR(x, y)) - st.SrcR(nx, ny)) >= t ||
+          std::abs(static_cast<double>(st.SrcG(x, y)) - st.SrcG(nx, ny)) >= t ||
+          std::abs(static_cast<double>(st.SrcB(x, y)) - st.SrcB(nx, ny)) >= t) {
+        ++hits;
+      }
+    }
+  }
+  return hits;
+}
+
+TEST(MarkContours, MatchesTheCellByCellTestOnNoisyPictures) {
+  // Noise with steps of every size, channels beyond 0..255 as saturation leaves them, and
+  // densities that give fractional, zero, negative and out-of-range thresholds.
+  const double densities[] = {0, 30.5, 70, 85, 99.5, 100, 250, -1e300, 0.0 / 0.0};
+  for (int seed = 0; seed < 3; ++seed) {
+    HandFilled h;
+    uint32_t state = 12345u + seed;
+    auto next = [&state](int span) {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<int>((state >> 8) % static_cast<uint32_t>(span));
+    };
+    const int spread = seed == 2 ? 1 << 30 : 300;
+    h.FillSource([&](int, int) {
+      return Colour{next(spread) - (seed == 2 ? spread / 2 : 0), next(spread), next(spread)};
+    });
+    for (double density : densities) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " density " << density);
+      h.ZeroMasks();
+      MarkContours(h.s(), 511, density, 516);
+      double count = 0;
+      int mismatches = 0;
+      for (int y = 1; y <= kLastRow; ++y) {
+        for (int x = 1; x <= 511; ++x) {
+          const int hits = PlainHits(h.s().st, x, y, 100 - density);
+          mismatches += (hits >= 4) != (h.s().st.LineMask(x, y) == 1);
+          if (hits >= 4) count += hits - 3;
+        }
+      }
+      EXPECT_EQ(mismatches, 0);
+      EXPECT_EQ(CountContourHits(h.s(), 511, density, 516), count);
+    }
   }
 }
 
