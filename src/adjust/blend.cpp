@@ -16,13 +16,11 @@ void BlendArea(Session& s, double level, int m, double progressWidth) {
     const int32_t* sr = st.SrcR.Row(y);
     const int32_t* sg = st.SrcG.Row(y);
     const int32_t* sb = st.SrcB.Row(y);
-    const double* pr = st.PaintR.Row(y);
-    const double* pg = st.PaintG.Row(y);
-    const double* pb = st.PaintB.Row(y);
+    const PaintCell* paint = st.Paint.Row(y);
     for (int x = 1; x <= lastX; ++x) {
-      const double r = Floor((level * sr[x] + paintWeight * pr[x]) / 10);
-      const double g = Floor((level * sg[x] + paintWeight * pg[x]) / 10);
-      const double b = Floor((level * sb[x] + paintWeight * pb[x]) / 10);
+      const double r = Floor((level * sr[x] + paintWeight * paint[x].r) / 10);
+      const double g = Floor((level * sg[x] + paintWeight * paint[x].g) / 10);
+      const double b = Floor((level * sb[x] + paintWeight * paint[x].b) / 10);
       s.Picture4.PSetAt(x, y, RGB(r, g, b));
     }
     if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);

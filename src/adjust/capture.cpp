@@ -19,17 +19,13 @@ void CaptureArea(Session& s, int m, double progressWidth) {
   const int lastX = LastColumn(m);
   const int lastY = LastRow(s, m);
   for (int y = 0; y <= lastY; ++y) {
-    double* r = st.PaintR.Row(y);
-    double* g = st.PaintG.Row(y);
-    double* b = st.PaintB.Row(y);
+    PaintCell* paint = st.Paint.Row(y);
     for (int x = 0; x <= lastX; ++x) {
       // PointAt reads whatever the pad shows in its current persistence mode.
       st.PixelColor = s.Picture4.PointAt(x, y);
       st.TempG = Floor(static_cast<double>(st.PixelColor) / 256);
       const Channels c = SplitColor(st.PixelColor);
-      r[x] = c.r;
-      g[x] = c.g;
-      b[x] = c.b;
+      paint[x] = {static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b)};
     }
     if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
   }
@@ -40,10 +36,10 @@ void ReplotArea(Session& s, int m, double progressWidth) {
   const int lastX = LastColumn(m);
   const int lastY = LastRow(s, m);
   for (int y = 0; y <= lastY; ++y) {
-    const double* r = st.PaintR.Row(y);
-    const double* g = st.PaintG.Row(y);
-    const double* b = st.PaintB.Row(y);
-    for (int x = 0; x <= lastX; ++x) s.Picture4.PSetAt(x, y, RGB(r[x], g[x], b[x]));
+    const PaintCell* paint = st.Paint.Row(y);
+    for (int x = 0; x <= lastX; ++x) {
+      s.Picture4.PSetAt(x, y, RGB(paint[x].r, paint[x].g, paint[x].b));
+    }
     if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
   }
 }

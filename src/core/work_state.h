@@ -9,6 +9,32 @@
 
 namespace nb {
 
+/// The painted colour of one cell. The three channels sit together because a stroke writes
+/// all three for each of its pixels.
+struct PaintCell {
+  double r, g, b;
+};
+
+/// One channel of the paint grid, indexed (x, y) as the other grids are.
+class PaintChannel {
+ public:
+  PaintChannel(WorkGrid<PaintCell>& grid, double PaintCell::*channel)
+      : grid_(grid), channel_(channel) {}
+  double& operator()(int x, int y) { return grid_(x, y).*channel_; }
+  double operator()(int x, int y) const { return grid_.Row(y)[x].*channel_; }
+  /// Sets columns 0..lastX of rows 0..lastY to v.
+  void Fill(int lastX, int lastY, double v) {
+    for (int y = 0; y <= lastY; ++y) {
+      PaintCell* row = grid_.Row(y);
+      for (int x = 0; x <= lastX; ++x) row[x].*channel_ = v;
+    }
+  }
+
+ private:
+  WorkGrid<PaintCell>& grid_;
+  double PaintCell::*channel_;
+};
+
 struct WorkState {
   std::string FileName;
   float ImageWidth = 0;
@@ -39,7 +65,10 @@ struct WorkState {
   WorkGrid<uint8_t> LevelMap;             // 255, 160, 80 or 0
   WorkGrid<uint8_t> LineR, LineG, LineB;  // line colours, 0..255
   // Painted colours: stroke value + step, unrounded and uncapped.
-  WorkGrid<double> PaintR, PaintG, PaintB;
+  WorkGrid<PaintCell> Paint;
+  PaintChannel PaintR{Paint, &PaintCell::r};
+  PaintChannel PaintG{Paint, &PaintCell::g};
+  PaintChannel PaintB{Paint, &PaintCell::b};
 };
 
 }  // namespace nb

@@ -73,18 +73,15 @@ namespace {
 // Where a stroke draws: the line mask, the paint grids and the pad's pixels.
 struct Canvas {
   const uint8_t* mask;
-  double* paint[3];
+  PaintCell* paint;
   uint32_t* pixels;
   unsigned padWidth, padHeight;
 };
 
 Canvas CanvasOf(Session& s) {
   Surface& pad = s.Picture4;
-  return {s.st.LineMask.Row(0),
-          {s.st.PaintR.Row(0), s.st.PaintG.Row(0), s.st.PaintB.Row(0)},
-          pad.DrawTarget(),
-          static_cast<unsigned>(pad.Width()),
-          static_cast<unsigned>(pad.Height())};
+  return {s.st.LineMask.Row(0), s.st.Paint.Row(0), pad.DrawTarget(),
+          static_cast<unsigned>(pad.Width()), static_cast<unsigned>(pad.Height())};
 }
 
 inline size_t Cell(int x, int y) { return static_cast<size_t>(y) * kStride + x; }
@@ -97,10 +94,7 @@ inline void Put(const Canvas& c, int x, int y, uint32_t color, double r, double 
   if (static_cast<unsigned>(x) < c.padWidth && static_cast<unsigned>(y) < c.padHeight) {
     c.pixels[static_cast<size_t>(y) * c.padWidth + x] = color;
   }
-  const size_t at = Cell(x, y);
-  c.paint[0][at] = r;
-  c.paint[1][at] = g;
-  c.paint[2][at] = b;
+  c.paint[Cell(x, y)] = {r, g, b};
 }
 
 // kNearEdge: the centre lies within 2 x size of row or column 0, where the points' bounds
@@ -165,11 +159,11 @@ void DrawAhead(Session& s, const Rules& rules, int w, double aspect, Draws& d) {
   }
 }
 
-void ReTint(const Rules& rules, const Draws& d, const double* const paint[3], size_t at,
-            double v[3]) {
+void ReTint(const Rules& rules, const Draws& d, const PaintCell& cell, double v[3]) {
+  const double paint[3] = {cell.r, cell.g, cell.b};
   for (int c = 0; c < 3; ++c) {
     const double f = rules.factor[c];
-    const double painted = paint[c][at];
+    const double painted = paint[c];
     switch (rules.reTint) {
       case Step::Multiplicative:
         if (f != 0) v[c] = painted / (f * (1 - d.reTintR[c] / 30));
@@ -231,7 +225,7 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
   const Rules rules = RulesOf(s, which);
   if (rules.transform == Step::Random) st.RandomWidth = rules.randomWidth;
   const int32_t* const src[3] = {st.SrcR.Row(0), st.SrcG.Row(0), st.SrcB.Row(0)};
-  const double* const paint[3] = {st.PaintR.Row(0), st.PaintG.Row(0), st.PaintB.Row(0)};
+  const PaintCell* const paint = st.Paint.Row(0);
   const double strokesPerStage = n / 100.0;
   const double strokesPerTick = n / 1000.0;
   Slider& progress = s.panel.HScroll4;
@@ -246,9 +240,7 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
       DrawAhead(s, rules, w, aspect, d);
       const size_t at = Cell(d.x, d.y);
       for (const int32_t* channel : src) __builtin_prefetch(channel + at);
-      if (d.reTint) {
-        for (const double* channel : paint) __builtin_prefetch(channel + at);
-      }
+      if (d.reTint) __builtin_prefetch(paint + at);
     }
 
     // Taken again for each batch that draws: a window may repaint between strokes.
@@ -259,7 +251,7 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
       const int k = first + b;
       const size_t at = Cell(d.x, d.y);
       for (int c = 0; c < 3; ++c) v[c] = src[c][at];
-      if (d.reTint) ReTint(rules, d, paint, at, v);
+      if (d.reTint) ReTint(rules, d, paint[at], v);
       Transform(rules, d, v);
       for (double& c : v) {
         if (c > 256) {

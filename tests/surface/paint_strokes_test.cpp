@@ -25,7 +25,7 @@ void PlainPaintStrokes(Session& s, int W, int N, StrokeRules rules) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
   const double aspect = *st.Aspect;
-  WorkGrid<double>* paint[3] = {&st.PaintR, &st.PaintG, &st.PaintB};
+  PaintChannel* paint[3] = {&st.PaintR, &st.PaintG, &st.PaintB};
   for (int y = 0; y <= aspect * (W - 1); ++y) {
     for (int x = 0; x <= W - 1; ++x) {
       for (auto* g : paint) (*g)(x, y) = 0;
@@ -182,8 +182,8 @@ TEST_P(PaintStrokesMatchesThePlainLoop, OnABusyPicture) {
   PlainPaintStrokes(plain.s(), c.w, c.n, c.rules);
 
   const WorkState &a = fast.s().st, &b = plain.s().st;
-  const WorkGrid<double>* gridsA[] = {&a.PaintR, &a.PaintG, &a.PaintB};
-  const WorkGrid<double>* gridsB[] = {&b.PaintR, &b.PaintG, &b.PaintB};
+  const PaintChannel* gridsA[] = {&a.PaintR, &a.PaintG, &a.PaintB};
+  const PaintChannel* gridsB[] = {&b.PaintR, &b.PaintG, &b.PaintB};
   int differing = 0, painted = 0;
   for (int g = 0; g < 3; ++g) {
     for (int y = 0; y < WorkGrid<double>::kHeight; ++y) {
