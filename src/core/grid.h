@@ -7,6 +7,13 @@
 
 namespace nb {
 
+namespace detail {
+/// Zeroed memory from the system, paid for page by page as it is written; a large block is
+/// asked for in huge pages, which saves most of its page faults.
+void* AllocateZeroed(size_t bytes);
+void FreeZeroed(void* p, size_t bytes);
+}  // namespace detail
+
 /// A fixed work grid of 1051 x 791 cells indexed (x, y), stored row by row (x fastest) because
 /// every pass runs rows outside and columns inside. Allocated once; never resized. Every cell
 /// starts at 0; the memory comes zeroed from the system and is only paid for once written.
@@ -19,9 +26,7 @@ class WorkGrid {
 
   static_assert(std::is_trivially_copyable_v<T>, "cells start as zero bytes");
 
-  WorkGrid() : cells_(static_cast<T*>(std::calloc(kCells, sizeof(T)))) {
-    if (!cells_) throw std::bad_alloc();
-  }
+  WorkGrid() : cells_(static_cast<T*>(detail::AllocateZeroed(kCells * sizeof(T)))) {}
 
   T& operator()(int x, int y) { return cells_[static_cast<size_t>(y) * kWidth + x]; }
   T operator()(int x, int y) const { return cells_[static_cast<size_t>(y) * kWidth + x]; }
@@ -38,7 +43,7 @@ class WorkGrid {
 
  private:
   struct Free {
-    void operator()(T* p) const { std::free(p); }
+    void operator()(T* p) const { detail::FreeZeroed(p, kCells * sizeof(T)); }
   };
   std::unique_ptr<T[], Free> cells_;
 };

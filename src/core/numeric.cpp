@@ -1,5 +1,6 @@
 #include "core/numeric.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -27,60 +28,64 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 double ValueOf(std::string_view text) {
-  // Gather the leading number without its blanks, then let strtod read it.
-  std::string num;
-  num.reserve(32);
+  // The leading number is gathered as up to 40 significant digits and a power of ten, so that
+  // however many digits, zeros or exponent digits a text holds, the value is the one they mean.
+  constexpr size_t kSignificant = 40;
+  constexpr long kExponentLimit = 100000;  // far beyond the double range either way
   size_t i = 0;
   auto skip = [&] {
     while (i < text.size() && IsBlank(text[i])) ++i;
   };
   skip();
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) num += text[i++];
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::string significant;
+  long exponent = 0;
   bool digits = false;
   bool point = false;
-  bool nonzero = false;
-  // Leading zeros carry no value; dropping them keeps a huge run of them cheap.
   for (;; ++i) {
     skip();
     if (i >= text.size()) break;
     const char c = text[i];
     if (IsDigit(c)) {
-      if (c == '0' && !point && !nonzero) {
-        digits = true;
-        continue;
-      }
-      if (c != '0') nonzero = true;
-      if (!digits || num.size() < 4000) num += c;
       digits = true;
+      if (significant.empty() && c == '0') {
+        if (point) --exponent;
+      } else if (significant.size() < kSignificant) {
+        significant += c;
+        if (point) --exponent;
+      } else if (!point) {
+        ++exponent;  // a dropped digit before the point still counts a place
+      }
     } else if (c == '.' && !point) {
       point = true;
-      num += c;
     } else {
       break;
     }
   }
   if (!digits) return 0;
-  if (num.empty() || num == "+" || num == "-" || num.back() == '.') num += '0';
   skip();
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-    std::string exp = "e";
     size_t j = i + 1;
     while (j < text.size() && IsBlank(text[j])) ++j;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
-    bool expDigits = false;
+    bool minus = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) minus = text[j++] == '-';
+    long power = 0;
+    bool powerDigits = false;
     for (;; ++j) {
       while (j < text.size() && IsBlank(text[j])) ++j;
       if (j >= text.size() || !IsDigit(text[j])) break;
-      expDigits = true;
-      if (exp.size() < 12) exp += text[j];
+      powerDigits = true;
+      power = std::min(power * 10 + (text[j] - '0'), kExponentLimit);
     }
-    if (expDigits) num += exp;
+    if (powerDigits) exponent += minus ? -power : power;
   }
-  double v = std::strtod(num.c_str(), nullptr);
+  if (significant.empty()) return 0;
+  exponent = std::clamp(exponent, -2 * kExponentLimit, 2 * kExponentLimit);
+  const std::string number = significant + "e" + std::to_string(exponent);
+  double v = std::strtod(number.c_str(), nullptr);
   if (v > DBL_MAX) v = DBL_MAX;
-  if (v < -DBL_MAX) v = -DBL_MAX;
-  if (v == 0) v = 0;  // no negative zero
-  return v;
+  return negative ? -v : v;
 }
 
 std::string TextOf(double v) {
