@@ -217,9 +217,7 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
   // The largest stroke reaches 16 cells past its centre.
   assert(w + 16 <= kStride && aspect * w + 16 <= WorkGrid<double>::kHeight);
   const int lastRow = LastOf(aspect * (w - 1));
-  st.PaintR.Fill(w - 1, lastRow, 0);
-  st.PaintG.Fill(w - 1, lastRow, 0);
-  st.PaintB.Fill(w - 1, lastRow, 0);
+  st.Paint.Fill(w - 1, lastRow, PaintCell{0, 0, 0});
   if (n < 0) return;
 
   const Rules rules = RulesOf(s, which);
