@@ -1,17 +1,26 @@
 #include "io/picture_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
+#include "io/header_checks.h"
+
 namespace nb {
+
+namespace {
+LoadResult Decode(QImageReader& reader);
+}  // namespace
 
 LoadResult LoadPictureFile(const std::string& path) {
   LoadResult r;
   const QString qpath = QString::fromStdString(path);
   const QFileInfo info(qpath);
   if (!info.exists()) {
-    r.error = "ファイルがありません";
+    // A link whose target is missing or that leads back to itself is listed but unreadable.
+    r.error = info.isSymLink() ? "リンク先がありません" : "ファイルがありません";
     return r;
   }
   if (!info.isFile()) {
@@ -22,10 +31,32 @@ LoadResult LoadPictureFile(const std::string& path) {
     r.error = "読み取りが許可されていません";
     return r;
   }
-  QImageReader::setAllocationLimit(1024);  // MiB: refuses decompression bombs
   QImageReader reader(qpath);
+  return Decode(reader);
+}
+
+LoadResult LoadPictureBytes(const uint8_t* data, size_t size) {
+  // No copy: the reader only reads while this function runs.
+  const QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return Decode(reader);
+}
+
+namespace {
+
+LoadResult Decode(QImageReader& reader) {
+  LoadResult r;
+  QImageReader::setAllocationLimit(kDecodeLimitMiB);  // refuses decompression bombs
   reader.setAutoTransform(true);
   reader.setDecideFormatFromContent(true);
+  if (std::string why = RefuseBeforeDecoding(reader); !why.empty()) {
+    r.error = why;
+    return r;
+  }
   QImage img;
   if (!reader.read(&img) || img.isNull()) {
     r.error = reader.errorString().toStdString();
@@ -52,5 +83,7 @@ LoadResult LoadPictureFile(const std::string& path) {
   r.ok = true;
   return r;
 }
+
+}  // namespace
 
 }  // namespace nb

@@ -1,5 +1,7 @@
 #pragma once
 // Picture files through Qt Gui's image I/O (no widgets).
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/services.h"
@@ -10,5 +12,8 @@ namespace nb {
 /// Fails with a short reason for a missing, unreadable, truncated, non-picture or too large
 /// file (more than 1 GiB decoded).
 LoadResult LoadPictureFile(const std::string& path);
+
+/// Decodes a picture held in memory, with the checks and the size limit of LoadPictureFile.
+LoadResult LoadPictureBytes(const uint8_t* data, size_t size);
 
 }  // namespace nb

@@ -1,0 +1,160 @@
+#pragma once
+// Everything a session shows or keeps, as named values, so that a refused action can be shown
+// to have changed nothing and a difference names what moved.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/session.h"
+
+namespace nb::test {
+
+using SessionState = std::map<std::string, std::string>;
+
+namespace detail {
+
+inline std::string Number(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+inline uint64_t HashBytes(const void* data, size_t bytes, uint64_t seed) {
+  const uint64_t h =
+      std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), bytes));
+  return seed ^ (h + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+// Whole rows where the grid stores its cells row by row, else cell by cell (a view of one
+// channel of a grid of cells).
+template <class Grid>
+uint64_t HashGrid(const Grid& g, uint64_t seed) {
+  constexpr int kWidth = WorkGrid<uint8_t>::kWidth, kHeight = WorkGrid<uint8_t>::kHeight;
+  if constexpr (requires { g.Row(0); }) {
+    for (int y = 0; y < kHeight; ++y) seed = HashBytes(g.Row(y), sizeof(*g.Row(y)) * kWidth, seed);
+  } else {
+    std::vector<decltype(g(0, 0))> row(kWidth);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) row[x] = g(x, y);
+      seed = HashBytes(row.data(), sizeof(row[0]) * kWidth, seed);
+    }
+  }
+  return seed;
+}
+
+// The paint channels may share one grid of cells, whose rows hash much faster.
+template <class State>
+uint64_t HashPaint(const State& st, uint64_t seed) {
+  if constexpr (requires { st.Paint.Row(0); }) {
+    return HashGrid(st.Paint, seed);
+  } else {
+    seed = HashGrid(st.PaintR, seed);
+    seed = HashGrid(st.PaintG, seed);
+    return HashGrid(st.PaintB, seed);
+  }
+}
+
+inline std::string HashOf(const Surface& s, const uint32_t* pixels) {
+  const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(s.Width()) * s.Height();
+  return std::to_string(HashBytes(pixels, bytes, 0));
+}
+
+inline void AddSurface(SessionState& out, const std::string& name, const Surface& s) {
+  out[name + ".size"] = std::to_string(s.Width()) + "x" + std::to_string(s.Height());
+  out[name + ".autoRedraw"] = s.AutoRedraw() ? "1" : "0";
+  out[name + ".offset"] = std::to_string(s.left) + "," + std::to_string(s.top);
+  out[name + ".image"] = HashOf(s, s.Image());
+  out[name + ".shown"] = HashOf(s, s.Displayed());
+  out[name + ".label"] = s.LabelText();
+}
+
+}  // namespace detail
+
+/// The work state's scalars and flags, every control, both picture boxes' pixels and, when
+/// asked (it reads about 35 MB), a checksum of the twelve grids.
+inline SessionState StateOf(const Session& s, bool withGrids) {
+  using detail::Number;
+  SessionState out;
+  const WorkState& st = s.st;
+  out["FileName"] = st.FileName;
+  out["Aspect"] = st.Aspect ? Number(*st.Aspect) : "empty";
+  const std::pair<const char*, double> numbers[] = {
+      {"ImageWidth", st.ImageWidth},
+      {"ImageHeight", st.ImageHeight},
+      {"StepX", st.StepX},
+      {"StepY", st.StepY},
+      {"PixelColor", static_cast<double>(st.PixelColor)},
+      {"TempG", st.TempG},
+      {"TempR", st.TempR},
+      {"SumR", st.SumR},
+      {"SumG", st.SumG},
+      {"SumB", st.SumB},
+      {"SumGray", st.SumGray},
+      {"AvgR", st.AvgR},
+      {"AvgG", st.AvgG},
+      {"AvgB", st.AvgB},
+      {"AvgGray", st.AvgGray},
+      {"LevelHigh", st.LevelHigh},
+      {"LevelMid", st.LevelMid},
+      {"LevelLow", st.LevelLow},
+      {"ContourDensity", st.ContourDensity},
+      {"SurfaceFactorR", st.SurfaceFactorR},
+      {"SurfaceFactorG", st.SurfaceFactorG},
+      {"SurfaceFactorB", st.SurfaceFactorB},
+      {"RandomWidth", st.RandomWidth},
+      {"SaveCount", st.SaveCount},
+      {"SourceLoaded", st.SourceLoaded},
+      {"PadSaved", st.PadSaved},
+      {"FullSizeSaved", st.FullSizeSaved},
+      {"FullSizeDone", st.FullSizeDone},
+      {"CanvasCaptured", st.CanvasCaptured},
+  };
+  for (const auto& [name, v] : numbers) out[name] = Number(v);
+  for (const Slider* sl : s.panel.Sliders()) {
+    out[sl->Info().name] = std::to_string(sl->Value()) + " in " + std::to_string(sl->Min()) + ".." +
+                           std::to_string(sl->Max()) + " by " + std::to_string(sl->LargeChange());
+  }
+  for (const TextBox* b : s.panel.Boxes()) out[b->Info().name] = b->Text();
+  for (const ComboBox* l : s.panel.Lists()) {
+    std::string items;
+    for (const std::string& i : l->Items()) items += "|" + i;
+    out[l->Info().name] = l->Text() + " of " + items;
+  }
+  detail::AddSurface(out, "Picture1", s.Picture1);
+  detail::AddSurface(out, "Picture4", s.Picture4);
+  out["formAutoRedraw"] = s.formAutoRedraw ? "1" : "0";
+  out["pictureFolder"] = s.pictureFolder;
+  out["saveFolder"] = s.saveFolder.string();
+  if (withGrids) {
+    uint64_t h = 0;
+    h = detail::HashGrid(st.SrcR, h);
+    h = detail::HashGrid(st.SrcG, h);
+    h = detail::HashGrid(st.SrcB, h);
+    h = detail::HashGrid(st.SrcGray, h);
+    h = detail::HashGrid(st.LineMask, h);
+    h = detail::HashGrid(st.LevelMap, h);
+    h = detail::HashGrid(st.LineR, h);
+    h = detail::HashGrid(st.LineG, h);
+    h = detail::HashGrid(st.LineB, h);
+    h = detail::HashPaint(st, h);
+    out["grids"] = std::to_string(h);
+  }
+  return out;
+}
+
+/// "name: before -> after" for each value that differs; empty when the states are equal.
+inline std::string Differences(const SessionState& before, const SessionState& after) {
+  std::string d;
+  for (const auto& [name, value] : before) {
+    const auto it = after.find(name);
+    const std::string now = it == after.end() ? "(none)" : it->second;
+    if (now != value) d += name + ": " + value + " -> " + now + "\n";
+  }
+  return d;
+}
+
+}  // namespace nb::test
