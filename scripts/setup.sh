@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth x11-apps
   fonts-ipafont-gothic fonts-ipafont-mincho
   imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()

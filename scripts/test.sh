@@ -16,3 +16,5 @@ cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DNB_WITH_QT
 cmake --build "$root/build/sanitize" -j"$jobs" --target engine_tests
 (cd "$root/build/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
+
+"$root/scripts/fuzz.sh" 15

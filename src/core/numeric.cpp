@@ -30,7 +30,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 double ValueOf(std::string_view text) {
   // The leading number is gathered as up to 40 significant digits and a power of ten, so that
   // however many digits, zeros or exponent digits a text holds, the value is the one they mean.
-  constexpr size_t kSignificant = 40;
+  constexpr size_t kSignificant = 800;     // a double's halfway points need up to 767
   constexpr long kExponentLimit = 100000;  // far beyond the double range either way
   size_t i = 0;
   auto skip = [&] {
@@ -43,6 +43,7 @@ double ValueOf(std::string_view text) {
   long exponent = 0;
   bool digits = false;
   bool point = false;
+  bool sticky = false;  // a nonzero digit was dropped: decides a tie upwards
   for (;; ++i) {
     skip();
     if (i >= text.size()) break;
@@ -54,8 +55,9 @@ double ValueOf(std::string_view text) {
       } else if (significant.size() < kSignificant) {
         significant += c;
         if (point) --exponent;
-      } else if (!point) {
-        ++exponent;  // a dropped digit before the point still counts a place
+      } else {
+        if (!point) ++exponent;  // a dropped digit before the point still counts a place
+        sticky = sticky || c != '0';
       }
     } else if (c == '.' && !point) {
       point = true;
@@ -81,10 +83,15 @@ double ValueOf(std::string_view text) {
     if (powerDigits) exponent += minus ? -power : power;
   }
   if (significant.empty()) return 0;
+  if (sticky) {
+    significant += '1';
+    --exponent;
+  }
   exponent = std::clamp(exponent, -2 * kExponentLimit, 2 * kExponentLimit);
   const std::string number = significant + "e" + std::to_string(exponent);
   double v = std::strtod(number.c_str(), nullptr);
   if (v > DBL_MAX) v = DBL_MAX;
+  if (v == 0) return 0;  // no negative zero
   return negative ? -v : v;
 }
 

@@ -18,7 +18,8 @@ uint32_t LittleEndian(const QByteArray& bytes, int at, int count) {
 }
 
 bool TooLarge(int64_t width, int64_t height) {
-  return width * height * 4 > (int64_t{kDecodeLimitMiB} << 20);
+  const int64_t pixels = (int64_t{kDecodeLimitMiB} << 20) / 4;
+  return width > 0 && height > 0 && width > pixels / height;
 }
 
 std::string TooLargeReason(int64_t width, int64_t height) {
