@@ -228,7 +228,7 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
   const double strokesPerTick = n / 1000.0;
   Slider& progress = s.panel.HScroll4;
 
-  constexpr int kAhead = 16;
+  constexpr int kAhead = 8;
   Draws ahead[kAhead];
   double v[3] = {};
   for (int first = 0; first <= n; first += kAhead) {
