@@ -18,27 +18,38 @@ void CaptureArea(Session& s, int m, double progressWidth) {
   WorkState& st = s.st;
   const int lastX = LastColumn(m);
   const int lastY = LastRow(s, m);
+  // What the pad shows in its current persistence mode; outside its picture reads -1.
+  const Surface& pad = s.Picture4;
+  const uint32_t* shown = pad.Displayed();
+  const int width = pad.Width(), height = pad.Height();
+  int64_t color = st.PixelColor;
   for (int y = 0; y <= lastY; ++y) {
     PaintCell* paint = st.Paint.Row(y);
+    const uint32_t* row = y < height ? shown + static_cast<size_t>(y) * width : nullptr;
     for (int x = 0; x <= lastX; ++x) {
-      // PointAt reads whatever the pad shows in its current persistence mode.
-      st.PixelColor = s.Picture4.PointAt(x, y);
-      st.TempG = Floor(static_cast<double>(st.PixelColor) / 256);
-      const Channels c = SplitColor(st.PixelColor);
+      color = row && x < width ? int64_t{row[x]} : -1;
+      const Channels c = SplitColor(color);
       paint[x] = {static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b)};
     }
     if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
   }
+  st.PixelColor = color;
+  st.TempG = Floor(static_cast<double>(color) / 256);
 }
 
 void ReplotArea(Session& s, int m, double progressWidth) {
   const WorkState& st = s.st;
   const int lastX = LastColumn(m);
   const int lastY = LastRow(s, m);
+  Surface& pad = s.Picture4;
+  const int width = pad.Width(), height = pad.Height();
   for (int y = 0; y <= lastY; ++y) {
-    const PaintCell* paint = st.Paint.Row(y);
-    for (int x = 0; x <= lastX; ++x) {
-      s.Picture4.PSetAt(x, y, RGB(paint[x].r, paint[x].g, paint[x].b));
+    if (y < height) {
+      uint32_t* row = pad.DrawTarget() + static_cast<size_t>(y) * width;
+      const PaintCell* paint = st.Paint.Row(y);
+      for (int x = 0; x <= std::min(lastX, width - 1); ++x) {
+        row[x] = RGB(paint[x].r, paint[x].g, paint[x].b);
+      }
     }
     if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
   }

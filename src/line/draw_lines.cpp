@@ -3,12 +3,13 @@
 namespace nb {
 
 namespace {
-// floor(factor x source), limited to what a line colour can hold.
+// floor(factor x source), limited to what a line colour can hold. Limiting first and
+// truncating then gives the same whole number and lets the loop run in vector registers.
 inline uint8_t LineColour(double factor, int32_t source) {
-  const double v = Floor(factor * source);
-  if (v > 255) return 255;
-  if (!(v >= 0)) return 0;  // also NaN
-  return static_cast<uint8_t>(v);
+  double v = factor * source;
+  v = v > 0 ? v : 0;  // also NaN
+  v = v < 255 ? v : 255;
+  return static_cast<uint8_t>(static_cast<int>(v));
 }
 }  // namespace
 
@@ -25,12 +26,14 @@ void DrawLines(Session& s, int m, double factorR, double factorG, double factorB
     uint8_t* lineG = st.LineG.Row(y);
     uint8_t* lineB = st.LineB.Row(y);
     for (int x = 0; x <= m; ++x) {
-      const uint8_t r = lineR[x] = LineColour(factorR, srcR[x]);
-      const uint8_t g = lineG[x] = LineColour(factorG, srcG[x]);
-      const uint8_t b = lineB[x] = LineColour(factorB, srcB[x]);
+      lineR[x] = LineColour(factorR, srcR[x]);
+      lineG[x] = LineColour(factorG, srcG[x]);
+      lineB[x] = LineColour(factorB, srcB[x]);
+    }
+    for (int x = 0; plot && x <= m; ++x) {
       // Near-white lines are left out so the pad shows through.
-      if (plot && mask[x] == 1 && r < 250 && g < 250 && b < 250) {
-        s.Picture4.PSetAt(x, y, RGB(r, g, b));
+      if (mask[x] == 1 && lineR[x] < 250 && lineG[x] < 250 && lineB[x] < 250) {
+        s.Picture4.PSetAt(x, y, RGB(lineR[x], lineG[x], lineB[x]));
       }
     }
     if (progressWidth > 0) {
