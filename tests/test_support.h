@@ -55,4 +55,13 @@ struct Fixture {
   }
 };
 
+/// A chosen photo.jpg of w x h marked as sampled, as if the line drawing had read it; tests
+/// then set the grids and the pad by hand.
+struct Sampled : Fixture {
+  explicit Sampled(int w = 4, int h = 3) {
+    Choose("photo.jpg", Uniform(w, h, 0, 0, 0));
+    s().st.SourceLoaded = 1;
+  }
+};
+
 }  // namespace nb::test

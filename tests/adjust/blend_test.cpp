@@ -10,12 +10,7 @@
 namespace nb {
 namespace {
 
-struct Loaded : test::Fixture {
-  Loaded() {
-    Choose("photo.jpg", test::Uniform(4, 3, 0, 0, 0));
-    s().st.SourceLoaded = 1;
-  }
-};
+using Loaded = test::Sampled;
 
 const uint32_t kPainting = RGB(10, 200, 100);
 const uint32_t kPhoto = RGB(250, 20, 60);

@@ -10,12 +10,7 @@ namespace nb {
 namespace {
 
 // A session whose picture of w x h is chosen and marked as sampled; the pad is cleared white.
-struct Loaded : test::Fixture {
-  explicit Loaded(int w = 4, int h = 3) {
-    Choose("photo.jpg", test::Uniform(w, h, 0, 0, 0));
-    s().st.SourceLoaded = 1;
-  }
-};
+using Loaded = test::Sampled;
 
 // The paint channels at (x, y) as one colour value, for comparing with the pad.
 uint32_t PaintAt(const WorkState& st, int x, int y) {

@@ -9,12 +9,7 @@
 namespace nb {
 namespace {
 
-struct Loaded : test::Fixture {
-  Loaded() {
-    Choose("photo.jpg", test::Uniform(4, 3, 0, 0, 0));
-    s().st.SourceLoaded = 1;
-  }
-};
+using Loaded = test::Sampled;
 
 struct Rgb {
   int32_t r, g, b;

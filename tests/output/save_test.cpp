@@ -18,13 +18,9 @@ using test::TempFolder;
 
 // A chosen photo.jpg marked as sampled (Aspect 0.75: the pad is 516 x 383 pixels), saving
 // into a fresh folder.
-struct Loaded : test::Fixture {
+struct Loaded : test::Sampled {
   TempFolder dir;
-  Loaded() {
-    Choose("photo.jpg", test::Uniform(4, 3, 0, 0, 0));
-    s().st.SourceLoaded = 1;
-    s().saveFolder = dir.path();
-  }
+  Loaded() { s().saveFolder = dir.path(); }
 };
 
 uint32_t PadPattern(int x, int y) { return RGB(x % 256, y % 256, (x + 3 * y) % 256); }
