@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -65,15 +67,22 @@ bool WritePicture(int fd, const uint32_t* pixels, int width, int height, uint32_
   Put32(header + 42, kPixelsPerMetre);
   if (!WriteAll(fd, header, sizeof header)) return false;
 
-  std::vector<uint8_t> row(rowBytes, 0);  // the padding bytes stay 0
+  // Rows go out in blocks of about 256 KiB: one system call per row costs more than the rows.
+  const size_t rowsPerBlock = std::max<size_t>(1, (size_t{256} << 10) / rowBytes);
+  std::vector<uint8_t> block(rowsPerBlock * rowBytes, 0);  // the padding bytes stay 0
+  size_t filled = 0;
   for (int y = height - 1; y >= 0; --y) {
     const uint32_t* src = pixels + static_cast<size_t>(y) * width;
+    uint8_t* row = block.data() + filled * rowBytes;
     for (int x = 0; x < width; ++x) {
       row[3 * x] = static_cast<uint8_t>(src[x] >> 16);     // blue
       row[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);  // green
       row[3 * x + 2] = static_cast<uint8_t>(src[x]);       // red
     }
-    if (!WriteAll(fd, row.data(), row.size())) return false;
+    if (++filled == rowsPerBlock || y == 0) {
+      if (!WriteAll(fd, block.data(), filled * rowBytes)) return false;
+      filled = 0;
+    }
   }
   return true;
 }
@@ -111,22 +120,13 @@ int PlaceWithoutReplacing(const std::filesystem::path& tmp, const std::filesyste
   return 0;
 }
 
-bool WriteBmpFile(const std::filesystem::path& path, const uint32_t* pixels, int width, int height,
+bool WriteNewFile(const std::filesystem::path& path, const std::function<bool(int fd)>& write,
                   std::string* error) {
-  if (!pixels || width < 1 || height < 1) return Fail(error, "no picture to write");
-  const uint64_t rowBytes = (3 * static_cast<uint64_t>(width) + 3) / 4 * 4;
-  const uint64_t fileBytes = kHeaderBytes + rowBytes * static_cast<uint64_t>(height);
-  if (fileBytes > std::numeric_limits<uint32_t>::max()) {
-    return Fail(error, "picture too large for a BMP file");
-  }
-
   std::filesystem::path tmp;
   const int fd = CreateTemporary(path, &tmp);
   if (fd < 0) return Fail(error, std::strerror(errno));
 
-  bool ok = WritePicture(fd, pixels, width, height, static_cast<uint32_t>(rowBytes),
-                         static_cast<uint32_t>(fileBytes)) &&
-            ::fsync(fd) == 0;
+  bool ok = write(fd) && ::fsync(fd) == 0;
   int err = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -139,6 +139,28 @@ bool WriteBmpFile(const std::filesystem::path& path, const uint32_t* pixels, int
   }
   SyncFolder(path);
   return true;
+}
+
+bool WriteNewFile(const std::filesystem::path& path, const uint8_t* data, size_t size,
+                  std::string* error) {
+  return WriteNewFile(path, [&](int fd) { return WriteAll(fd, data, size); }, error);
+}
+
+bool WriteBmpFile(const std::filesystem::path& path, const uint32_t* pixels, int width, int height,
+                  std::string* error) {
+  if (!pixels || width < 1 || height < 1) return Fail(error, "no picture to write");
+  const uint64_t rowBytes = (3 * static_cast<uint64_t>(width) + 3) / 4 * 4;
+  const uint64_t fileBytes = kHeaderBytes + rowBytes * static_cast<uint64_t>(height);
+  if (fileBytes > std::numeric_limits<uint32_t>::max()) {
+    return Fail(error, "picture too large for a BMP file");
+  }
+  return WriteNewFile(
+      path,
+      [&](int fd) {
+        return WritePicture(fd, pixels, width, height, static_cast<uint32_t>(rowBytes),
+                            static_cast<uint32_t>(fileBytes));
+      },
+      error);
 }
 
 }  // namespace nb
