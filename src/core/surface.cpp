@@ -23,11 +23,20 @@ Surface::Surface(double width, double height, uint32_t backColor, uint32_t foreC
   height_ = PixelsOf(height);
 }
 
+void Surface::HoldRows(std::vector<uint32_t>& buf, int rows) const {
+  const size_t cells = static_cast<size_t>(width_) * rows;
+  if (buf.size() >= cells) return;
+  // Room for the whole picture at once: rows drawn one by one must not move the buffer each time.
+  buf.reserve(static_cast<size_t>(width_) * height_);
+  buf.resize(cells, backColor_);
+}
+
 void Surface::Reshape(std::vector<uint32_t>& buf, int oldW, int oldH) {
   if (buf.empty()) return;
-  std::vector<uint32_t> next(static_cast<size_t>(width_) * height_, backColor_);
   const int w = std::min(oldW, width_);
-  const int h = std::min(oldH, height_);
+  const int h = std::min({oldH, height_, static_cast<int>(buf.size() / oldW)});
+  std::vector<uint32_t> next;
+  HoldRows(next, h);
   for (int y = 0; y < h; ++y) {
     std::copy_n(buf.begin() + static_cast<size_t>(y) * oldW, w,
                 next.begin() + static_cast<size_t>(y) * width_);
@@ -73,8 +82,9 @@ void Surface::ShowPicture(Picture picture) {
 }
 
 void Surface::Cls() {
+  // No row held is all background; the memory stays for the next drawing.
   std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
-  buf.assign(static_cast<size_t>(width_) * height_, backColor_);
+  buf.clear();
   if (!autoRedraw_) label_.clear();
   ++version_;
 }
@@ -87,16 +97,14 @@ void Surface::Print(double x, double y, std::string text) {
 }
 
 const uint32_t* Surface::Displayed() const {
-  const std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
-  if (!buf.empty()) return buf.data();
-  blank_.assign(static_cast<size_t>(width_) * height_, backColor_);
-  return blank_.data();
+  std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+  HoldRows(buf, height_);
+  return buf.data();
 }
 
 const uint32_t* Surface::Image() const {
-  if (!image_.empty()) return image_.data();
-  blank_.assign(static_cast<size_t>(width_) * height_, backColor_);
-  return blank_.data();
+  HoldRows(image_, height_);
+  return image_.data();
 }
 
 }  // namespace nb

@@ -42,8 +42,8 @@ class Surface {
   int64_t PointAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
     const std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
-    if (buf.empty()) return backColor_;
-    return buf[static_cast<size_t>(y) * width_ + x];
+    const size_t i = static_cast<size_t>(y) * width_ + x;
+    return i < buf.size() ? buf[i] : backColor_;
   }
 
   /// Sets the pixel that contains (x, y); nothing outside the picture.
@@ -53,8 +53,10 @@ class Surface {
   }
   void PSetAt(int x, int y, uint32_t color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    std::vector<uint32_t>& buf = Target();
-    buf[static_cast<size_t>(y) * width_ + x] = color;
+    std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+    const size_t i = static_cast<size_t>(y) * width_ + x;
+    if (i >= buf.size()) HoldRows(buf, y + 1);
+    buf[i] = color;
     ++version_;
   }
   void PSetFore(double x, double y) { PSet(x, y, foreColor_); }
@@ -63,7 +65,9 @@ class Surface {
   /// many pixels with their own bounds checks; counts as a change of the surface.
   uint32_t* DrawTarget() {
     ++version_;
-    return Target().data();
+    std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+    HoldRows(buf, height_);
+    return buf.data();
   }
 
   /// Fills with the background colour the persistent image when persistence is on, else the
@@ -91,11 +95,9 @@ class Surface {
   int top = 0;
 
  private:
-  std::vector<uint32_t>& Target() {
-    std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
-    if (buf.empty()) buf.assign(static_cast<size_t>(width_) * height_, backColor_);
-    return buf;
-  }
+  // A buffer holds the picture's first rows; the rows past its end are the background. Memory
+  // is spent on rows only once something is drawn there.
+  void HoldRows(std::vector<uint32_t>& buf, int rows) const;
   static int PixelsOf(double units);
   void Reshape(std::vector<uint32_t>& buf, int oldW, int oldH);
 
@@ -103,13 +105,13 @@ class Surface {
   int width_ = 0, height_ = 0;
   uint32_t backColor_, foreColor_;
   bool autoRedraw_ = false;
-  // Allocated on first use, so a large idle surface costs nothing.
-  std::vector<uint32_t> image_;
-  std::vector<uint32_t> screen_;
+  // Held row by row as drawn (see HoldRows), so a large idle surface costs nothing; reading
+  // the whole picture completes it.
+  mutable std::vector<uint32_t> image_;
+  mutable std::vector<uint32_t> screen_;
   std::string label_;
   double labelX_ = 0, labelY_ = 0;
   uint64_t version_ = 0;
-  mutable std::vector<uint32_t> blank_;
 };
 
 }  // namespace nb

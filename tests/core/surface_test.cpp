@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "test_support.h"
 
 namespace nb {
@@ -51,6 +54,69 @@ TEST(Surface, ResizeKeepsPixelsAndFillsNewAreaWhite) {
   pad.Resize(0.2, -5);
   EXPECT_EQ(pad.Width(), 1);
   EXPECT_EQ(pad.Height(), 1);
+}
+
+// The surface keeps only the rows drawn so far; whatever the order of drawing, resizing,
+// clearing and switching persistence, it must read as a plain picture of whole buffers does.
+TEST(Surface, ReadsAsWholeBuffersWhateverWasDrawn) {
+  struct Model {
+    int w, h;
+    std::vector<uint32_t> image, screen;
+    void Resize(int nw, int nh) {
+      for (std::vector<uint32_t>* b : {&image, &screen}) {
+        std::vector<uint32_t> next(static_cast<size_t>(nw) * nh, kWhite);
+        for (int y = 0; y < std::min(h, nh); ++y)
+          for (int x = 0; x < std::min(w, nw); ++x) next[y * nw + x] = (*b)[y * w + x];
+        *b = std::move(next);
+      }
+      w = nw;
+      h = nh;
+    }
+  };
+  Surface pad(9, 7, kWhite, 0);
+  Model m{9, 7, std::vector<uint32_t>(63, kWhite), std::vector<uint32_t>(63, kWhite)};
+  bool persistent = false;
+  uint64_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<int>((seed >> 33) % static_cast<uint64_t>(n));
+  };
+  for (int step = 0; step < 3000; ++step) {
+    std::vector<uint32_t>& target = persistent ? m.image : m.screen;
+    const int op = next(20);
+    if (op < 12) {  // one pixel, often in a row not drawn yet
+      const int x = next(m.w), y = next(m.h);
+      const auto c = static_cast<uint32_t>(step);
+      pad.PSetAt(x, y, c);
+      target[y * m.w + x] = c;
+    } else if (op < 14) {
+      const int w = 1 + next(12), h = 1 + next(10);
+      pad.Resize(w, h);
+      m.Resize(w, h);
+    } else if (op < 15) {
+      pad.Cls();
+      std::fill(target.begin(), target.end(), kWhite);
+    } else if (op < 17) {
+      persistent = !persistent;
+      pad.SetAutoRedraw(persistent);
+      if (!persistent) m.screen = m.image;
+    } else if (op < 18) {  // a whole-buffer drawing
+      uint32_t* all = pad.DrawTarget();
+      const int y = next(m.h);
+      all[y * m.w] = 7;
+      target[y * m.w] = 7;
+    } else {  // reads that complete the buffers must not change what shows
+      const uint32_t* shown = pad.Displayed();
+      EXPECT_TRUE(std::equal(target.begin(), target.end(), shown)) << "step " << step;
+      EXPECT_TRUE(std::equal(m.image.begin(), m.image.end(), pad.Image())) << "step " << step;
+    }
+    ASSERT_EQ(pad.Width(), m.w);
+    ASSERT_EQ(pad.Height(), m.h);
+    const std::vector<uint32_t>& shown = persistent ? m.image : m.screen;
+    for (int y = 0; y < m.h; ++y)
+      for (int x = 0; x < m.w; ++x)
+        ASSERT_EQ(pad.PointAt(x, y), shown[y * m.w + x]) << "step " << step << " at " << x << "," << y;
+  }
 }
 
 }  // namespace
