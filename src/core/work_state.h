@@ -58,14 +58,17 @@ struct WorkState {
   int FullSizeDone = 0;
   int CanvasCaptured = 0;
 
+  // Declared before the grids, which live in it.
+  GridArena arena{3 * WorkGrid<int32_t>::kArenaBytes + 7 * WorkGrid<uint8_t>::kArenaBytes +
+                  WorkGrid<PaintCell>::kArenaBytes};
   // Source channels are whole numbers; a saturation change may push them past 255.
-  WorkGrid<int32_t> SrcR, SrcG, SrcB;
-  WorkGrid<uint8_t> SrcGray;              // floor((r + g + b) / 3) of the sampling, 0..255
-  WorkGrid<uint8_t> LineMask;             // 1 on a line pixel
-  WorkGrid<uint8_t> LevelMap;             // 255, 160, 80 or 0
-  WorkGrid<uint8_t> LineR, LineG, LineB;  // line colours, 0..255
+  WorkGrid<int32_t> SrcR{arena}, SrcG{arena}, SrcB{arena};
+  WorkGrid<uint8_t> SrcGray{arena};   // floor((r + g + b) / 3) of the sampling, 0..255
+  WorkGrid<uint8_t> LineMask{arena};  // 1 on a line pixel
+  WorkGrid<uint8_t> LevelMap{arena};  // 255, 160, 80 or 0
+  WorkGrid<uint8_t> LineR{arena}, LineG{arena}, LineB{arena};  // line colours, 0..255
   // Painted colours: stroke value + step, unrounded and uncapped.
-  WorkGrid<PaintCell> Paint;
+  WorkGrid<PaintCell> Paint{arena};
   PaintChannel PaintR{Paint, &PaintCell::r};
   PaintChannel PaintG{Paint, &PaintCell::g};
   PaintChannel PaintB{Paint, &PaintCell::b};

@@ -18,18 +18,17 @@ void DrawLines(Session& s, int m, double factorR, double factorG, double factorB
   WorkState& st = s.st;
   const int lastY = LastOf(s.Aspect() * m);
   for (int y = 0; y <= lastY; ++y) {
-    const int32_t* srcR = st.SrcR.Row(y);
-    const int32_t* srcG = st.SrcG.Row(y);
-    const int32_t* srcB = st.SrcB.Row(y);
+    // The grids never overlap; saying so lets the colour loops run in vector registers.
+    const int32_t* __restrict srcR = st.SrcR.Row(y);
+    const int32_t* __restrict srcG = st.SrcG.Row(y);
+    const int32_t* __restrict srcB = st.SrcB.Row(y);
     const uint8_t* mask = st.LineMask.Row(y);
-    uint8_t* lineR = st.LineR.Row(y);
-    uint8_t* lineG = st.LineG.Row(y);
-    uint8_t* lineB = st.LineB.Row(y);
-    for (int x = 0; x <= m; ++x) {
-      lineR[x] = LineColour(factorR, srcR[x]);
-      lineG[x] = LineColour(factorG, srcG[x]);
-      lineB[x] = LineColour(factorB, srcB[x]);
-    }
+    uint8_t* __restrict lineR = st.LineR.Row(y);
+    uint8_t* __restrict lineG = st.LineG.Row(y);
+    uint8_t* __restrict lineB = st.LineB.Row(y);
+    for (int x = 0; x <= m; ++x) lineR[x] = LineColour(factorR, srcR[x]);
+    for (int x = 0; x <= m; ++x) lineG[x] = LineColour(factorG, srcG[x]);
+    for (int x = 0; x <= m; ++x) lineB[x] = LineColour(factorB, srcB[x]);
     for (int x = 0; plot && x <= m; ++x) {
       // Near-white lines are left out so the pad shows through.
       if (mask[x] == 1 && lineR[x] < 250 && lineG[x] < 250 && lineB[x] < 250) {
