@@ -1,5 +1,5 @@
 #pragma once
-// PNG copies of saved BMP files, through Qt Gui's image I/O.
+// PNG copies of saved BMP files.
 #include <filesystem>
 #include <string>
 #include <utility>

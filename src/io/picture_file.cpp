@@ -1,89 +1,87 @@
 #include "io/picture_file.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "io/header_checks.h"
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "io/bmp_reader.h"
+#include "io/jpeg_reader.h"
+#include "io/png_reader.h"
 
 namespace nb {
 
 namespace {
-LoadResult Decode(QImageReader& reader);
-}  // namespace
 
-LoadResult LoadPictureFile(const std::string& path) {
+LoadResult Failed(std::string reason) {
   LoadResult r;
-  const QString qpath = QString::fromStdString(path);
-  const QFileInfo info(qpath);
-  if (!info.exists()) {
-    // A link whose target is missing or that leads back to itself is listed but unreadable.
-    r.error = info.isSymLink() ? "リンク先がありません" : "ファイルがありません";
-    return r;
-  }
-  if (!info.isFile()) {
-    r.error = "ファイルではありません";
-    return r;
-  }
-  if (!info.isReadable()) {
-    r.error = "読み取りが許可されていません";
-    return r;
-  }
-  QImageReader reader(qpath);
-  return Decode(reader);
-}
-
-LoadResult LoadPictureBytes(const uint8_t* data, size_t size) {
-  // No copy: the reader only reads while this function runs.
-  const QByteArray bytes =
-      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  return Decode(reader);
-}
-
-namespace {
-
-LoadResult Decode(QImageReader& reader) {
-  LoadResult r;
-  QImageReader::setAllocationLimit(kDecodeLimitMiB);  // refuses decompression bombs
-  reader.setAutoTransform(true);
-  reader.setDecideFormatFromContent(true);
-  if (std::string why = RefuseBeforeDecoding(reader); !why.empty()) {
-    r.error = why;
-    return r;
-  }
-  QImage img;
-  if (!reader.read(&img) || img.isNull()) {
-    r.error = reader.errorString().toStdString();
-    if (r.error.empty()) r.error = "画像として読めません";
-    return r;
-  }
-  if (img.format() != QImage::Format_RGB32) img = img.convertToFormat(QImage::Format_RGB32);
-  if (img.isNull()) {
-    r.error = "画像を変換できません";
-    return r;
-  }
-  r.picture.width = img.width();
-  r.picture.height = img.height();
-  r.picture.colors.resize(static_cast<size_t>(img.width()) * img.height());
-  uint32_t* out = r.picture.colors.data();
-  for (int y = 0; y < img.height(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      const QRgb c = row[x];
-      *out++ = static_cast<uint32_t>(qRed(c)) | (static_cast<uint32_t>(qGreen(c)) << 8) |
-               (static_cast<uint32_t>(qBlue(c)) << 16);
-    }
-  }
-  r.ok = true;
+  r.error = std::move(reason);
   return r;
 }
 
+bool Starts(const uint8_t* data, size_t size, const char* magic, size_t n) {
+  return size >= n && std::memcmp(data, magic, n) == 0;
+}
+
+// Read, not mapped: a file cut short by another program while mapped would end this one.
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 }  // namespace
+
+LoadResult LoadPictureBytes(const uint8_t* data, size_t size) {
+  if (size == 0) return Failed("空のファイルです");
+  // The content decides, not the name: a PNG saved as .bmp is still a picture.
+  LoadResult r;
+  if (Starts(data, size, "\xFF\xD8\xFF", 3)) {
+    r.error = io::DecodeJpeg(data, size, &r.picture);
+  } else if (Starts(data, size, "\x89PNG\r\n\x1A\n", 8)) {
+    r.error = io::DecodePng(data, size, &r.picture);
+  } else if (Starts(data, size, "BM", 2)) {
+    r.error = io::DecodeBmp(data, size, &r.picture);
+  } else {
+    r.error = "JPEG、PNG、BMP のどれでもありません";
+  }
+  r.ok = r.error.empty();
+  if (!r.ok) r.picture = Picture{};
+  return r;
+}
+
+LoadResult LoadPictureFile(const std::string& path) {
+  struct stat link;
+  if (::lstat(path.c_str(), &link) != 0) return Failed("ファイルがありません");
+  OpenFile file;
+  // Not blocking: a named pipe among the photos must not hang the program.
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file.fd < 0) {
+    const int err = errno;
+    // A link whose target is missing or that leads back to itself is listed but unreadable.
+    if (S_ISLNK(link.st_mode) && (err == ENOENT || err == ELOOP)) return Failed("リンク先がありません");
+    if (err == EACCES) return Failed("読み取りが許可されていません");
+    if (err == ENOENT) return Failed("ファイルがありません");
+    if (err == EISDIR) return Failed("ファイルではありません");
+    return Failed(std::strerror(err));
+  }
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return Failed(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Failed("ファイルではありません");
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failed(std::strerror(errno));
+    if (n == 0) break;  // shortened since: what is there is what there is
+    got += static_cast<size_t>(n);
+  }
+  return LoadPictureBytes(bytes.data(), got);
+}
 
 }  // namespace nb

@@ -1,5 +1,5 @@
 #pragma once
-// Picture files through Qt Gui's image I/O (no widgets).
+// Picture files: JPEG, PNG and BMP, told apart by their first bytes, decoded without Qt.
 #include <cstddef>
 #include <cstdint>
 #include <string>

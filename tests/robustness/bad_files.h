@@ -1,6 +1,6 @@
 #pragma once
 // The bad-input set: files a photo folder may hold, made by the test, each with what choosing it
-// must give. Outcomes are those of Qt 6's reader (libjpeg-turbo for JPEG) behind LoadPictureFile.
+// must give, through LoadPictureFile (libjpeg-turbo for JPEG, libpng for PNG, our own BMP reader).
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>

@@ -1,0 +1,159 @@
+#include "io/png_reader.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "io/picture_limits.h"
+
+namespace nb::io {
+
+namespace {
+
+struct Context {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t at = 0;
+  std::vector<uint8_t>* out = nullptr;
+  char reason[200] = {};
+};
+
+Context* ContextOf(png_structp png) { return static_cast<Context*>(png_get_error_ptr(png)); }
+
+[[noreturn]] void EscapeOnError(png_structp png, png_const_charp message) {
+  Context* c = ContextOf(png);
+  std::snprintf(c->reason, sizeof c->reason, "%s", message ? message : "");
+  png_longjmp(png, 1);
+}
+
+void Silent(png_structp, png_const_charp) {}
+
+void ReadBytes(png_structp png, png_bytep to, png_size_t n) {
+  auto* c = static_cast<Context*>(png_get_io_ptr(png));
+  if (n > c->size - c->at) png_error(png, "ファイルが途中で終わっています");
+  std::memcpy(to, c->data + c->at, n);
+  c->at += n;
+}
+
+void WriteBytes(png_structp png, png_bytep from, png_size_t n) {
+  auto* c = static_cast<Context*>(png_get_io_ptr(png));
+  c->out->insert(c->out->end(), from, from + n);
+}
+
+void Flush(png_structp) {}
+
+// Everything libpng may jump out of: no C++ object here has a destructor a jump would skip.
+bool Decode(Context* c, std::vector<uint32_t>* pixels, std::vector<png_bytep>* rows, int* width,
+            int* height, std::string* refusal) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, c, EscapeOnError, Silent);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, c, ReadBytes);
+  png_read_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  *refusal = SizeRefusal(w, h);
+  if (!refusal->empty()) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  // Everything to 8-bit R, G, B and a zero byte: our colour values in memory order.
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_strip_alpha(png);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  pixels->resize(size_t{w} * h);
+  rows->resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) {
+    (*rows)[y] = reinterpret_cast<png_bytep>(pixels->data() + size_t{y} * w);
+  }
+  png_read_image(png, rows->data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+bool Encode(Context* c, const uint32_t* colors, int width, int height,
+            std::vector<png_text>* text, std::vector<png_bytep>* rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, c, EscapeOnError, Silent);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, c, WriteBytes, Flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!text->empty()) png_set_text(png, info, text->data(), static_cast<int>(text->size()));
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);  // each colour value's top byte is skipped
+  rows->resize(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    (*rows)[y] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(colors) +
+                                             static_cast<size_t>(y) * width);
+  }
+  png_write_image(png, rows->data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::string DecodePng(const uint8_t* data, size_t size, Picture* out) {
+  Context c;
+  c.data = data;
+  c.size = size;
+  std::vector<uint32_t> pixels;
+  std::vector<png_bytep> rows;
+  int width = 0, height = 0;
+  std::string refusal;
+  if (!Decode(&c, &pixels, &rows, &width, &height, &refusal)) {
+    if (!refusal.empty()) return refusal;
+    return c.reason[0] ? std::string(c.reason) : "PNG として読めません";
+  }
+  out->width = width;
+  out->height = height;
+  out->colors = std::move(pixels);
+  return {};
+}
+
+std::string EncodePng(const uint32_t* colors, int width, int height, const PngText& text,
+                      std::vector<uint8_t>* out) {
+  Context c;
+  std::vector<uint8_t> bytes;
+  c.out = &bytes;
+  // International text entries: the values are UTF-8 (Japanese settings among them).
+  std::vector<png_text> entries(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    png_text& e = entries[i];
+    e.compression = PNG_ITXT_COMPRESSION_NONE;
+    e.key = const_cast<char*>(text[i].first.c_str());
+    e.text = const_cast<char*>(text[i].second.c_str());
+    e.text_length = 0;
+    e.itxt_length = text[i].second.size();
+    e.lang = nullptr;
+    e.lang_key = nullptr;
+  }
+  std::vector<png_bytep> rows;
+  if (!Encode(&c, colors, width, height, &entries, &rows)) {
+    return c.reason[0] ? std::string(c.reason) : "PNG を作れません";
+  }
+  *out = std::move(bytes);
+  return {};
+}
+
+}  // namespace nb::io

@@ -1,0 +1,475 @@
+// DecodeBmp against Qt's BMP reader on files made here, and the files it must refuse.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/bmp_reader.h"
+#include "io/picture_limits.h"
+
+namespace nb::io {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Masks = std::array<uint32_t, 4>;  // red, green, blue, alpha
+
+constexpr char kNoData[] = "画像のデータがありません";
+constexpr char kCut[] = "画像のデータが途中で終わっています";
+
+constexpr Masks k888{0xFF0000, 0xFF00, 0xFF, 0};
+constexpr Masks k888Alpha{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+constexpr Masks kRedLow{0xFF, 0xFF00, 0xFF0000, 0};
+constexpr Masks k555{0x7C00, 0x3E0, 0x1F, 0};
+constexpr Masks k565{0xF800, 0x7E0, 0x1F, 0};
+
+uint32_t Color(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
+
+// No two rows and no two columns of the small pictures here are alike.
+uint32_t Pattern(int x, int y) {
+  return Color((x * 53 + y * 19 + 11) & 255, (x * 29 + y * 67 + 200) & 255,
+               (x * x * 7 + y * 41 + x * y) & 255);
+}
+uint32_t IndexAt(int x, int y, uint32_t entries) {
+  return ((x + 1) * 2654435761u ^ (y + 1) * 3928813u) >> 11 & (entries - 1);
+}
+// Distinct colours, so that a wrong index shows.
+std::vector<uint32_t> Palette(uint32_t n) {
+  std::vector<uint32_t> p;
+  for (uint32_t i = 0; i < n; ++i) p.push_back(Color((i * 37 + 5) & 255, (i * 91 + 17) & 255, 200));
+  return p;
+}
+
+void Put(Bytes& d, size_t at, uint32_t v, int n) {
+  if (d.size() < at + n) d.resize(at + n);
+  for (int i = 0; i < n; ++i) d[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+Bytes With(Bytes d, size_t at, uint32_t v, int n) {
+  Put(d, at, v, n);
+  return d;
+}
+Bytes Head(const Bytes& d, size_t n) { return Bytes(d.begin(), d.begin() + n); }
+
+// What a test file holds; File() lays it out with the pixels right after the palette and `gap`.
+struct Layout {
+  int header = 40;
+  int width = 4, height = 3;  // a negative height: top row first
+  int bits = 24;
+  uint32_t compression = 0;
+  Masks masks{};  // in the header from 52 bytes up, else after it for compression 3 and 6
+  std::vector<uint32_t> palette = {};
+  uint32_t colorsUsed = 0;
+  Bytes pixels = {};
+  size_t gap = 0;
+};
+
+Bytes File(const Layout& l) {
+  Bytes d(14 + l.header);
+  d[0] = 'B';
+  d[1] = 'M';
+  Put(d, 14, l.header, 4);
+  if (l.header == 12) {
+    Put(d, 18, l.width, 2);
+    Put(d, 20, l.height, 2);
+    Put(d, 22, 1, 2);
+    Put(d, 24, l.bits, 2);
+  } else {
+    Put(d, 18, l.width, 4);
+    Put(d, 22, l.height, 4);
+    Put(d, 26, 1, 2);
+    Put(d, 28, l.bits, 2);
+    Put(d, 30, l.compression, 4);
+    Put(d, 46, l.colorsUsed, 4);
+    for (int i = 0; i < 4 && 44 + 4 * i <= l.header && l.header != 64; ++i) {
+      Put(d, 54 + 4 * i, l.masks[i], 4);
+    }
+  }
+  if ((l.header == 40 || l.header == 64) && (l.compression == 3 || l.compression == 6)) {
+    for (int i = 0; i < (l.compression == 6 ? 4 : 3); ++i) Put(d, d.size(), l.masks[i], 4);
+  }
+  for (uint32_t c : l.palette) {
+    d.insert(d.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    if (l.header != 12) d.push_back(0);
+  }
+  d.resize(d.size() + l.gap, 0xEE);
+  Put(d, 10, d.size(), 4);
+  d.insert(d.end(), l.pixels.begin(), l.pixels.end());
+  Put(d, 2, d.size(), 4);
+  return d;
+}
+
+// `bits`-bit values as stored: bottom row first unless top-down, rows padded to 4 bytes.
+Bytes Rows(int w, int h, int bits, const std::function<uint32_t(int, int)>& value,
+           bool topDown = false) {
+  const size_t stride = (size_t(w) * bits + 31) / 32 * 4;
+  Bytes d(stride * h);
+  for (int r = 0; r < h; ++r) {
+    uint8_t* row = &d[r * stride];
+    const int y = topDown ? r : h - 1 - r;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = value(x, y);
+      const size_t bit = size_t(x) * bits;
+      if (bits < 8) {
+        row[bit / 8] |= v << (8 - bits - bit % 8);
+      } else {
+        for (int i = 0; i < bits / 8; ++i) row[bit / 8 + i] = uint8_t(v >> (8 * i));
+      }
+    }
+  }
+  return d;
+}
+
+// The pattern in the masks' top bits; channels wider than 8 bits get ones below the colour,
+// and the bits outside the colour masks vary.
+Bytes Direct(int w, int h, int bits, const Masks& m, bool topDown) {
+  const uint32_t all = bits == 32 ? ~0u : (1u << bits) - 1;
+  const uint32_t other = all & ~(m[0] | m[1] | m[2]);
+  return Rows(
+      w, h, bits,
+      [&](int x, int y) {
+        const uint32_t c = Pattern(x, y);
+        uint32_t v = (x + y) % 2 ? other : 0;
+        for (int i = 0; i < 3; ++i) {
+          const int n = std::popcount(m[i]);
+          const uint32_t level = c >> (8 * i) & 255;
+          if (n == 0) continue;
+          const uint32_t value =
+              n <= 8 ? level >> (8 - n) : level << (n - 8) | ((1u << (n - 8)) - 1);
+          v |= value << std::countr_zero(m[i]);
+        }
+        return v;
+      },
+      topDown);
+}
+
+Bytes DirectFile(int header, int w, int h, int bits, uint32_t compression, const Masks& m,
+                 bool topDown = false) {
+  return File({.header = header,
+               .width = w,
+               .height = topDown ? -h : h,
+               .bits = bits,
+               .compression = compression,
+               .masks = m,
+               .pixels = Direct(w, h, bits, m, topDown)});
+}
+
+// Indices use every value the depth allows, so a short palette has indices past its end.
+Bytes PaletteFile(int header, int w, int h, int bits, uint32_t used = 0, bool topDown = false) {
+  const uint32_t depth = 1u << bits;
+  return File({.header = header,
+               .width = w,
+               .height = topDown ? -h : h,
+               .bits = bits,
+               .palette = Palette(used && header != 12 ? used : depth),
+               .colorsUsed = used,
+               .pixels = Rows(
+                   w, h, bits, [&](int x, int y) { return IndexAt(x, y, depth); }, topDown)});
+}
+
+Bytes RleFile(int w, int h, int bits, Bytes stream) {
+  return File({.width = w,
+               .height = h,
+               .bits = bits,
+               .compression = bits == 8 ? 1u : 2u,
+               .palette = Palette(1u << bits),
+               .pixels = std::move(stream)});
+}
+// Encoded runs and absolute runs of even and odd length covering every pixel.
+Bytes Rle8Runs() {
+  return RleFile(7, 4, 8, {3, 11, 0,  4,  21, 22, 23, 24, 0,  0,  //
+                           0, 3,  31, 32, 33, 0,  4,  34, 0,  0,  //
+                           7, 41, 0,  0,                          //
+                           2, 51, 0,  5,  52, 53, 54, 55, 56, 0, 0, 1});
+}
+Bytes Rle4Runs() {
+  return RleFile(7, 3, 4, {7, 0x12, 0,    0,                       //
+                           0, 3,    0x34, 0x50, 4,    0x67, 0, 0,  //
+                           0, 5,    0x89, 0xAB, 0xC0, 0,    0, 2, 1, 0, 1, 0xD0, 0, 1});
+}
+
+// An uncompressed 8-bit file of the given indices, top row first.
+Bytes Indexed8(int w, int h, const std::vector<uint8_t>& indices) {
+  return File({.width = w,
+               .height = h,
+               .bits = 8,
+               .palette = Palette(256),
+               .pixels = Rows(w, h, 8, [&](int x, int y) { return indices[y * w + x]; })});
+}
+
+// Colour values of Qt's reading of the file, through RGB32 as the program's Qt path does.
+Picture QtDecoded(const Bytes& file) {
+  const QByteArray bytes(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+  const QImage img = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+  Picture p{img.width(), img.height(), {}};
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      p.colors.push_back(Color(qRed(c), qGreen(c), qBlue(c)));
+    }
+  }
+  return p;
+}
+
+struct Case {
+  std::string name;
+  Bytes file;
+  Bytes oracle = {};  // the file Qt reads for comparison where it misreads `file`; empty: `file`
+  // Channel bits compared: Qt shifts narrow channels (5-bit white is 248), we stretch them to 255.
+  int bits = 8;
+  std::vector<std::string> unset = {};  // 'x': RLE skips the pixel (Qt leaves it uninitialised)
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (int bits : {1, 4, 8, 16, 24, 32}) {
+    for (int w : {1, 3, 5, 7}) {
+      cases.push_back({"bits" + std::to_string(bits) + "_width" + std::to_string(w),
+                       bits <= 8 ? PaletteFile(40, w, 4, bits)
+                                 : DirectFile(40, w, 4, bits, 0, bits == 16 ? k555 : k888),
+                       {},
+                       bits == 16 ? 5 : 8});
+    }
+  }
+  const Bytes fields565 = DirectFile(40, 5, 3, 16, 3, k565);
+  const Bytes padded24 = DirectFile(40, 5, 3, 24, 0, k888), padded1 = PaletteFile(40, 7, 3, 1);
+  const std::vector<Case> more = {
+      {"os2_1bit", PaletteFile(12, 7, 3, 1)},
+      {"os2_4bit", PaletteFile(12, 5, 3, 4)},
+      {"os2_8bit", PaletteFile(12, 3, 3, 8)},
+      {"os2_24bit", DirectFile(12, 5, 3, 24, 0, k888)},
+      {"os2v2_8bit_200_colours", PaletteFile(64, 5, 3, 8, 200)},
+      {"os2v2_bitfields", DirectFile(64, 3, 3, 32, 3, kRedLow)},
+      {"v4_rgb32_alpha_ignored", DirectFile(108, 3, 3, 32, 0, k888Alpha)},
+      {"v5_4bit_10_colours", PaletteFile(124, 5, 3, 4, 10)},
+      {"4bit_17_colours", PaletteFile(40, 5, 3, 4, 17)},
+      {"8bit_3_colours", PaletteFile(40, 5, 3, 8, 3)},
+      {"top_down_1bit", PaletteFile(40, 7, 3, 1, 0, true)},
+      {"top_down_8bit_v5", PaletteFile(124, 5, 3, 8, 0, true)},
+      {"top_down_24bit", DirectFile(40, 5, 3, 24, 0, k888, true)},
+      {"top_down_565", DirectFile(40, 3, 3, 16, 3, k565, true), {}, 5},
+      {"bitfields_565", fields565, {}, 5},
+      {"bitfields_555_v4", DirectFile(108, 5, 3, 16, 3, k555), {}, 5},
+      {"bitfields_4444_alpha_v5", DirectFile(124, 5, 3, 16, 3, {0xF00, 0xF0, 0xF, 0xF000}), {}, 4},
+      {"bitfields_332", DirectFile(40, 3, 3, 16, 3, {0xE0, 0x1C, 0x3, 0}), {}, 2},
+      {"bitfields_32_red_low", DirectFile(40, 3, 3, 32, 3, kRedLow)},
+      {"bitfields_32_shuffled_v4",
+       DirectFile(108, 3, 3, 32, 3, {0xFF00, ~0u << 24, 0xFF, 0xFF0000})},
+      // Qt refuses these headers and compression 6, and zeroes channels above 8 bits.
+      {"header_52", DirectFile(52, 3, 3, 32, 3, kRedLow), DirectFile(108, 3, 3, 32, 3, kRedLow)},
+      {"header_56_565", DirectFile(56, 5, 3, 16, 3, k565), fields565, 5},
+      {"alpha_bitfields_40", DirectFile(40, 3, 3, 32, 6, k888Alpha),
+       DirectFile(108, 3, 3, 32, 3, k888Alpha)},
+      {"alpha_bitfields_v5", DirectFile(124, 3, 3, 32, 6, {0xFF00, 0xFF0000, ~0u << 24, 0xFF}),
+       DirectFile(108, 3, 3, 32, 3, {0xFF00, 0xFF0000, ~0u << 24, 0xFF})},
+      {"channels_of_10_bits", DirectFile(108, 5, 3, 32, 3, {0x3FF00000, 0xFFC00, 0x3FF, 0}),
+       DirectFile(108, 5, 3, 32, 3, k888)},
+      // Qt reads a last row without its padding as garbage.
+      {"last_row_unpadded_24bit", Head(padded24, padded24.size() - 1), padded24},
+      {"last_row_unpadded_1bit", Head(padded1, padded1.size() - 3), padded1},
+      {"pixels_after_a_gap", File({.width = 5, .pixels = Direct(5, 3, 24, k888, false), .gap = 6})},
+      {"offset_inside_palette", With(PaletteFile(40, 5, 3, 8, 4), 10, 54 + 8, 4)},
+      {"offset_inside_masks", With(fields565, 10, 54, 4), {}, 5},
+      {"offset_inside_alpha_masks", With(DirectFile(40, 3, 3, 32, 6, k888Alpha), 10, 54, 4),
+       DirectFile(108, 3, 3, 32, 3, k888Alpha)},
+      {"rle8_runs", Rle8Runs()},
+      {"rle8_delta_and_line_ends",
+       RleFile(7, 4, 8, {2,  61, 0, 2, 3, 1, 2, 62, 0, 0, 0,  3, 63,
+                         64, 65, 0, 0, 0, 0, 2, 6,  0, 1, 66, 0, 1}),
+       {},
+       8,
+       {"xxxxxx.", "...xxxx", "xxxxx..", "..xxxxx"}},
+      // Qt writes absolute runs on past the right edge into the next row, so these compare with
+      // the same pixels uncompressed (0 where nothing is set). Pixels past the edge are dropped, a
+      // delta stops at the last column and line, and a line end past the top ends the picture.
+      {"rle8_past_the_edges",
+       RleFile(5, 3, 8, {7, 71, 1,  72, 0,  0,                                     //
+                         0, 6,  73, 74, 75, 76, 77, 78, 0, 2,  1, 0, 1, 79, 0, 0,  //
+                         0, 2,  2,  5,  3,  80, 0,  0,  2, 81, 0, 1}),
+       Indexed8(5, 3, {0, 0, 80, 80, 80, 73, 74, 75, 76, 79, 71, 71, 71, 71, 71})},
+      {"rle4_past_the_edge", RleFile(3, 2, 4, {5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1}),
+       Indexed8(3, 2, {3, 4, 5, 1, 2, 1})},
+      {"rle8_without_end", RleFile(3, 2, 8, {3, 91, 0, 0, 2, 92}), {}, 8, {"..x", "..."}},
+      {"rle4_runs", Rle4Runs(), {}, 8, {".....x.", ".......", "......."}},
+  };
+  cases.insert(cases.end(), more.begin(), more.end());
+  return cases;
+}
+
+::testing::AssertionResult DecodesLikeQt(const Case& c) {
+  Picture got;
+  if (std::string why = DecodeBmp(c.file.data(), c.file.size(), &got); !why.empty()) {
+    return ::testing::AssertionFailure() << "refused: " << why;
+  }
+  const Picture want = QtDecoded(c.oracle.empty() ? c.file : c.oracle);
+  if (want.width == 0) return ::testing::AssertionFailure() << "Qt cannot read the file";
+  if (got.width != want.width || got.height != want.height) {
+    return ::testing::AssertionFailure()
+           << got.width << "x" << got.height << " against " << want.width << "x" << want.height;
+  }
+  if (got.colors.size() != size_t(got.width) * got.height) {
+    return ::testing::AssertionFailure() << got.colors.size() << " colours";
+  }
+  const uint32_t mask = 0xFF000000u | (0xFFu << (8 - c.bits) & 0xFF) * 0x010101u;
+  for (int y = 0; y < got.height; ++y) {
+    for (int x = 0; x < got.width; ++x) {
+      const size_t i = size_t(y) * got.width + x;
+      const bool unset = !c.unset.empty() && c.unset[y][x] == 'x';
+      const uint32_t expected = unset ? Palette(1)[0] : want.colors[i];
+      if ((got.colors[i] & mask) != (expected & mask)) {
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex
+                                             << got.colors[i] << " against " << expected;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BmpReader, DecodesLikeQt) {
+  for (const Case& c : Cases()) EXPECT_TRUE(DecodesLikeQt(c)) << c.name;
+}
+
+TEST(BmpReader, NarrowChannelsReachFullScale) {
+  const struct {
+    const char* name;
+    Bytes file;
+    uint32_t color;
+  } cases[] = {
+      {"16-bit default white",
+       File({.width = 1, .height = 1, .bits = 16, .pixels = {0xFF, 0x7F, 0, 0}}), 0xFFFFFF},
+      {"565 white",
+       File({.width = 1,
+             .height = 1,
+             .bits = 16,
+             .compression = 3,
+             .masks = k565,
+             .pixels = {0xFF, 0xFF, 0, 0}}),
+       0xFFFFFF},
+      {"1-bit channels magenta",
+       File({.width = 1,
+             .height = 1,
+             .bits = 16,
+             .compression = 3,
+             .masks = {4, 2, 1, 0},
+             .pixels = {5, 0, 0, 0}}),
+       0xFF00FF},
+  };
+  for (const auto& c : cases) {
+    Picture p;
+    ASSERT_EQ(DecodeBmp(c.file.data(), c.file.size(), &p), "") << c.name;
+    ASSERT_EQ(p.colors.size(), 1u) << c.name;
+    EXPECT_EQ(p.colors[0], c.color) << c.name;
+  }
+}
+
+TEST(BmpReader, RefusesBrokenFilesAndLeavesThePictureAlone) {
+  const Bytes good = DirectFile(40, 4, 3, 24, 0, k888);  // rows of 12 bytes, no padding
+  const Bytes pal8 = PaletteFile(40, 4, 3, 8);
+  const Bytes fields16 = DirectFile(40, 4, 3, 16, 3, k565);
+  const Bytes rle8 = RleFile(3, 2, 8, {3, 1, 0, 1});
+  const struct {
+    const char* name;
+    Bytes file;
+    std::string reason = {};  // "": any
+  } cases[] = {
+      {"empty", {}},
+      {"not BM", With(good, 0, 'X', 1)},
+      {"header cut", Head(good, 30)},
+      {"header of 20 bytes", With(good, 14, 20, 4)},
+      {"width 0", With(good, 18, 0, 4)},
+      {"width -4", With(good, 18, uint32_t(-4), 4)},
+      {"height 0", With(good, 22, 0, 4)},
+      {"bits 0", With(good, 28, 0, 2)},
+      {"bits 2", With(good, 28, 2, 2)},
+      {"bits 13", With(good, 28, 13, 2)},
+      {"compression 4", With(good, 30, 4, 4)},
+      {"RLE8 in 24 bits", With(good, 30, 1, 4)},
+      {"RLE4 in 8 bits", With(pal8, 30, 2, 4)},
+      {"bitfields in 24 bits", With(good, 30, 3, 4)},
+      {"bitfields in 8 bits", With(pal8, 30, 3, 4)},
+      {"RLE top row first", With(rle8, 22, uint32_t(-2), 4)},
+      {"8-bit with 1000 colours", With(pal8, 46, 1000, 4)},
+      {"4-bit with 300 colours held",
+       File({.bits = 4, .palette = Palette(300), .colorsUsed = 300, .pixels = Bytes(12)})},
+      {"palette cut", Head(pal8, 54 + 100)},
+      {"os2 palette of 16 for 8 bits",
+       File({.header = 12, .bits = 8, .palette = Palette(16), .pixels = Bytes(12)})},
+      {"masks cut", Head(fields16, 54 + 8)},
+      {"masks all 0", With(With(With(fields16, 54, 0, 4), 58, 0, 4), 62, 0, 4)},
+      {"mask with a gap", With(fields16, 54, 0xF00F, 4)},
+      {"pixel offset 100000", With(good, 10, 100000, 4), kNoData},
+      {"pixel offset at the end", With(good, 10, uint32_t(good.size()), 4), kNoData},
+      {"RLE without data", RleFile(3, 2, 8, {}), kNoData},
+      {"1 of 3 rows", Head(good, 54 + 12), kCut},
+      {"last row a byte short", Head(good, good.size() - 1), kCut},
+      {"60000 x 60000", With(With(good, 18, 60000, 4), 22, 60000, 4), SizeRefusal(60000, 60000)},
+      {"height -2^31", With(good, 22, 0x80000000u, 4), SizeRefusal(4, int64_t{1} << 31)},
+      {"1 GiB row", With(With(With(good, 18, 1u << 28, 4), 22, 1, 4), 28, 32, 2), kCut},
+  };
+  for (const auto& c : cases) {
+    Picture p{1, 1, {0x123456}};
+    const std::string why = DecodeBmp(c.file.data(), c.file.size(), &p);
+    EXPECT_FALSE(why.empty()) << c.name;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(why, c.reason) << c.name;
+    }
+    EXPECT_TRUE(p.width == 1 && p.height == 1 && p.colors == std::vector<uint32_t>{0x123456})
+        << c.name;
+  }
+}
+
+// Every cut of a good file, each in a buffer of just its length so that the sanitizers catch a
+// read past it. Uncompressed files need all their pixel bytes but the last row's padding; cut
+// RLE data keeps what came before the cut.
+TEST(BmpReader, CutFilesNeverReadPastTheirEnd) {
+  const struct {
+    const char* name;
+    Bytes file;
+    size_t padding;  // the last row's, which may be missing
+    bool rle = false;
+  } cases[] = {
+      {"24-bit", DirectFile(40, 5, 3, 24, 0, k888), 1},
+      {"os2 4-bit", PaletteFile(12, 5, 3, 4), 1},
+      {"v5 1-bit top row first", PaletteFile(124, 7, 3, 1, 0, true), 3},
+      {"565", DirectFile(40, 5, 3, 16, 3, k565), 2},
+      {"alpha bitfields", DirectFile(56, 3, 3, 32, 6, k888Alpha), 0},
+      {"rle8", Rle8Runs(), 0, true},
+      {"rle4", Rle4Runs(), 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture full;
+    ASSERT_EQ(DecodeBmp(c.file.data(), c.file.size(), &full), "");
+    const size_t start = c.file[10] | c.file[11] << 8;
+    for (size_t n = 0; n < c.file.size(); ++n) {
+      const std::unique_ptr<uint8_t[]> cut(new uint8_t[n]);
+      std::copy_n(c.file.begin(), n, cut.get());
+      Picture p;
+      const std::string why = DecodeBmp(cut.get(), n, &p);
+      if (!c.rle) {
+        ASSERT_EQ(why.empty(), n >= c.file.size() - c.padding) << n << ": " << why;
+        if (why.empty()) {
+          EXPECT_EQ(p.colors, full.colors) << n;
+        } else if (n >= start) {
+          EXPECT_EQ(why, n == start ? kNoData : kCut) << n;
+        }
+      } else if (n <= start) {
+        EXPECT_FALSE(why.empty()) << n;
+      } else {
+        ASSERT_EQ(why, "") << n;
+        ASSERT_EQ(p.colors.size(), full.colors.size());
+        for (size_t i = 0; i < p.colors.size(); ++i) {
+          EXPECT_TRUE(p.colors[i] == full.colors[i] || p.colors[i] == Palette(1)[0]) << n;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nb::io

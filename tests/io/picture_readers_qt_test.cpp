@@ -1,0 +1,232 @@
+// The JPEG and PNG readers against Qt's own decoders on pictures made here: the same pixels,
+// EXIF orientations turned the same way, and the same choice of decoder by content.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "io/jpeg_reader.h"
+#include "io/picture_file.h"
+#include "io/png_reader.h"
+
+namespace nb::io {
+namespace {
+
+QByteArray Encoded(const QImage& img, const char* format, int quality = 90) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!img.save(&buffer, format, quality)) bytes.clear();  // no writer for it in this Qt
+  return bytes;
+}
+
+// Every row and column distinct, so a flip or a turn shows.
+QImage Pattern(int w, int h, QImage::Format format) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgba(x * 23 % 256, y * 41 % 256, (x + y) * 7 % 256, (x * y) % 256));
+  return img.convertToFormat(format);
+}
+
+// What Qt decodes, upright, as our colour values.
+Picture QtDecoded(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QImage img = reader.read().convertToFormat(QImage::Format_RGB32);
+  EXPECT_FALSE(img.isNull()) << reader.errorString().toStdString();
+  Picture p;
+  p.width = img.width();
+  p.height = img.height();
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      p.colors.push_back(static_cast<uint32_t>(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16));
+    }
+  return p;
+}
+
+Picture Ours(const QByteArray& bytes) {
+  const LoadResult r = LoadPictureBytes(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                        static_cast<size_t>(bytes.size()));
+  EXPECT_TRUE(r.ok) << r.error;
+  return r.picture;
+}
+
+// The largest difference of one channel between the two pictures; -1 for different sizes.
+int Difference(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height || a.colors.size() != b.colors.size()) return -1;
+  int most = 0;
+  for (size_t i = 0; i < a.colors.size(); ++i)
+    for (int shift : {0, 8, 16, 24}) {
+      const int d = static_cast<int>(a.colors[i] >> shift & 0xFF) -
+                    static_cast<int>(b.colors[i] >> shift & 0xFF);
+      most = std::max(most, std::abs(d));
+    }
+  return most;
+}
+
+// An APP1 segment with the EXIF orientation, after the JFIF segment.
+QByteArray WithOrientation(QByteArray jpeg, int orientation, bool bigEndian) {
+  QByteArray tiff = bigEndian ? QByteArray("MM\0\x2a\0\0\0\x08", 8) : QByteArray("II\x2a\0\x08\0\0\0", 8);
+  auto put16 = [&](int v) {
+    const char hi = static_cast<char>(v >> 8), lo = static_cast<char>(v & 0xFF);
+    tiff.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+  };
+  put16(2);                               // two entries: a resolution first, then the orientation
+  put16(0x011A), put16(5), put16(0), put16(1), put16(0), put16(0);
+  put16(0x0112), put16(3), put16(bigEndian ? 0 : 1), put16(bigEndian ? 1 : 0), put16(orientation), put16(0);
+  tiff += QByteArray(4, '\0');
+  QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
+  const int length = static_cast<int>(app1.size()) + 2;
+  app1.prepend(static_cast<char>(length & 0xFF)).prepend(static_cast<char>(length >> 8)).prepend("\xFF\xE1");
+  const int at = 4 + (static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]));
+  return jpeg.insert(at, app1);
+}
+
+TEST(PictureReaders, DecodeAsQtDoes) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const QImage rgb = Pattern(37, 23, QImage::Format_RGB32);
+  const std::vector<Case> cases = {
+      {"jpeg colour", Encoded(rgb, "JPEG")},
+      {"jpeg grey", Encoded(Pattern(37, 23, QImage::Format_Grayscale8), "JPEG")},
+      {"jpeg 1 x 1", Encoded(Pattern(1, 1, QImage::Format_RGB32), "JPEG")},
+      {"png colour", Encoded(rgb, "PNG")},
+      {"png with alpha (colours kept)", Encoded(Pattern(37, 23, QImage::Format_ARGB32), "PNG")},
+      {"png grey", Encoded(Pattern(37, 23, QImage::Format_Grayscale8), "PNG")},
+      {"png 16-bit grey", Encoded(Pattern(37, 23, QImage::Format_Grayscale16), "PNG")},
+      {"png 16-bit colour", Encoded(Pattern(37, 23, QImage::Format_RGBA64), "PNG")},
+      {"png palette", Encoded(Pattern(37, 23, QImage::Format_Indexed8), "PNG")},
+      {"png mono", Encoded(Pattern(37, 23, QImage::Format_Mono), "PNG")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Difference(Ours(c.bytes), QtDecoded(c.bytes)), 0) << c.name;
+  }
+}
+
+TEST(PictureReaders, TurnJpegsUprightForEveryExifOrientation) {
+  const QByteArray plain = Encoded(Pattern(37, 23, QImage::Format_RGB32), "JPEG");
+  const Picture upright = Ours(plain);
+  for (bool big : {true, false}) {
+    for (int o = 1; o <= 8; ++o) {
+      const QByteArray turned = WithOrientation(plain, o, big);
+      const Picture ours = Ours(turned);
+      EXPECT_EQ(ours.width, o >= 5 ? 23 : 37) << o;
+      EXPECT_EQ(Difference(ours, QtDecoded(turned)), 0) << "orientation " << o << (big ? " MM" : " II");
+    }
+  }
+  // Orientations outside 1..8 and a damaged EXIF block leave the picture as it is.
+  for (int o : {0, 9, 0xFFFF}) {
+    EXPECT_EQ(Difference(Ours(WithOrientation(plain, o, true)), upright), 0) << o;
+  }
+  QByteArray bad = WithOrientation(plain, 6, true);
+  bad[bad.indexOf("Exif") + 6 + 4] = '\x7F';  // the first IFD far past the block
+  EXPECT_EQ(Difference(Ours(bad), upright), 0);
+}
+
+TEST(PictureReaders, ExifOrientationNeverReadsPastItsBlock) {
+  const std::string good("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 28);
+  EXPECT_EQ(ExifOrientation(reinterpret_cast<const uint8_t*>(good.data()), good.size()), 6);
+  for (size_t n = 0; n < good.size() - 4; ++n) {
+    std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<long>(n));
+    EXPECT_EQ(ExifOrientation(part.data(), part.size()), 1) << n;  // ASan sees any overread
+  }
+}
+
+// A CMYK JPEG as print workflows write them: libjpeg marks it Adobe, inks stored inverted.
+QByteArray CmykJpeg(const std::vector<uint8_t>& cmyk, int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 4;
+  c.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(cmyk.data()) + c.next_scanline * w * 4;
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  QByteArray bytes(reinterpret_cast<char*>(out), static_cast<qsizetype>(size));
+  std::free(out);
+  return bytes;
+}
+
+TEST(PictureReaders, CmykJpegsGiveTheirColours) {
+  // Stored values: 255 - ink. No ink is white; full cyan leaves green and blue.
+  struct Ink {
+    uint8_t c, m, y, k;
+    uint32_t color;
+  };
+  const std::vector<Ink> inks = {{255, 255, 255, 255, 0xFFFFFF},
+                                 {0, 255, 255, 255, 0xFFFF00},
+                                 {255, 255, 255, 0, 0x000000},
+                                 {255, 128, 255, 255, 0xFF80FF}};
+  for (const Ink& ink : inks) {
+    std::vector<uint8_t> cmyk;
+    for (int i = 0; i < 16 * 16; ++i) cmyk.insert(cmyk.end(), {ink.c, ink.m, ink.y, ink.k});
+    const Picture p = Ours(CmykJpeg(cmyk, 16, 16));
+    Picture want;
+    want.width = want.height = 16;
+    want.colors.assign(256, ink.color);
+    EXPECT_LE(Difference(p, want), 2) << std::hex << ink.color;
+  }
+}
+
+TEST(PictureReaders, ContentDecidesTheDecoderAndOthersAreRefusedClearly) {
+  const QImage img = Pattern(9, 7, QImage::Format_RGB32);
+  for (const char* format : {"PNG", "BMP", "JPEG"}) {
+    const Picture p = Ours(Encoded(img, format));
+    EXPECT_EQ(p.width, 9) << format;
+  }
+  for (const char* format : {"PPM", "GIF", "XPM"}) {
+    const QByteArray bytes = Encoded(img, format);
+    if (bytes.isEmpty()) continue;  // no writer for it in this Qt
+    const LoadResult r = LoadPictureBytes(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                          static_cast<size_t>(bytes.size()));
+    EXPECT_FALSE(r.ok) << format;
+    EXPECT_EQ(r.error, "JPEG、PNG、BMP のどれでもありません") << format;
+  }
+}
+
+TEST(PictureReaders, PngsWrittenCarryTheirPixelsAndText) {
+  Picture p;
+  p.width = 5;
+  p.height = 3;
+  for (int i = 0; i < 15; ++i) p.colors.push_back(static_cast<uint32_t>(i * 0x0A0B0C));
+  const PngText text{{"Seed", "42"}, {"Source", "写真.jpg"}, {"Empty", ""}};
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(EncodePng(p.colors.data(), 5, 3, text, &bytes), "");
+  const QByteArray q(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  EXPECT_EQ(Difference(QtDecoded(q), p), 0);
+  EXPECT_EQ(Difference(Ours(q), p), 0);
+  QBuffer buffer;
+  buffer.setData(q);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  for (const auto& [key, value] : text) {
+    EXPECT_EQ(reader.text(QString::fromStdString(key)).toStdString(), value) << key;
+  }
+}
+
+}  // namespace
+}  // namespace nb::io
