@@ -1,11 +1,10 @@
-// nubaros: the window, or with `paint` the headless batch mode.
+// nubaros-window: the window, started by nubaros.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "batch/batch.h"
 #include "core/session.h"
 #include "ui/form1.h"
 #include "ui/qt_services.h"
@@ -29,7 +28,6 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "paint") == 0) return nb::RunBatch(argc, argv);
   if (!HasDisplay()) {
     std::fputs("nubaros: no display (set DISPLAY, or use 'nubaros paint' for the headless mode)\n",
                stderr);

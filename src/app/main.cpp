@@ -1,0 +1,36 @@
+// nubaros: with `paint` the headless batch mode, else the window.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "batch/batch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Beside this program in a build, in libexec/nubaros when installed. Found from this program's
+// own file, never from PATH or the environment.
+fs::path WindowProgram() {
+  std::error_code ec;
+  const fs::path here = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  const fs::path beside = here / "nubaros-window";
+  if (fs::exists(beside, ec)) return beside;
+  return here.parent_path() / "libexec" / "nubaros" / "nubaros-window";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "paint") == 0) return nb::RunBatch(argc, argv);
+  // The window lives in a program of its own so that painting without one never loads Qt.
+  const fs::path window = WindowProgram();
+  ::execv(window.c_str(), argv);
+  std::fprintf(stderr, "nubaros: cannot start the window %s: %s\n", window.c_str(),
+               std::strerror(errno));
+  return 1;
+}
