@@ -4,13 +4,17 @@
 
 #include <new>
 
+#include "core/pixels.h"
+
 namespace nb {
 
 namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 }  // namespace
 
-GridArena::GridArena(size_t bytes) : size_(bytes) {
+namespace detail {
+
+void* AllocateLarge(size_t bytes) {
   // Aligned by hand: the kernel backs only whole aligned huge pages.
   const size_t span = bytes + kHugePage;
   void* base = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -23,10 +27,19 @@ GridArena::GridArena(size_t bytes) : size_(bytes) {
 #if defined(MADV_HUGEPAGE)
   ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #endif
-  base_ = reinterpret_cast<uint8_t*>(aligned);
+  return reinterpret_cast<void*>(aligned);
 }
 
-GridArena::~GridArena() { ::munmap(base_, (size_ + 4095) & ~size_t{4095}); }
+void FreeLarge(void* p, size_t bytes) {
+  if (p) ::munmap(p, (bytes + 4095) & ~size_t{4095});
+}
+
+}  // namespace detail
+
+GridArena::GridArena(size_t bytes)
+    : base_(static_cast<uint8_t*>(detail::AllocateLarge(bytes))), size_(bytes) {}
+
+GridArena::~GridArena() { detail::FreeLarge(base_, size_); }
 
 void* GridArena::Take(size_t bytes) {
   if (bytes > size_ - used_) throw std::bad_alloc();

@@ -23,7 +23,7 @@ Surface::Surface(double width, double height, uint32_t backColor, uint32_t foreC
   height_ = PixelsOf(height);
 }
 
-void Surface::HoldRows(std::vector<uint32_t>& buf, int rows) const {
+void Surface::HoldRows(Pixels& buf, int rows) const {
   const size_t cells = static_cast<size_t>(width_) * rows;
   if (buf.size() >= cells) return;
   // Room for the whole picture at once: rows drawn one by one must not move the buffer each time.
@@ -31,11 +31,11 @@ void Surface::HoldRows(std::vector<uint32_t>& buf, int rows) const {
   buf.resize(cells, backColor_);
 }
 
-void Surface::Reshape(std::vector<uint32_t>& buf, int oldW, int oldH) {
+void Surface::Reshape(Pixels& buf, int oldW, int oldH) {
   if (buf.empty()) return;
   const int w = std::min(oldW, width_);
   const int h = std::min({oldH, height_, static_cast<int>(buf.size() / oldW)});
-  std::vector<uint32_t> next;
+  Pixels next;
   HoldRows(next, h);
   for (int y = 0; y < h; ++y) {
     std::copy_n(buf.begin() + static_cast<size_t>(y) * oldW, w,
@@ -62,7 +62,7 @@ void Surface::SetAutoRedraw(bool on) {
     screen_ = image_;
   } else if (on) {
     // While persistence is on the screen is never shown or read: give its memory back.
-    std::vector<uint32_t>().swap(screen_);
+    Pixels().swap(screen_);
   }
   autoRedraw_ = on;
   ++version_;
@@ -83,7 +83,7 @@ void Surface::ShowPicture(Picture picture) {
 
 void Surface::Cls() {
   // No row held is all background; the memory stays for the next drawing.
-  std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+  Pixels& buf = autoRedraw_ ? image_ : screen_;
   buf.clear();
   if (!autoRedraw_) label_.clear();
   ++version_;
@@ -97,7 +97,7 @@ void Surface::Print(double x, double y, std::string text) {
 }
 
 const uint32_t* Surface::Displayed() const {
-  std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+  Pixels& buf = autoRedraw_ ? image_ : screen_;
   HoldRows(buf, height_);
   return buf.data();
 }

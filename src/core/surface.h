@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "core/pixels.h"
+
 namespace nb {
 
 /// A decoded picture in colour values (red + 256 x green + 65536 x blue), row by row.
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> colors;
+  Pixels colors;
 };
 
 class Surface {
@@ -41,7 +43,7 @@ class Surface {
   /// Point for whole coordinates.
   int64_t PointAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
-    const std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+    const Pixels& buf = autoRedraw_ ? image_ : screen_;
     const size_t i = static_cast<size_t>(y) * width_ + x;
     return i < buf.size() ? buf[i] : backColor_;
   }
@@ -53,7 +55,7 @@ class Surface {
   }
   void PSetAt(int x, int y, uint32_t color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+    Pixels& buf = autoRedraw_ ? image_ : screen_;
     const size_t i = static_cast<size_t>(y) * width_ + x;
     if (i >= buf.size()) HoldRows(buf, y + 1);
     buf[i] = color;
@@ -65,7 +67,7 @@ class Surface {
   /// many pixels with their own bounds checks; counts as a change of the surface.
   uint32_t* DrawTarget() {
     ++version_;
-    std::vector<uint32_t>& buf = autoRedraw_ ? image_ : screen_;
+    Pixels& buf = autoRedraw_ ? image_ : screen_;
     HoldRows(buf, height_);
     return buf.data();
   }
@@ -97,9 +99,9 @@ class Surface {
  private:
   // A buffer holds the picture's first rows; the rows past its end are the background. Memory
   // is spent on rows only once something is drawn there.
-  void HoldRows(std::vector<uint32_t>& buf, int rows) const;
+  void HoldRows(Pixels& buf, int rows) const;
   static int PixelsOf(double units);
-  void Reshape(std::vector<uint32_t>& buf, int oldW, int oldH);
+  void Reshape(Pixels& buf, int oldW, int oldH);
 
   double widthUnits_ = 0, heightUnits_ = 0;
   int width_ = 0, height_ = 0;
@@ -107,8 +109,8 @@ class Surface {
   bool autoRedraw_ = false;
   // Held row by row as drawn (see HoldRows), so a large idle surface costs nothing; reading
   // the whole picture completes it.
-  mutable std::vector<uint32_t> image_;
-  mutable std::vector<uint32_t> screen_;
+  mutable Pixels image_;
+  mutable Pixels screen_;
   std::string label_;
   double labelX_ = 0, labelY_ = 0;
   uint64_t version_ = 0;

@@ -41,7 +41,7 @@ uint32_t Read32(const uint8_t* p, bool big) {
 // Everything that libjpeg may jump out of lives here, with no C++ object whose destructor a jump
 // would skip: the caller owns the pixels.
 bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientation,
-            std::vector<uint32_t>* pixels, int* width, int* height, std::string* refusal) {
+            Pixels* pixels, int* width, int* height, std::string* refusal) {
   jpeg_decompress_struct d;
   d.err = jpeg_std_error(&err->base);
   err->base.error_exit = EscapeOnError;
@@ -74,7 +74,10 @@ bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientatio
   while (d.output_scanline < d.output_height) {
     uint32_t* row = pixels->data() + static_cast<size_t>(d.output_scanline) * *width;
     JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row)};
-    if (jpeg_read_scanlines(&d, rows, 1) != 1) break;
+    if (jpeg_read_scanlines(&d, rows, 1) != 1) {
+      std::fill(row, pixels->data() + pixels->size(), 0u);  // never left unwritten
+      break;
+    }
     for (int x = 0; x < *width; ++x) {
       const uint32_t v = row[x];  // bytes R, G, B, X (or C, M, Y, K) in memory order
       if (cmyk) {
@@ -127,7 +130,7 @@ void Orient(Picture* picture, int orientation) {
   const int w = picture->width, h = picture->height;
   const bool swap = orientation >= 5;
   const int ow = swap ? h : w, oh = swap ? w : h;
-  std::vector<uint32_t> out(static_cast<size_t>(ow) * oh);
+  Pixels out(static_cast<size_t>(ow) * oh);
   const uint32_t* src = picture->colors.data();
   for (int oy = 0; oy < oh; ++oy) {
     uint32_t* row = out.data() + static_cast<size_t>(oy) * ow;
@@ -153,7 +156,7 @@ void Orient(Picture* picture, int orientation) {
 std::string DecodeJpeg(const uint8_t* data, size_t size, Picture* out) {
   ErrorManager err{};
   int orientation = 1;
-  std::vector<uint32_t> pixels;
+  Pixels pixels;
   int width = 0, height = 0;
   std::string refusal;
   if (!Decode(data, size, &err, &orientation, &pixels, &width, &height, &refusal)) {

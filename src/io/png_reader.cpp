@@ -46,7 +46,7 @@ void WriteBytes(png_structp png, png_bytep from, png_size_t n) {
 void Flush(png_structp) {}
 
 // Everything libpng may jump out of: no C++ object here has a destructor a jump would skip.
-bool Decode(Context* c, std::vector<uint32_t>* pixels, std::vector<png_bytep>* rows, int* width,
+bool Decode(Context* c, Pixels* pixels, std::vector<png_bytep>* rows, int* width,
             int* height, std::string* refusal) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, c, EscapeOnError, Silent);
   if (!png) return false;
@@ -117,7 +117,7 @@ std::string DecodePng(const uint8_t* data, size_t size, Picture* out) {
   Context c;
   c.data = data;
   c.size = size;
-  std::vector<uint32_t> pixels;
+  Pixels pixels;
   std::vector<png_bytep> rows;
   int width = 0, height = 0;
   std::string refusal;

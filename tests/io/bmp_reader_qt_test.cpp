@@ -418,7 +418,7 @@ TEST(BmpReader, RefusesBrokenFilesAndLeavesThePictureAlone) {
     if (!c.reason.empty()) {
       EXPECT_EQ(why, c.reason) << c.name;
     }
-    EXPECT_TRUE(p.width == 1 && p.height == 1 && p.colors == std::vector<uint32_t>{0x123456})
+    EXPECT_TRUE(p.width == 1 && p.height == 1 && p.colors == Pixels{0x123456})
         << c.name;
   }
 }
