@@ -97,15 +97,14 @@ inline void Put(const Canvas& c, int x, int y, uint32_t color, double r, double 
   c.paint[Cell(x, y)] = {r, g, b};
 }
 
-// kNearEdge: the centre lies within 2 x size of row or column 0, where the points' bounds
-// tests can fail; elsewhere they all hold and are left out.
-template <bool kNearEdge>
-void Stroke(const Canvas& c, int x, int y, bool wide, int size, double r, double g, double b) {
+// A stroke whose centre lies within 2 x size of row or column 0, where some points fall
+// outside the grid and are skipped.
+void EdgeStroke(const Canvas& c, int x, int y, bool wide, int size, double r, double g, double b) {
   for (int j = 0; j <= size; ++j) {
     const double cr = r + j, cg = g + j, cb = b + j;
     const uint32_t color = RGB(cr, cg, cb);
     for (int i = 0; i <= 2 * size; ++i) {
-      if (!kNearEdge || (x + j > 0 && x + i > 0 && y + j > 0 && y + i > 0)) {
+      if (x + j > 0 && x + i > 0 && y + j > 0 && y + i > 0) {
         // The target and its mirror across the diagonal, whatever the orientation.
         if (LineAt(c, x + i, y + j, x + j, y + i)) break;
         if (wide) {
@@ -114,7 +113,7 @@ void Stroke(const Canvas& c, int x, int y, bool wide, int size, double r, double
           Put(c, x + j, y + i, color, cr, cg, cb);
         }
       }
-      if (!kNearEdge || (x - j > 0 && x - i > 0 && y - j > 0 && y - i > 0)) {
+      if (x - j > 0 && x - i > 0 && y - j > 0 && y - i > 0) {
         if (LineAt(c, x - i, y - j, x - j, y - i)) break;
         if (wide) {
           Put(c, x - i, y - j, color, cr, cg, cb);
@@ -126,12 +125,74 @@ void Stroke(const Canvas& c, int x, int y, bool wide, int size, double r, double
   }
 }
 
+// The steps i in [lo, hi) for which from + i * step lies in [0, limit), step being -1, 0 or 1,
+// narrowed from what lo and hi already allow.
+inline void OnPad(int from, int step, int limit, int& lo, int& hi) {
+  if (step > 0) {
+    lo = std::max(lo, -from);
+    hi = std::min(hi, limit - from);
+  } else if (step < 0) {
+    lo = std::max(lo, from - limit + 1);
+    hi = std::min(hi, from + 1);
+  } else if (from < 0 || from >= limit) {
+    hi = lo;
+  }
+  hi = std::max(hi, lo);
+}
+
+// One half-row of a stroke walked along i: where its line tests, plots and pixels go.
+struct Walk {
+  const uint8_t* target;  // mask at the target, one cell per step
+  const uint8_t* mirror;  // mask at the mirror, one row per step
+  PaintCell* paint;
+  ptrdiff_t pixel, pixelStep;
+  unsigned lo, span;  // the steps lo .. lo + span - 1 plot on the pad
+};
+
+// The half-row j of a stroke centred on (x, y) going forward (dir 1) or backward (dir -1): its
+// target is (x + dir i, y + dir j), its mirror (x + dir j, y + dir i), and the plots go to the
+// target of a wide stroke and the mirror of a tall one.
+template <bool kWide>
+Walk WalkOf(const Canvas& c, int x, int y, int j, int dir, int n) {
+  const int px = kWide ? x : x + dir * j, py = kWide ? y + dir * j : y;
+  int lo = 0, hi = n + 1;
+  OnPad(px, kWide ? dir : 0, static_cast<int>(c.padWidth), lo, hi);
+  OnPad(py, kWide ? 0 : dir, static_cast<int>(c.padHeight), lo, hi);
+  return {c.mask + Cell(x, y + dir * j), c.mask + Cell(x + dir * j, y), c.paint + Cell(px, py),
+          static_cast<ptrdiff_t>(py) * c.padWidth + px,
+          kWide ? dir : dir * static_cast<ptrdiff_t>(c.padWidth), static_cast<unsigned>(lo),
+          static_cast<unsigned>(hi - lo)};
+}
+
+// A stroke all of whose points lie inside the grid, row and column 0 excluded.
+template <bool kWide>
+void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g, double b) {
+  constexpr ptrdiff_t kPlotStep = kWide ? 1 : kStride;
+  uint32_t* const pixels = c.pixels;
+  const int n = 2 * size;
+  for (int j = 0; j <= size; ++j) {
+    const PaintCell cell{r + j, g + j, b + j};
+    const uint32_t color = RGB(cell.r, cell.g, cell.b);
+    const Walk f = WalkOf<kWide>(c, x, y, j, 1, n), bk = WalkOf<kWide>(c, x, y, j, -1, n);
+    for (int i = 0; i <= n; ++i) {
+      if ((f.target[i] == 1) | (f.mirror[i * kStride] == 1)) break;
+      f.paint[i * kPlotStep] = cell;
+      if (static_cast<unsigned>(i) - f.lo < f.span) pixels[f.pixel + i * f.pixelStep] = color;
+      if ((bk.target[-i] == 1) | (bk.mirror[-i * kStride] == 1)) break;
+      bk.paint[-i * kPlotStep] = cell;
+      if (static_cast<unsigned>(i) - bk.lo < bk.span) pixels[bk.pixel + i * bk.pixelStep] = color;
+    }
+  }
+}
+
 void StrokeAt(const Canvas& c, int x, int y, int k, int size, double r, double g, double b) {
   const bool wide = k % 2 == 0;
-  if (x > 2 * size && y > 2 * size) {
-    Stroke<false>(c, x, y, wide, size, r, g, b);
+  if (x <= 2 * size || y <= 2 * size) {
+    EdgeStroke(c, x, y, wide, size, r, g, b);
+  } else if (wide) {
+    InteriorStroke<true>(c, x, y, size, r, g, b);
   } else {
-    Stroke<true>(c, x, y, wide, size, r, g, b);
+    InteriorStroke<false>(c, x, y, size, r, g, b);
   }
 }
 
