@@ -63,6 +63,16 @@ class Surface {
   }
   void PSetFore(double x, double y) { PSet(x, y, foreColor_); }
 
+  /// Row y of the buffer drawing goes to now (width() colour values), for loops that plot
+  /// along a row; nullptr outside the picture. Counts as a change of the surface.
+  uint32_t* RowTarget(int y) {
+    if (y < 0 || y >= height_) return nullptr;
+    ++version_;
+    Pixels& buf = autoRedraw_ ? image_ : screen_;
+    HoldRows(buf, y + 1);
+    return buf.data() + static_cast<size_t>(y) * width_;
+  }
+
   /// The buffer drawing goes to now (width() x height() colour values), for loops that plot
   /// many pixels with their own bounds checks; counts as a change of the surface.
   uint32_t* DrawTarget() {

@@ -1,5 +1,7 @@
 #include "line/draw_lines.h"
 
+#include <algorithm>
+
 namespace nb {
 
 namespace {
@@ -11,6 +13,32 @@ inline uint8_t LineColour(double factor, int32_t source) {
   v = v < 255 ? v : 255;
   return static_cast<uint8_t>(static_cast<int>(v));
 }
+
+// 1 where a line pixel is plotted.
+inline unsigned LinePixel(uint8_t mask, uint8_t r, uint8_t g, uint8_t b) {
+  return (mask == 1) & (r < 250) & (g < 250) & (b < 250);
+}
+
+// Plots the row's line pixels; near-white lines are left out so the pad shows through.
+void PlotRow(Surface& pad, int y, int m, const uint8_t* __restrict mask,
+             const uint8_t* __restrict r, const uint8_t* __restrict g,
+             const uint8_t* __restrict b) {
+  const int last = std::min(m, pad.Width() - 1);
+  // Rows without a line pixel leave the pad untouched. Both loops are free of branches, as
+  // line pixels fall at random.
+  unsigned any = 0;
+  for (int x = 0; x <= last; ++x) any |= LinePixel(mask[x], r[x], g[x], b[x]);
+  if (!any) return;
+  uint32_t* __restrict row = pad.RowTarget(y);
+  if (row == nullptr) return;
+  for (int x = 0; x <= last; ++x) {
+    const bool line = LinePixel(mask[x], r[x], g[x], b[x]);
+    const uint32_t colour =
+        r[x] | static_cast<uint32_t>(g[x]) << 8 | static_cast<uint32_t>(b[x]) << 16;
+    row[x] = line ? colour : row[x];
+  }
+}
+
 }  // namespace
 
 void DrawLines(Session& s, int m, double factorR, double factorG, double factorB, bool plot,
@@ -29,12 +57,7 @@ void DrawLines(Session& s, int m, double factorR, double factorG, double factorB
     for (int x = 0; x <= m; ++x) lineR[x] = LineColour(factorR, srcR[x]);
     for (int x = 0; x <= m; ++x) lineG[x] = LineColour(factorG, srcG[x]);
     for (int x = 0; x <= m; ++x) lineB[x] = LineColour(factorB, srcB[x]);
-    for (int x = 0; plot && x <= m; ++x) {
-      // Near-white lines are left out so the pad shows through.
-      if (mask[x] == 1 && lineR[x] < 250 && lineG[x] < 250 && lineB[x] < 250) {
-        s.Picture4.PSetAt(x, y, RGB(lineR[x], lineG[x], lineB[x]));
-      }
-    }
+    if (plot) PlotRow(s.Picture4, y, m, mask, lineR, lineG, lineB);
     if (progressWidth > 0) {
       s.ShowRowProgress(y, progressWidth);
     } else {

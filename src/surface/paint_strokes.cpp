@@ -158,9 +158,12 @@ Walk WalkOf(const Canvas& c, int x, int y, int j, int dir, int n) {
   int lo = 0, hi = n + 1;
   OnPad(px, kWide ? dir : 0, static_cast<int>(c.padWidth), lo, hi);
   OnPad(py, kWide ? 0 : dir, static_cast<int>(c.padHeight), lo, hi);
-  return {c.mask + Cell(x, y + dir * j), c.mask + Cell(x + dir * j, y), c.paint + Cell(px, py),
+  return {c.mask + Cell(x, y + dir * j),
+          c.mask + Cell(x + dir * j, y),
+          c.paint + Cell(px, py),
           static_cast<ptrdiff_t>(py) * c.padWidth + px,
-          kWide ? dir : dir * static_cast<ptrdiff_t>(c.padWidth), static_cast<unsigned>(lo),
+          kWide ? dir : dir * static_cast<ptrdiff_t>(c.padWidth),
+          static_cast<unsigned>(lo),
           static_cast<unsigned>(hi - lo)};
 }
 
