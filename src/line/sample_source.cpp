@@ -1,5 +1,8 @@
 #include "line/sample_source.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace nb {
 
 namespace {
@@ -14,9 +17,18 @@ void SampleSource(Session& s, int n, bool sumsAndPreview, double progressWidth) 
   const double stepX = st.StepX, stepY = st.StepY;
 
   // Locals keep the hot loop free of stores through the state; same order of additions.
-  double sumR = st.SumR, sumG = st.SumG, sumB = st.SumB, sumGray = st.SumGray;
+  double sumR = st.SumR, sumG = st.SumG, sumB = st.SumB;
   int64_t pixelColor = st.PixelColor;
   bool sampled = false;
+
+  // The photo column each sampled column reads, -1 outside the photo: the same for every row.
+  const Surface& photo = s.Picture1;
+  const uint32_t* const pixels = photo.Displayed();
+  std::vector<int> columns(static_cast<size_t>(n) + 1);
+  for (int x = 0; x <= n; ++x) {
+    const double px = static_cast<float>(stepX * x);
+    columns[x] = px >= 0 && px < photo.Width() ? static_cast<int>(px) : -1;
+  }
 
   const int lastY = LastOf(aspect * n);
   for (int y = 0; y <= lastY; ++y) {
@@ -24,9 +36,13 @@ void SampleSource(Session& s, int n, bool sumsAndPreview, double progressWidth) 
     int32_t* rowG = st.SrcG.Row(y);
     int32_t* rowB = st.SrcB.Row(y);
     uint8_t* rowGray = st.SrcGray.Row(y);
-    const float py = static_cast<float>(stepY * y);
+    const double py = static_cast<float>(stepY * y);
+    const uint32_t* photoRow =
+        py >= 0 && py < photo.Height() ? pixels + static_cast<size_t>(py) * photo.Width() : nullptr;
+    uint32_t* preview = sumsAndPreview ? s.Picture4.RowTarget(y) : nullptr;
+    const int lastPreview = preview ? std::min(n, s.Picture4.Width() - 1) : -1;
     for (int x = 0; x <= n; ++x) {
-      pixelColor = s.Picture1.Point(static_cast<float>(stepX * x), py);
+      pixelColor = photoRow && columns[x] >= 0 ? int64_t{photoRow[columns[x]]} : -1;
       // Outside the picture (-1) this is black, brightness 0.
       const Channels c = SplitColor(pixelColor);
       const int gray = (c.r + c.g + c.b) / 3;
@@ -38,8 +54,7 @@ void SampleSource(Session& s, int n, bool sumsAndPreview, double progressWidth) 
         sumR += c.r / 512.0;
         sumG += c.g / 512.0;
         sumB += c.b / 512.0;
-        sumGray = Floor((sumR + sumG + sumB) / 3);
-        s.Picture4.PSetAt(x, y, Gray(gray));
+        if (x <= lastPreview) preview[x] = Gray(gray);
       }
     }
     sampled = true;
@@ -53,7 +68,8 @@ void SampleSource(Session& s, int n, bool sumsAndPreview, double progressWidth) 
     st.SumR = sumR;
     st.SumG = sumG;
     st.SumB = sumB;
-    st.SumGray = sumGray;
+    // Set at every pixel from the sums so far, so the last pixel's value stands.
+    if (sampled) st.SumGray = Floor((sumR + sumG + sumB) / 3);
   }
   if (sampled) {
     st.PixelColor = pixelColor;
