@@ -1,5 +1,6 @@
 #include "line/line_mask.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -35,24 +36,27 @@ Measure MeasureOf(const std::string& lineType, const WorkGrid<int32_t>** channel
 }
 
 // Whether two pixels differ by at least t in a channel. Sources are whole numbers, so the
-// test is made on whole numbers against t rounded up; 64 bits, as sources may lie far apart.
+// test is made on whole numbers against t rounded up; two 32-bit sources lie at most 2^32 - 1
+// apart, a distance an unsigned 32-bit number holds exactly.
 class Difference {
  public:
   explicit Difference(double t)
       : always_(t <= 0),
-        never_(!(t <= 0) && !(t < 4e18)),  // NaN or beyond any difference
-        at_least_(always_ || never_ ? 0 : static_cast<int64_t>(std::ceil(t))) {}
+        never_(!(t <= 0) && !(t <= 4294967295.0)),  // NaN or beyond any distance
+        at_least_(always_ || never_ ? 0 : static_cast<uint32_t>(std::ceil(t))) {}
   bool Always() const { return always_; }
   bool Never() const { return never_; }
 
   /// d[x] = 1 where (x + a, row a) and (x + b, row b) differ, for x = 0..last.
   void Row(const int32_t* const a[3], int ax, const int32_t* const b[3], int bx, int last,
-           uint8_t* d) const {
+           uint8_t* __restrict d) const {
     for (int x = 0; x <= last; ++x) {
       uint8_t hit = 0;
       for (int c = 0; c < 3; ++c) {
-        const int64_t diff = static_cast<int64_t>(a[c][x + ax]) - b[c][x + bx];
-        hit |= static_cast<uint8_t>((diff >= at_least_) | (-diff >= at_least_));
+        const int32_t p = a[c][x + ax], q = b[c][x + bx];
+        const uint32_t distance =
+            static_cast<uint32_t>(std::max(p, q)) - static_cast<uint32_t>(std::min(p, q));
+        hit |= static_cast<uint8_t>(distance >= at_least_);
       }
       d[x] = hit;
     }
@@ -60,13 +64,13 @@ class Difference {
 
  private:
   bool always_, never_;
-  int64_t at_least_;
+  uint32_t at_least_;
 };
 
-// Runs f(y, x, hits) for every pixel of rows and columns 1.. of the work area, rows outside,
-// hits being the cells of its 3 x 3 neighbourhood (itself included) that differ from it by at
-// least 100 - density in a channel. Each pair of neighbours is compared once and the result
-// shared by both.
+// Runs f(y, hits) for rows 1.. of the work area, hits[x] (x = 1..m) being the cells of the
+// 3 x 3 neighbourhood of (x, y), itself included, that differ from it by at least
+// 100 - density in a channel. Each pair of neighbours is compared once and the result shared
+// by both.
 template <class F>
 void ForEachNeighbourhood(Session& s, int m, double density, double progressWidth, F f) {
   const WorkState& st = s.st;
@@ -77,7 +81,7 @@ void ForEachNeighbourhood(Session& s, int m, double density, double progressWidt
   };
   // Relations of row y to its right neighbour (across), to the row below (down), to the
   // lower right (fall) and of the right neighbour to the lower left (rise).
-  std::vector<uint8_t> across(m + 2), down[2], fall[2], rise[2];
+  std::vector<uint8_t> across(m + 2), down[2], fall[2], rise[2], hits(m + 1);
   for (int i = 0; i < 2; ++i) {
     down[i].resize(m + 2);
     fall[i].resize(m + 2);
@@ -89,10 +93,11 @@ void ForEachNeighbourhood(Session& s, int m, double density, double progressWidt
     differ.Row(upper.data(), 0, lower.data(), 1, m, fall[slot].data());
     differ.Row(upper.data(), 1, lower.data(), 0, m, rise[slot].data());
   };
+  if (differ.Always()) std::fill(hits.begin(), hits.end(), uint8_t{9});
   if (!differ.Always() && !differ.Never() && lastY >= 1) pairOfRows(0, 0);
   for (int y = 1; y <= lastY; ++y) {
     if (differ.Always()) {
-      for (int x = 1; x <= m; ++x) f(y, x, 9);
+      f(y, hits.data());
     } else if (!differ.Never()) {
       const int above = (y - 1) % 2, here = y % 2;
       pairOfRows(y, here);
@@ -101,11 +106,12 @@ void ForEachNeighbourhood(Session& s, int m, double density, double progressWidt
       const uint8_t *dA = down[above].data(), *dH = down[here].data();
       const uint8_t *fA = fall[above].data(), *fH = fall[here].data();
       const uint8_t *rA = rise[above].data(), *rH = rise[here].data();
+      const uint8_t* a = across.data();
+      uint8_t* __restrict h = hits.data();
       for (int x = 1; x <= m; ++x) {
-        const int hits =
-            across[x - 1] + across[x] + dA[x] + dH[x] + fA[x - 1] + fH[x] + rA[x] + rH[x - 1];
-        f(y, x, hits);
+        h[x] = a[x - 1] + a[x] + dA[x] + dH[x] + fA[x - 1] + fH[x] + rA[x] + rH[x - 1];
       }
+      f(y, hits.data());
     }
     AfterRow(s, y, progressWidth);
   }
@@ -160,17 +166,19 @@ void MarkLevelChanges(Session& s, int m, double progressWidth) {
 
 void MarkContours(Session& s, int m, double density, double progressWidth) {
   WorkState& st = s.st;
-  ForEachNeighbourhood(s, m, density, progressWidth, [&st](int y, int x, int hits) {
-    if (hits >= 4) st.LineMask(x, y) = 1;
+  ForEachNeighbourhood(s, m, density, progressWidth, [&st, m](int y, const uint8_t* hits) {
+    uint8_t* __restrict mask = st.LineMask.Row(y);
+    for (int x = 1; x <= m; ++x) mask[x] = hits[x] >= 4 ? 1 : mask[x];
   });
 }
 
 double CountContourHits(Session& s, int m, double density, double progressWidth) {
-  double count = 0;
-  ForEachNeighbourhood(s, m, density, progressWidth, [&count](int, int, int hits) {
-    if (hits >= 4) count += hits - 3;
+  // Whole numbers: the sum is exact in any order.
+  int64_t count = 0;
+  ForEachNeighbourhood(s, m, density, progressWidth, [&count, m](int, const uint8_t* hits) {
+    for (int x = 1; x <= m; ++x) count += hits[x] >= 4 ? hits[x] - 3 : 0;
   });
-  return count;
+  return static_cast<double>(count);
 }
 
 }  // namespace nb

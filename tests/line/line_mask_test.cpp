@@ -291,10 +291,13 @@ int PlainHits(const WorkState& st, int x, int y, double t) {
 }
 
 TEST(MarkContours, MatchesTheCellByCellTestOnNoisyPictures) {
-  // Noise with steps of every size, channels beyond 0..255 as saturation leaves them, and
-  // densities that give fractional, zero, negative and out-of-range thresholds.
-  const double densities[] = {0, 30.5, 70, 85, 99.5, 100, 250, -1e300, 0.0 / 0.0};
-  for (int seed = 0; seed < 3; ++seed) {
+  // Noise with steps of every size, channels beyond 0..255 as saturation leaves them (seed 3:
+  // anywhere in 32 bits), and densities that give fractional, zero, negative and out-of-range
+  // thresholds, and thresholds about the largest distance of two 32-bit channels.
+  constexpr double kFar = 4294967295.0;  // INT32_MAX - INT32_MIN
+  const double densities[] = {0,   30.5,   70,        85,        99.5,       100,
+                              250, -1e300, 0.0 / 0.0, 100 - 3e9, 100 - kFar, 100 - kFar - 1};
+  for (int seed = 0; seed < 4; ++seed) {
     HandFilled h;
     uint32_t state = 12345u + seed;
     auto next = [&state](int span) {
@@ -302,7 +305,14 @@ TEST(MarkContours, MatchesTheCellByCellTestOnNoisyPictures) {
       return static_cast<int>((state >> 8) % static_cast<uint32_t>(span));
     };
     const int spread = seed == 2 ? 1 << 30 : 300;
+    auto any32 = [&state] {
+      state = state * 1664525u + 1013904223u;
+      // Mostly the two ends, where a distance needs all 32 bits.
+      return static_cast<int32_t>(
+          (state >> 16) % 3 == 0 ? state : (state >> 20 & 1 ? 0x7FFFFFFFu : 0x80000000u));
+    };
     h.FillSource([&](int, int) {
+      if (seed == 3) return Colour{any32(), any32(), any32()};
       return Colour{next(spread) - (seed == 2 ? spread / 2 : 0), next(spread), next(spread)};
     });
     for (double density : densities) {
