@@ -27,10 +27,7 @@ Slider::Slider(ControlPanel* panel, ControlInfo info, TextBox* box, int min, int
       tableMax_(max),
       vertical_(vertical) {}
 
-void Slider::SetValue(double v) {
-  const int lo = std::min(min_, max_), hi = std::max(min_, max_);
-  const int next = static_cast<int>(ToWhole(v, lo, hi));
-  if (next == value_) return;
+void Slider::Change(int next) {
   value_ = next;
   panel_->Changed(*this);
 }

@@ -2,10 +2,13 @@
 // A Qt-free model of the main window's controls, with the semantics the window has: a slider's
 // Change runs only when its value changes, a value outside the range is clamped, a maximum below
 // the value pulls the value down; typing into a box never moves its slider.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/numeric.h"
 
 namespace nb {
 
@@ -54,12 +57,17 @@ class Slider {
 
   /// Rounds half to even and clamps into the range (NaN gives the minimum); runs Change when
   /// the value changed.
-  void SetValue(double v);
+  void SetValue(double v) {
+    // Inline: long commands set their progress slider after every step.
+    const int next = static_cast<int>(ToWhole(v, std::min(min_, max_), std::max(min_, max_)));
+    if (next != value_) Change(next);
+  }
   void SetMin(int v);
   void SetMax(int v);
   void SetLargeChange(int v) { large_ = v < 1 ? 1 : v; }
 
  private:
+  void Change(int next);
   ControlPanel* panel_;
   ControlInfo info_;
   TextBox* box_;

@@ -14,14 +14,6 @@ double Mod(double a, double b) {
   return std::fmod(ra, rb);  // fmod keeps the sign of the dividend
 }
 
-int64_t ToWhole(double v, int64_t lo, int64_t hi) {
-  if (std::isnan(v)) return lo;
-  const double r = RoundHalfEven(v);
-  if (r <= static_cast<double>(lo)) return lo;
-  if (r >= static_cast<double>(hi)) return hi;
-  return static_cast<int64_t>(r);
-}
-
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -18,7 +18,13 @@ inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 double Mod(double a, double b);
 
 /// Rounds half to even and limits to [lo, hi]; NaN gives lo. Never overflows.
-int64_t ToWhole(double v, int64_t lo, int64_t hi);
+inline int64_t ToWhole(double v, int64_t lo, int64_t hi) {
+  if (std::isnan(v)) return lo;
+  const double r = RoundHalfEven(v);
+  if (r <= static_cast<double>(lo)) return lo;
+  if (r >= static_cast<double>(hi)) return hi;
+  return static_cast<int64_t>(r);
+}
 
 /// The last counter value of a counted loop "from a to bound" (its floor), as a whole number.
 /// The loop body runs for a, a + 1, ... while the counter does not exceed bound.
