@@ -47,9 +47,10 @@ std::string TextWithSignRoom(double v);
 /// A colour channel as the colour function takes it: rounded half to even, above 255 taken as
 /// 255, below 0 as 0 (NaN as 0).
 inline uint32_t ChannelOf(double v) {
-  if (!(v > 0)) return 0;  // also NaN
-  if (v >= 255) return 255;
-  return static_cast<uint32_t>(std::nearbyint(v));
+  // Limited before rounding (the same whole number) and free of branches, so loops of it run
+  // in vector registers.
+  const double limited = v > 0 ? (v < 255 ? v : 255) : 0;  // NaN gives 0
+  return static_cast<uint32_t>(static_cast<int32_t>(std::nearbyint(limited)));
 }
 
 /// Colour value red + 256 x green + 65536 x blue.

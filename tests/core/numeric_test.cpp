@@ -90,6 +90,8 @@ TEST(Numeric, ColourValueAndItsSplit) {
   EXPECT_EQ(RGB(86, 52, 18), 18u * 65536 + 52 * 256 + 86);
   EXPECT_EQ(RGB(2.5, 3.5, 300), 2u + 4 * 256 + 255 * 65536);
   EXPECT_EQ(RGB(256, -3, 0.0 / 0.0), 255u);  // above 255 is 255; below 0 and NaN are 0
+  EXPECT_EQ(RGB(254.5, 254.51, 1e300), 254u + 255 * 256 + 255 * 65536);
+  EXPECT_EQ(RGB(-HUGE_VAL, HUGE_VAL, 0.5), 255u * 256);
   struct Case {
     int64_t value;
     int r, g, b;
