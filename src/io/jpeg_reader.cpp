@@ -79,15 +79,16 @@ bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientatio
       break;
     }
     // Bytes R, G, B, X (or C, M, Y, K) in memory order; two loops so the plain one vectorises.
+    const int w = *width;  // a local: row stores could otherwise change *width
     if (cmyk) {
-      for (int x = 0; x < *width; ++x) {
+      for (int x = 0; x < w; ++x) {
         // Photoshop's CMYK JPEGs, the usual kind, store the inks inverted.
         const uint32_t v = row[x];
         const uint32_t c = v & 0xFF, m = v >> 8 & 0xFF, y = v >> 16 & 0xFF, k = v >> 24;
         row[x] = (c * k / 255) | (m * k / 255) << 8 | (y * k / 255) << 16;
       }
     } else {
-      for (int x = 0; x < *width; ++x) row[x] &= 0xFFFFFF;
+      for (int x = 0; x < w; ++x) row[x] &= 0xFFFFFF;
     }
   }
   jpeg_finish_decompress(&d);
