@@ -22,19 +22,25 @@ void CaptureArea(Session& s, int m, double progressWidth) {
   const Surface& pad = s.Picture4;
   const uint32_t* shown = pad.Displayed();
   const int width = pad.Width(), height = pad.Height();
-  int64_t color = st.PixelColor;
   for (int y = 0; y <= lastY; ++y) {
-    PaintCell* paint = st.Paint.Row(y);
+    PaintCell* __restrict paint = st.Paint.Row(y);
     const uint32_t* row = y < height ? shown + static_cast<size_t>(y) * width : nullptr;
-    for (int x = 0; x <= lastX; ++x) {
-      color = row && x < width ? int64_t{row[x]} : -1;
-      const Channels c = SplitColor(color);
-      paint[x] = {static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b)};
+    const int lastShown = row ? std::min(lastX, width - 1) : -1;
+    for (int x = 0; x <= lastShown; ++x) {
+      const uint32_t v = row[x];
+      paint[x] = {static_cast<double>(v & 255), static_cast<double>(v >> 8 & 255),
+                  static_cast<double>(v >> 16)};
     }
+    for (int x = lastShown + 1; x <= lastX; ++x) paint[x] = {0, 0, 0};  // outside reads black
     if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
   }
-  st.PixelColor = color;
-  st.TempG = Floor(static_cast<double>(color) / 256);
+  // The colour of the last cell read stays behind, -1 outside the picture.
+  if (lastX >= 0 && lastY >= 0) {
+    st.PixelColor = lastY < height && lastX < width
+                        ? int64_t{shown[static_cast<size_t>(lastY) * width + lastX]}
+                        : -1;
+  }
+  st.TempG = Floor(static_cast<double>(st.PixelColor) / 256);
 }
 
 void ReplotArea(Session& s, int m, double progressWidth) {

@@ -84,6 +84,19 @@ TEST(CaptureSketchPad, ReadsEachChannelExactlyInEitherPersistenceMode) {
   }
 }
 
+TEST(CaptureArea, LeavesTheLastColourReadBehind) {
+  Loaded f;
+  Session& s = f.s();
+  s.Picture4.PSetAt(100, 75, RGB(1, 2, 3));
+  CaptureArea(s, 100, 0);  // ends at (100, floor(0.75 x 100)), on the pad
+  EXPECT_EQ(s.st.PixelColor, RGB(1, 2, 3));
+  EXPECT_EQ(s.st.TempG, 3 * 256 + 2);
+
+  CaptureSketchPad(s);  // ends at (511, 383), the row below the pad's picture
+  EXPECT_EQ(s.st.PixelColor, -1);
+  EXPECT_EQ(s.st.TempG, -1);
+}
+
 TEST(ReplotArea, PlotsTheGridsAsTheColourFunctionTakesThem) {
   Loaded f;
   Session& s = f.s();
