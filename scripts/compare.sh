@@ -39,6 +39,8 @@ python3 - <<'PY'
 import json
 full = json.load(open("full.json"))["results"]
 pad = json.load(open("pad.json"))["results"]
+for r in full + pad[:1]:
+    print(f"median {r['median'] * 1000:6.1f} ms  {r['command']}")
 print(f"full-size / gm -paint 4 (medians): {full[0]['median'] / full[1]['median']:.2f}")
 print(f"sketch-pad flow / full-size (medians): {pad[0]['median'] / pad[1]['median']:.2f}")
 PY
