@@ -21,7 +21,11 @@ void Form1::Bind() {
     connect(b.widget, &QScrollBar::valueChanged, this,
             [model = b.model](int value) { model->SetValue(value); });
     const bool scrollsPad = b.model == &panel.HScroll17 || b.model == &panel.VScroll2;
-    onChange_[b.model] = [this, b, scrollsPad] {
+    // The progress sliders move a thousand times a command; while it runs they are shown with
+    // each repaint of the work in progress instead.
+    const bool progress = b.model == &panel.HScroll2 || b.model == &panel.HScroll4;
+    onChange_[b.model] = [this, b, scrollsPad, progress] {
+      if (progress && busy_) return;
       SyncSlider(b);
       if (scrollsPad) picture4_->Sync(false);
     };
@@ -41,8 +45,10 @@ void Form1::Bind() {
     switch (def->action) {
       case ButtonAction::Command:
         connect(button, &QPushButton::clicked, this, [this, click = def->click] {
+          const double saves = session_.st.SaveCount;
           Run([this, click] { click(session_); });
-          file1_->Refresh();  // a save may have added a file to the listed folder
+          // A save may have added a file to the listed folder.
+          if (session_.st.SaveCount != saves) file1_->Refresh();
         });
         break;
       case ButtonAction::Quit:

@@ -85,6 +85,19 @@ TEST_F(PictureChoice, ClickOnAFileShowsItsSizePreviewAndSizedPad) {
   EXPECT_EQ(win_.Find("Picture4")->size(), QSize(516, 383));  // 0.75 x 510 = 382.5
 }
 
+TEST_F(PictureChoice, ASavedPaintingAppearsInTheFileListWithThePictureStillSelected) {
+  win_.session.saveFolder = dir_.path().toStdString();
+  Click(File1(), "b_land.png");
+  for (const char* button : {"Command2", "Command6"}) {
+    QTest::mouseClick(win_.Find(button), Qt::LeftButton);
+  }
+  ASSERT_TRUE(win_.messages.empty());
+  EXPECT_EQ(Names(File1()),
+            QStringList({"A_port.BMP", "b_land.png", "broken.jpg", "NB5b_land 1.BMP"}));
+  ASSERT_NE(File1()->currentItem(), nullptr);
+  EXPECT_EQ(File1()->currentItem()->text(), "b_land.png");
+}
+
 TEST_F(PictureChoice, PortraitPictureWarnsWithThePreviewShownAndIsChosen) {
   QRgb previewAtMessage = 0;
   win_.services.SetMessageSink([&](const std::string& m) {
