@@ -32,7 +32,7 @@ struct HandFilled {
         st.SrcR(x, y) = c.r;
         st.SrcG(x, y) = c.g;
         st.SrcB(x, y) = c.b;
-        st.SrcGray(x, y) = static_cast<uint8_t>((c.r + c.g + c.b) / 3);
+        st.SrcGray(x, y) = static_cast<uint8_t>((int64_t{c.r} + c.g + c.b) / 3);
       }
     }
   }
