@@ -5,13 +5,21 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QImageWriter>
 #include <QTransform>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 #include "batch/options.h"
 #include "core/control_panel.h"
@@ -34,15 +42,17 @@ void Write(const fs::path& path, const std::string& text) {
   Write(path, QByteArray::fromStdString(text));
 }
 
+QRgb GradientAt(int x, int y, int w, int h) {
+  const int r = w > 1 ? x * 255 / (w - 1) : 128;
+  const int g = h > 1 ? y * 255 / (h - 1) : 64;
+  const int b = (x / 3 + y / 3) % 2 ? 230 : 20;  // edges for the line drawing
+  return qRgba(r, g, b, (x + y) % 4 ? 255 : 128);
+}
+
 QImage Gradient(int w, int h, QImage::Format format) {
   QImage img(w, h, QImage::Format_ARGB32);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const int r = w > 1 ? x * 255 / (w - 1) : 128;
-      const int g = h > 1 ? y * 255 / (h - 1) : 64;
-      const int b = (x / 3 + y / 3) % 2 ? 230 : 20;  // edges for the line drawing
-      img.setPixel(x, y, qRgba(r, g, b, (x + y) % 4 ? 255 : 128));
-    }
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, GradientAt(x, y, w, h));
   }
   return img.convertToFormat(format);
 }
@@ -74,6 +84,223 @@ QByteArray WithOrientation(QByteArray jpeg, char orientation) {
   return jpeg.insert(at, app1);
 }
 
+// A JPEG whose scans refine the whole picture in turn, which only libjpeg's progressive decoder
+// reads.
+QByteArray Progressive(const QImage& img) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "JPEG");
+  writer.setProgressiveScanWrite(true);
+  // Without the progressive frame marker the option was ignored and the seed would be a plain
+  // JPEG again.
+  if (!writer.write(img) || !bytes.contains("\xFF\xC2")) {
+    std::fputs("make_seeds: cannot write a progressive JPEG\n", stderr);
+    std::exit(1);
+  }
+  return bytes;
+}
+
+// Four-ink JPEGs, which Qt does not write: inverted inks and an Adobe marker, as Photoshop
+// writes them, stored as they are (CMYK) or transformed (YCCK). libjpeg's error_exit ends the
+// program, as any failure to make a seed should.
+QByteArray Cmyk(int w, int h, J_COLOR_SPACE stored) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 4;
+  c.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&c);
+  jpeg_set_colorspace(&c, stored);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 4);
+  while (c.next_scanline < c.image_height) {
+    const int y = static_cast<int>(c.next_scanline);
+    for (int x = 0; x < w; ++x) {
+      const QRgb rgb = GradientAt(x, y, w, h);
+      JSAMPLE* px = &row[static_cast<size_t>(x) * 4];
+      px[0] = static_cast<JSAMPLE>(qRed(rgb));
+      px[1] = static_cast<JSAMPLE>(qGreen(rgb));
+      px[2] = static_cast<JSAMPLE>(qBlue(rgb));
+      px[3] = static_cast<JSAMPLE>(255 - (x + y) % 4 * 40);  // some black ink, inverted
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+  std::free(out);
+  return bytes;
+}
+
+using Masks = std::array<uint32_t, 4>;  // red, green, blue, alpha
+
+// BMP files laid out by hand: Qt writes only 40-byte headers, bottom row first, uncompressed,
+// at a depth of its own choosing.
+struct Bmp {
+  int header = 40;            // 12, 40, 108 or 124 bytes
+  int width = 7, height = 5;  // a negative height: top row first
+  int bits = 24;
+  uint32_t compression = 0;  // 1 RLE8, 2 RLE4, 3 bitfields
+  Masks masks{};   // in the 108- and 124-byte headers, else after the header for bitfields
+  int colors = 0;  // palette entries, all of them stated in the header
+  QByteArray pixels;
+};
+
+void Put(QByteArray& d, qsizetype at, uint32_t v, int n) {
+  if (d.size() < at + n) d.resize(at + n, '\0');
+  for (int i = 0; i < n; ++i) d[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// Distinct colours, so that a wrong index shows in a decoded seed.
+QRgb PaletteColor(int i, int n) {
+  const int level = n > 1 ? i * 255 / (n - 1) : 0;
+  return qRgb(level, 255 - level, i * 97 & 255);
+}
+
+QByteArray Encoded(const Bmp& b) {
+  QByteArray d(14 + b.header, '\0');
+  d[0] = 'B';
+  d[1] = 'M';
+  Put(d, 14, b.header, 4);
+  if (b.header == 12) {
+    Put(d, 18, b.width, 2);
+    Put(d, 20, b.height, 2);
+    Put(d, 22, 1, 2);  // planes
+    Put(d, 24, b.bits, 2);
+  } else {
+    Put(d, 18, b.width, 4);
+    Put(d, 22, b.height, 4);
+    Put(d, 26, 1, 2);  // planes
+    Put(d, 28, b.bits, 2);
+    Put(d, 30, b.compression, 4);
+    Put(d, 34, b.pixels.size(), 4);
+    Put(d, 38, 2835, 4);  // 72 dpi across and down
+    Put(d, 42, 2835, 4);
+    Put(d, 46, b.colors, 4);
+    if (b.header >= 108) {
+      for (int i = 0; i < 4; ++i) Put(d, 54 + 4 * i, b.masks[i], 4);
+      Put(d, 70, 0x73524742, 4);  // "sRGB": no end points or gamma follow
+    }
+    if (b.header == 124) Put(d, 122, 4, 4);  // rendering intent: pictures
+  }
+  if (b.header == 40 && b.compression == 3) {
+    for (int i = 0; i < 3; ++i) Put(d, d.size(), b.masks[i], 4);
+  }
+  for (int i = 0; i < b.colors; ++i) {
+    const QRgb c = PaletteColor(i, b.colors);
+    d += static_cast<char>(qBlue(c));
+    d += static_cast<char>(qGreen(c));
+    d += static_cast<char>(qRed(c));
+    if (b.header != 12) d += '\0';
+  }
+  Put(d, 10, d.size(), 4);
+  d += b.pixels;
+  Put(d, 2, d.size(), 4);
+  return d;
+}
+
+// `bits`-bit values stored bottom row first (top row first for a negative height), each row
+// padded to 4 bytes.
+QByteArray Rows(int w, int h, int bits, const std::function<uint32_t(int, int)>& value) {
+  const int rows = h < 0 ? -h : h;
+  const qsizetype stride = (qsizetype{w} * bits + 31) / 32 * 4;
+  QByteArray d(stride * rows, '\0');
+  for (int r = 0; r < rows; ++r) {
+    const int y = h < 0 ? r : rows - 1 - r;
+    char* row = d.data() + r * stride;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = value(x, y);
+      const int bit = x * bits;
+      if (bits < 8) {
+        row[bit / 8] = static_cast<char>(row[bit / 8] | v << (8 - bits - bit % 8));
+      } else {
+        for (int i = 0; i < bits / 8; ++i) row[bit / 8 + i] = static_cast<char>(v >> (8 * i));
+      }
+    }
+  }
+  return d;
+}
+
+// The gradient's channels scaled into the masks' bits.
+QByteArray Direct(int w, int h, int bits, const Masks& masks) {
+  return Rows(w, h, bits, [&](int x, int y) {
+    const QRgb c = GradientAt(x, y, w, h < 0 ? -h : h);
+    const int levels[4] = {qRed(c), qGreen(c), qBlue(c), qAlpha(c)};
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (masks[i] == 0) continue;
+      const uint64_t max = (uint64_t{1} << std::popcount(masks[i])) - 1;
+      v |= static_cast<uint32_t>((levels[i] * max + 127) / 255) << std::countr_zero(masks[i]);
+    }
+    return v;
+  });
+}
+
+QByteArray Indices(int w, int h, int bits) {
+  return Rows(w, h, bits,
+              [&](int x, int y) { return static_cast<uint32_t>(x + 3 * y) % (1u << bits); });
+}
+
+QByteArray Bytes(std::initializer_list<uint8_t> bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.begin()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+void HandMadeBmps(const fs::path& dir) {
+  constexpr Masks k888{0xFF0000, 0xFF00, 0xFF, 0};
+  constexpr Masks k565{0xF800, 0x7E0, 0x1F, 0};
+  constexpr Masks k8888{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+  constexpr Masks k101010{0x3FF00000, 0xFFC00, 0x3FF, 0};  // channels wider than 8 bits
+  // Bottom line first, every escape: runs, absolute runs with and without their padding byte,
+  // line ends, a delta, the end of the picture.
+  const QByteArray rle8 = Bytes({
+      3, 1, 0, 5, 2, 3, 4, 5, 6, 0, 0, 0,  // a run of 3, 5 pixels as they are, a line end
+      0, 2, 2, 1, 4, 7, 0, 0,              // 2 right and a line up, a run of 4, a line end
+      8, 9, 0, 1,                          // a full line, the end
+  });
+  const QByteArray rle4 = Bytes({
+      0x05, 0x12, 0x00, 0x03, 0x34, 0x50, 0x00, 0x00,  // a run of 5, 3 as they are, a line end
+      0x00, 0x02, 0x03, 0x00, 0x04, 0xAB, 0x00, 0x00,  // 3 right, a run of 4, a line end
+      0x00, 0x05, 0xCD, 0xEF, 0x10, 0x00, 0x00, 0x01,  // 5 as they are, padding, the end
+  });
+  const struct {
+    const char* name;
+    Bmp bmp;
+  } bmps[] = {
+      {"core_24bit.bmp", {.header = 12, .pixels = Direct(7, 5, 24, k888)}},
+      {"bitfields_565.bmp",
+       {.bits = 16, .compression = 3, .masks = k565, .pixels = Direct(7, 5, 16, k565)}},
+      {"v4_bitfields_32bit.bmp",
+       {.header = 108,
+        .bits = 32,
+        .compression = 3,
+        .masks = k8888,
+        .pixels = Direct(7, 5, 32, k8888)}},
+      {"v5_bitfields_10bit.bmp",
+       {.header = 124,
+        .bits = 32,
+        .compression = 3,
+        .masks = k101010,
+        .pixels = Direct(7, 5, 32, k101010)}},
+      {"top_down_24bit.bmp", {.height = -5, .pixels = Direct(7, -5, 24, k888)}},
+      {"palette_4bit.bmp", {.bits = 4, .colors = 16, .pixels = Indices(7, 5, 4)}},
+      {"palette_1bit.bmp", {.width = 13, .bits = 1, .colors = 2, .pixels = Indices(13, 5, 1)}},
+      {"rle8.bmp",
+       {.width = 8, .height = 4, .bits = 8, .compression = 1, .colors = 16, .pixels = rle8}},
+      {"rle4.bmp",
+       {.width = 8, .height = 3, .bits = 4, .compression = 2, .colors = 16, .pixels = rle4}},
+  };
+  for (const auto& b : bmps) Write(dir / b.name, Encoded(b.bmp));
+}
+
 void Pictures(const fs::path& dir) {
   struct Case {
     const char* name;
@@ -97,11 +324,17 @@ void Pictures(const fs::path& dir) {
       {"landscape.jpg", 16, 12, QImage::Format_RGB32, "JPEG"},
       {"portrait.jpg", 6, 8, QImage::Format_RGB32, "JPEG"},
       {"grey.jpg", 8, 8, QImage::Format_Grayscale8, "JPEG"},
+      {"rgba64.png", 10, 7, QImage::Format_RGBA64, "PNG"},
+      {"grey16.png", 9, 6, QImage::Format_Grayscale16, "PNG"},
   };
   for (const Case& c : cases) Write(dir / c.name, Encoded(Gradient(c.w, c.h, c.format), c.type));
   const QByteArray jpeg = Encoded(Gradient(16, 12, QImage::Format_RGB32), "JPEG", 50);
   Write(dir / "rotated.jpg", WithOrientation(jpeg, 6));
   Write(dir / "mirrored.jpg", WithOrientation(jpeg, 2));
+  Write(dir / "progressive.jpg", Progressive(Gradient(24, 17, QImage::Format_RGB32)));
+  Write(dir / "cmyk.jpg", Cmyk(16, 12, JCS_CMYK));
+  Write(dir / "ycck.jpg", Cmyk(16, 12, JCS_YCCK));
+  HandMadeBmps(dir);
 }
 
 void Texts(const fs::path& dir) {

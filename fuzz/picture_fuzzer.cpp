@@ -15,6 +15,7 @@
 #include "core/headless_services.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "declared_size.h"
 #include "fuzz_check.h"
 #include "io/picture_file.h"
 #include "line/line_drawing.h"
@@ -26,46 +27,6 @@ namespace {
 // dominated by painting; small inputs and pictures keep the decoding share small too.
 constexpr size_t kMaxInputBytes = 64 * 1024;
 constexpr int64_t kMaxPixels = int64_t{1} << 20;
-
-uint32_t Big(const uint8_t* p, int n) {
-  uint32_t v = 0;
-  for (int i = 0; i < n; ++i) v = v << 8 | p[i];
-  return v;
-}
-uint32_t Little(const uint8_t* p, int n) {
-  uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
-// The size a header declares, 0 x 0 where it cannot tell: a few bytes can announce a picture of
-// gigabytes, which the 1 GiB limit of the loader lets through but would make one run take
-// seconds.
-std::pair<int64_t, int64_t> DeclaredSize(const uint8_t* d, size_t n) {
-  if (n >= 24 && d[0] == 0x89 && d[1] == 'P') return {Big(d + 16, 4), Big(d + 20, 4)};
-  if (n >= 26 && d[0] == 'B' && d[1] == 'M') {
-    if (Little(d + 14, 4) == 12) return {Little(d + 18, 2), Little(d + 20, 2)};
-    const auto h = static_cast<int32_t>(Little(d + 22, 4));
-    return {static_cast<int32_t>(Little(d + 18, 4)), h < 0 ? -int64_t{h} : h};
-  }
-  if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
-    // The first frame header: height and width after its length and precision.
-    for (size_t at = 2; at + 9 <= n;) {
-      if (d[at] != 0xFF) return {0, 0};
-      const uint8_t marker = d[at + 1];
-      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-        return {Big(d + at + 7, 2), Big(d + at + 5, 2)};
-      }
-      at += 2 + Big(d + at + 2, 2);
-    }
-  }
-  return {0, 0};
-}
-
-bool SmallEnough(const uint8_t* data, size_t size) {
-  const auto [w, h] = DeclaredSize(data, size);
-  return w <= 0 || h <= 0 || w * h <= kMaxPixels;
-}
 
 bool OnlyColorValues(const uint32_t* pixels, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -100,7 +61,7 @@ void CheckSameAsFile(const uint8_t* data, size_t size, const nb::LoadResult& fro
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInputBytes || !SmallEnough(data, size)) return -1;
+  if (size > kMaxInputBytes || !nb::fuzz::SmallEnough(data, size, kMaxPixels)) return -1;
   nb::LoadResult loaded = nb::LoadPictureBytes(data, size);
   CheckSameAsFile(data, size, loaded);
   if (loaded.ok) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the picture path, the value of a text and the batch mode's command line with libFuzzer:
-# builds the targets with clang in build/fuzz, replays the regressions in fuzz/regressions, then
-# runs each target for SECONDS (default 60). Exits non-zero on any finding and prints the input
-# that caused it.
+# Fuzzes the picture path (the loader alone, then with painting), the value of a text and the
+# batch mode's command line with libFuzzer: builds the targets with clang in build/fuzz, replays
+# the regressions in fuzz/regressions, then runs each target for SECONDS (default 60). Exits
+# non-zero on any finding and prints the input that caused it.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +17,7 @@ jobs=$(nproc)
 build=$root/build/fuzz
 bin=$build/fuzz
 corpus=$build/corpus
-targets=(picture value_of options)
+targets=(decode picture value_of options)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNB_FUZZ=ON -DNB_BENCH=OFF >/dev/null
@@ -46,18 +46,21 @@ for suite in $("$bin/fuzz_regressions" --gtest_list_tests | grep -E '^[A-Za-z].*
 done
 
 # Per target: the longest input, the time one input may take, the dictionary.
-declare -A max_len=([picture]=65536 [value_of]=8192 [options]=4096)
-declare -A timeout=([picture]=60 [value_of]=10 [options]=10)
+declare -A max_len=([decode]=65536 [picture]=65536 [value_of]=8192 [options]=4096)
+declare -A timeout=([decode]=10 [picture]=60 [value_of]=10 [options]=10)
+# The seeds, dictionary and regressions of another target, where a target shares them.
+declare -A inputs_of=([decode]=picture)
 common=(-rss_limit_mb=2048 -print_final_stats=1)
 
 for t in "${targets[@]}"; do
+  in=${inputs_of[$t]:-$t}
   args=("${common[@]}" -max_len="${max_len[$t]}" -timeout="${timeout[$t]}")
-  if [ -f "$corpus/seeds/$t.dict" ]; then args+=(-dict="$corpus/seeds/$t.dict"); fi
+  if [ -f "$corpus/seeds/$in.dict" ]; then args+=(-dict="$corpus/seeds/$in.dict"); fi
 
   # Regression inputs: text files as they are, *.hex as hexadecimal bytes after # comments.
   replay=$runs/replay-$t
   mkdir -p "$replay"
-  for f in "$root/fuzz/regressions/$t"/*; do
+  for f in "$root/fuzz/regressions/$in"/*; do
     [ -f "$f" ] || continue
     name=$(basename "$f" .hex)
     if [[ $f == *.hex ]]; then
@@ -77,8 +80,9 @@ for t in "${targets[@]}"; do
   echo "fuzz: $t for ${seconds}s"
   log=$runs/$t.log
   if "$bin/${t}_fuzzer" "${args[@]}" -max_total_time="$seconds" -artifact_prefix="$runs/$t-" \
-    "$corpus/$t" "$corpus/seeds/$t" >"$log" 2>&1; then
-    grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/fuzz: $t /" || true
+    "$corpus/$t" "$corpus/seeds/$in" >"$log" 2>&1; then
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log" |
+      sed "s/^/fuzz: $t /" || true
   else
     tail -n 40 "$log" >&2
     for crash in "$runs/$t"-*; do
