@@ -40,8 +40,8 @@ uint32_t Read32(const uint8_t* p, bool big) {
 
 // Everything that libjpeg may jump out of lives here, with no C++ object whose destructor a jump
 // would skip: the caller owns the pixels.
-bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientation,
-            Pixels* pixels, int* width, int* height, std::string* refusal) {
+bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientation, Pixels* pixels,
+            int* width, int* height, std::string* refusal) {
   jpeg_decompress_struct d;
   d.err = jpeg_std_error(&err->base);
   err->base.error_exit = EscapeOnError;
@@ -139,13 +139,34 @@ void Orient(Picture* picture, int orientation) {
     for (int ox = 0; ox < ow; ++ox) {
       int sx, sy;
       switch (orientation) {
-        case 2: sx = w - 1 - ox; sy = oy; break;                 // mirrored
-        case 3: sx = w - 1 - ox; sy = h - 1 - oy; break;         // upside down
-        case 4: sx = ox; sy = h - 1 - oy; break;                 // mirrored upside down
-        case 5: sx = oy; sy = ox; break;                         // mirrored, turned left
-        case 6: sx = oy; sy = h - 1 - ox; break;                 // turned left: turn right
-        case 7: sx = w - 1 - oy; sy = h - 1 - ox; break;         // mirrored, turned right
-        default: sx = w - 1 - oy; sy = ox; break;                // 8: turned right: turn left
+        case 2:  // mirrored
+          sx = w - 1 - ox;
+          sy = oy;
+          break;
+        case 3:  // upside down
+          sx = w - 1 - ox;
+          sy = h - 1 - oy;
+          break;
+        case 4:  // mirrored upside down
+          sx = ox;
+          sy = h - 1 - oy;
+          break;
+        case 5:  // mirrored, turned left
+          sx = oy;
+          sy = ox;
+          break;
+        case 6:  // turned left: turn right
+          sx = oy;
+          sy = h - 1 - ox;
+          break;
+        case 7:  // mirrored, turned right
+          sx = w - 1 - oy;
+          sy = h - 1 - ox;
+          break;
+        default:  // 8: turned right: turn left
+          sx = w - 1 - oy;
+          sy = ox;
+          break;
       }
       row[ox] = src[static_cast<size_t>(sy) * w + sx];
     }

@@ -63,7 +63,8 @@ LoadResult LoadPictureFile(const std::string& path) {
   if (file.fd < 0) {
     const int err = errno;
     // A link whose target is missing or that leads back to itself is listed but unreadable.
-    if (S_ISLNK(link.st_mode) && (err == ENOENT || err == ELOOP)) return Failed("リンク先がありません");
+    if (S_ISLNK(link.st_mode) && (err == ENOENT || err == ELOOP))
+      return Failed("リンク先がありません");
     if (err == EACCES) return Failed("読み取りが許可されていません");
     if (err == ENOENT) return Failed("ファイルがありません");
     if (err == EISDIR) return Failed("ファイルではありません");

@@ -46,8 +46,8 @@ void WriteBytes(png_structp png, png_bytep from, png_size_t n) {
 void Flush(png_structp) {}
 
 // Everything libpng may jump out of: no C++ object here has a destructor a jump would skip.
-bool Decode(Context* c, Pixels* pixels, std::vector<png_bytep>* rows, int* width,
-            int* height, std::string* refusal) {
+bool Decode(Context* c, Pixels* pixels, std::vector<png_bytep>* rows, int* width, int* height,
+            std::string* refusal) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, c, EscapeOnError, Silent);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -84,8 +84,8 @@ bool Decode(Context* c, Pixels* pixels, std::vector<png_bytep>* rows, int* width
   return true;
 }
 
-bool Encode(Context* c, const uint32_t* colors, int width, int height,
-            std::vector<png_text>* text, std::vector<png_bytep>* rows) {
+bool Encode(Context* c, const uint32_t* colors, int width, int height, std::vector<png_text>* text,
+            std::vector<png_bytep>* rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, c, EscapeOnError, Silent);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -102,8 +102,8 @@ bool Encode(Context* c, const uint32_t* colors, int width, int height,
   png_set_filler(png, 0, PNG_FILLER_AFTER);  // each colour value's top byte is skipped
   rows->resize(static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
-    (*rows)[y] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(colors) +
-                                             static_cast<size_t>(y) * width);
+    (*rows)[y] =
+        reinterpret_cast<png_bytep>(const_cast<uint32_t*>(colors) + static_cast<size_t>(y) * width);
   }
   png_write_image(png, rows->data());
   png_write_end(png, info);

@@ -143,7 +143,8 @@ bool WriteNewFile(const std::filesystem::path& path, const std::function<bool(in
 
 bool WriteNewFile(const std::filesystem::path& path, const uint8_t* data, size_t size,
                   std::string* error) {
-  return WriteNewFile(path, [&](int fd) { return WriteAll(fd, data, size); }, error);
+  return WriteNewFile(
+      path, [&](int fd) { return WriteAll(fd, data, size); }, error);
 }
 
 bool WriteBmpFile(const std::filesystem::path& path, const uint32_t* pixels, int width, int height,

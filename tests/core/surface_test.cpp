@@ -115,7 +115,8 @@ TEST(Surface, ReadsAsWholeBuffersWhateverWasDrawn) {
     const std::vector<uint32_t>& shown = persistent ? m.image : m.screen;
     for (int y = 0; y < m.h; ++y)
       for (int x = 0; x < m.w; ++x)
-        ASSERT_EQ(pad.PointAt(x, y), shown[y * m.w + x]) << "step " << step << " at " << x << "," << y;
+        ASSERT_EQ(pad.PointAt(x, y), shown[y * m.w + x])
+            << "step " << step << " at " << x << "," << y;
   }
 }
 

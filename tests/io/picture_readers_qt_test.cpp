@@ -30,7 +30,8 @@ QByteArray Encoded(const QImage& img, const char* format, int quality = 90) {
 QImage Pattern(int w, int h, QImage::Format format) {
   QImage img(w, h, QImage::Format_ARGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgba(x * 23 % 256, y * 41 % 256, (x + y) * 7 % 256, (x * y) % 256));
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, qRgba(x * 23 % 256, y * 41 % 256, (x + y) * 7 % 256, (x * y) % 256));
   return img.convertToFormat(format);
 }
 
@@ -76,18 +77,21 @@ int Difference(const Picture& a, const Picture& b) {
 
 // An APP1 segment with the EXIF orientation, after the JFIF segment.
 QByteArray WithOrientation(QByteArray jpeg, int orientation, bool bigEndian) {
-  QByteArray tiff = bigEndian ? QByteArray("MM\0\x2a\0\0\0\x08", 8) : QByteArray("II\x2a\0\x08\0\0\0", 8);
+  QByteArray tiff =
+      bigEndian ? QByteArray("MM\0\x2a\0\0\0\x08", 8) : QByteArray("II\x2a\0\x08\0\0\0", 8);
   auto put16 = [&](int v) {
     const char hi = static_cast<char>(v >> 8), lo = static_cast<char>(v & 0xFF);
     tiff.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
   };
-  put16(2);                               // two entries: a resolution first, then the orientation
-  put16(0x011A), put16(5), put16(0), put16(1), put16(0), put16(0);
-  put16(0x0112), put16(3), put16(bigEndian ? 0 : 1), put16(bigEndian ? 1 : 0), put16(orientation), put16(0);
+  put16(2);  // two entries: a resolution first, then the orientation
+  for (int v : {0x011A, 5, 0, 1, 0, 0}) put16(v);
+  for (int v : {0x0112, 3, bigEndian ? 0 : 1, bigEndian ? 1 : 0, orientation, 0}) put16(v);
   tiff += QByteArray(4, '\0');
   QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
   const int length = static_cast<int>(app1.size()) + 2;
-  app1.prepend(static_cast<char>(length & 0xFF)).prepend(static_cast<char>(length >> 8)).prepend("\xFF\xE1");
+  app1.prepend(static_cast<char>(length & 0xFF))
+      .prepend(static_cast<char>(length >> 8))
+      .prepend("\xFF\xE1");
   const int at = 4 + (static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]));
   return jpeg.insert(at, app1);
 }
@@ -123,7 +127,8 @@ TEST(PictureReaders, TurnJpegsUprightForEveryExifOrientation) {
       const QByteArray turned = WithOrientation(plain, o, big);
       const Picture ours = Ours(turned);
       EXPECT_EQ(ours.width, o >= 5 ? 23 : 37) << o;
-      EXPECT_EQ(Difference(ours, QtDecoded(turned)), 0) << "orientation " << o << (big ? " MM" : " II");
+      EXPECT_EQ(Difference(ours, QtDecoded(turned)), 0)
+          << "orientation " << o << (big ? " MM" : " II");
     }
   }
   // Orientations outside 1..8 and a damaged EXIF block leave the picture as it is.
@@ -216,7 +221,8 @@ TEST(PictureReaders, PngsWrittenCarryTheirPixelsAndText) {
   const PngText text{{"Seed", "42"}, {"Source", "写真.jpg"}, {"Empty", ""}};
   std::vector<uint8_t> bytes;
   ASSERT_EQ(EncodePng(p.colors.data(), 5, 3, text, &bytes), "");
-  const QByteArray q(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  const QByteArray q(reinterpret_cast<const char*>(bytes.data()),
+                     static_cast<qsizetype>(bytes.size()));
   EXPECT_EQ(Difference(QtDecoded(q), p), 0);
   EXPECT_EQ(Difference(Ours(q), p), 0);
   QBuffer buffer;
