@@ -23,6 +23,7 @@
 
 #include "batch/options.h"
 #include "core/control_panel.h"
+#include "io/bmp_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -140,118 +141,40 @@ QByteArray Cmyk(int w, int h, J_COLOR_SPACE stored) {
   return bytes;
 }
 
-using Masks = std::array<uint32_t, 4>;  // red, green, blue, alpha
-
-// BMP files laid out by hand: Qt writes only 40-byte headers, bottom row first, uncompressed,
-// at a depth of its own choosing.
-struct Bmp {
-  int header = 40;            // 12, 40, 108 or 124 bytes
-  int width = 7, height = 5;  // a negative height: top row first
-  int bits = 24;
-  uint32_t compression = 0;  // 1 RLE8, 2 RLE4, 3 bitfields
-  Masks masks{};   // in the 108- and 124-byte headers, else after the header for bitfields
-  int colors = 0;  // palette entries, all of them stated in the header
-  QByteArray pixels;
-};
-
-void Put(QByteArray& d, qsizetype at, uint32_t v, int n) {
-  if (d.size() < at + n) d.resize(at + n, '\0');
-  for (int i = 0; i < n; ++i) d[at + i] = static_cast<char>(v >> (8 * i));
-}
-
-// Distinct colours, so that a wrong index shows in a decoded seed.
-QRgb PaletteColor(int i, int n) {
-  const int level = n > 1 ? i * 255 / (n - 1) : 0;
-  return qRgb(level, 255 - level, i * 97 & 255);
-}
-
-QByteArray Encoded(const Bmp& b) {
-  QByteArray d(14 + b.header, '\0');
-  d[0] = 'B';
-  d[1] = 'M';
-  Put(d, 14, b.header, 4);
-  if (b.header == 12) {
-    Put(d, 18, b.width, 2);
-    Put(d, 20, b.height, 2);
-    Put(d, 22, 1, 2);  // planes
-    Put(d, 24, b.bits, 2);
-  } else {
-    Put(d, 18, b.width, 4);
-    Put(d, 22, b.height, 4);
-    Put(d, 26, 1, 2);  // planes
-    Put(d, 28, b.bits, 2);
-    Put(d, 30, b.compression, 4);
-    Put(d, 34, b.pixels.size(), 4);
-    Put(d, 38, 2835, 4);  // 72 dpi across and down
-    Put(d, 42, 2835, 4);
-    Put(d, 46, b.colors, 4);
-    if (b.header >= 108) {
-      for (int i = 0; i < 4; ++i) Put(d, 54 + 4 * i, b.masks[i], 4);
-      Put(d, 70, 0x73524742, 4);  // "sRGB": no end points or gamma follow
-    }
-    if (b.header == 124) Put(d, 122, 4, 4);  // rendering intent: pictures
-  }
-  if (b.header == 40 && b.compression == 3) {
-    for (int i = 0; i < 3; ++i) Put(d, d.size(), b.masks[i], 4);
-  }
-  for (int i = 0; i < b.colors; ++i) {
-    const QRgb c = PaletteColor(i, b.colors);
-    d += static_cast<char>(qBlue(c));
-    d += static_cast<char>(qGreen(c));
-    d += static_cast<char>(qRed(c));
-    if (b.header != 12) d += '\0';
-  }
-  Put(d, 10, d.size(), 4);
-  d += b.pixels;
-  Put(d, 2, d.size(), 4);
-  return d;
-}
-
-// `bits`-bit values stored bottom row first (top row first for a negative height), each row
-// padded to 4 bytes.
-QByteArray Rows(int w, int h, int bits, const std::function<uint32_t(int, int)>& value) {
-  const int rows = h < 0 ? -h : h;
-  const qsizetype stride = (qsizetype{w} * bits + 31) / 32 * 4;
-  QByteArray d(stride * rows, '\0');
-  for (int r = 0; r < rows; ++r) {
-    const int y = h < 0 ? r : rows - 1 - r;
-    char* row = d.data() + r * stride;
-    for (int x = 0; x < w; ++x) {
-      const uint32_t v = value(x, y);
-      const int bit = x * bits;
-      if (bits < 8) {
-        row[bit / 8] = static_cast<char>(row[bit / 8] | v << (8 - bits - bit % 8));
-      } else {
-        for (int i = 0; i < bits / 8; ++i) row[bit / 8 + i] = static_cast<char>(v >> (8 * i));
-      }
-    }
-  }
-  return d;
-}
+using nb::test::bmp::Layout;
+using nb::test::bmp::Masks;
 
 // The gradient's channels scaled into the masks' bits.
-QByteArray Direct(int w, int h, int bits, const Masks& masks) {
-  return Rows(w, h, bits, [&](int x, int y) {
-    const QRgb c = GradientAt(x, y, w, h < 0 ? -h : h);
-    const int levels[4] = {qRed(c), qGreen(c), qBlue(c), qAlpha(c)};
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) {
-      if (masks[i] == 0) continue;
-      const uint64_t max = (uint64_t{1} << std::popcount(masks[i])) - 1;
-      v |= static_cast<uint32_t>((levels[i] * max + 127) / 255) << std::countr_zero(masks[i]);
-    }
-    return v;
-  });
+nb::test::bmp::Bytes Direct(int w, int h, int bits, const Masks& masks, bool topDown = false) {
+  return nb::test::bmp::Rows(
+      w, h, bits,
+      [&](int x, int y) {
+        const QRgb c = GradientAt(x, y, w, h);
+        const int levels[4] = {qRed(c), qGreen(c), qBlue(c), qAlpha(c)};
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+          if (masks[i] == 0) continue;
+          const uint64_t max = (uint64_t{1} << std::popcount(masks[i])) - 1;
+          v |= static_cast<uint32_t>((levels[i] * max + 127) / 255) << std::countr_zero(masks[i]);
+        }
+        return v;
+      },
+      topDown);
 }
 
-QByteArray Indices(int w, int h, int bits) {
-  return Rows(w, h, bits,
-              [&](int x, int y) { return static_cast<uint32_t>(x + 3 * y) % (1u << bits); });
+nb::test::bmp::Bytes Indices(int w, int h, int bits) {
+  return nb::test::bmp::Rows(
+      w, h, bits, [&](int x, int y) { return static_cast<uint32_t>(x + 3 * y) % (1u << bits); });
 }
 
-QByteArray Bytes(std::initializer_list<uint8_t> bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.begin()),
-                    static_cast<qsizetype>(bytes.size()));
+// n distinct colours (red | green << 8 | blue << 16), so that a wrong index shows in a seed.
+std::vector<uint32_t> Palette(int n) {
+  std::vector<uint32_t> p;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t level = n > 1 ? i * 255 / (n - 1) : 0;
+    p.push_back(level | (255 - level) << 8 | (i * 97 & 255) << 16);
+  }
+  return p;
 }
 
 void HandMadeBmps(const fs::path& dir) {
@@ -261,44 +184,81 @@ void HandMadeBmps(const fs::path& dir) {
   constexpr Masks k101010{0x3FF00000, 0xFFC00, 0x3FF, 0};  // channels wider than 8 bits
   // Bottom line first, every escape: runs, absolute runs with and without their padding byte,
   // line ends, a delta, the end of the picture.
-  const QByteArray rle8 = Bytes({
+  const nb::test::bmp::Bytes rle8 = {
       3, 1, 0, 5, 2, 3, 4, 5, 6, 0, 0, 0,  // a run of 3, 5 pixels as they are, a line end
       0, 2, 2, 1, 4, 7, 0, 0,              // 2 right and a line up, a run of 4, a line end
       8, 9, 0, 1,                          // a full line, the end
-  });
-  const QByteArray rle4 = Bytes({
+  };
+  const nb::test::bmp::Bytes rle4 = {
       0x05, 0x12, 0x00, 0x03, 0x34, 0x50, 0x00, 0x00,  // a run of 5, 3 as they are, a line end
       0x00, 0x02, 0x03, 0x00, 0x04, 0xAB, 0x00, 0x00,  // 3 right, a run of 4, a line end
       0x00, 0x05, 0xCD, 0xEF, 0x10, 0x00, 0x00, 0x01,  // 5 as they are, padding, the end
-  });
+  };
   const struct {
     const char* name;
-    Bmp bmp;
+    Layout bmp;
   } bmps[] = {
-      {"core_24bit.bmp", {.header = 12, .pixels = Direct(7, 5, 24, k888)}},
+      {"core_24bit.bmp", {.header = 12, .width = 7, .height = 5, .pixels = Direct(7, 5, 24, k888)}},
       {"bitfields_565.bmp",
-       {.bits = 16, .compression = 3, .masks = k565, .pixels = Direct(7, 5, 16, k565)}},
+       {.width = 7,
+        .height = 5,
+        .bits = 16,
+        .compression = 3,
+        .masks = k565,
+        .pixels = Direct(7, 5, 16, k565)}},
       {"v4_bitfields_32bit.bmp",
        {.header = 108,
+        .width = 7,
+        .height = 5,
         .bits = 32,
         .compression = 3,
         .masks = k8888,
         .pixels = Direct(7, 5, 32, k8888)}},
       {"v5_bitfields_10bit.bmp",
        {.header = 124,
+        .width = 7,
+        .height = 5,
         .bits = 32,
         .compression = 3,
         .masks = k101010,
         .pixels = Direct(7, 5, 32, k101010)}},
-      {"top_down_24bit.bmp", {.height = -5, .pixels = Direct(7, -5, 24, k888)}},
-      {"palette_4bit.bmp", {.bits = 4, .colors = 16, .pixels = Indices(7, 5, 4)}},
-      {"palette_1bit.bmp", {.width = 13, .bits = 1, .colors = 2, .pixels = Indices(13, 5, 1)}},
+      {"top_down_24bit.bmp", {.width = 7, .height = -5, .pixels = Direct(7, 5, 24, k888, true)}},
+      {"palette_4bit.bmp",
+       {.width = 7,
+        .height = 5,
+        .bits = 4,
+        .palette = Palette(16),
+        .colorsUsed = 16,
+        .pixels = Indices(7, 5, 4)}},
+      {"palette_1bit.bmp",
+       {.width = 13,
+        .height = 5,
+        .bits = 1,
+        .palette = Palette(2),
+        .colorsUsed = 2,
+        .pixels = Indices(13, 5, 1)}},
       {"rle8.bmp",
-       {.width = 8, .height = 4, .bits = 8, .compression = 1, .colors = 16, .pixels = rle8}},
+       {.width = 8,
+        .height = 4,
+        .bits = 8,
+        .compression = 1,
+        .palette = Palette(16),
+        .colorsUsed = 16,
+        .pixels = rle8}},
       {"rle4.bmp",
-       {.width = 8, .height = 3, .bits = 4, .compression = 2, .colors = 16, .pixels = rle4}},
+       {.width = 8,
+        .height = 3,
+        .bits = 4,
+        .compression = 2,
+        .palette = Palette(16),
+        .colorsUsed = 16,
+        .pixels = rle4}},
   };
-  for (const auto& b : bmps) Write(dir / b.name, Encoded(b.bmp));
+  for (const auto& b : bmps) {
+    const nb::test::bmp::Bytes bytes = nb::test::bmp::File(b.bmp);
+    Write(dir / b.name, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size())));
+  }
 }
 
 void Pictures(const fs::path& dir) {

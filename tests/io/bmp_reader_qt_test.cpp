@@ -11,14 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "io/bmp_bytes.h"
 #include "io/bmp_reader.h"
 #include "io/picture_limits.h"
 
 namespace nb::io {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Masks = std::array<uint32_t, 4>;  // red, green, blue, alpha
+using test::bmp::Bytes;
+using test::bmp::File;
+using test::bmp::Layout;
+using test::bmp::Masks;
+using test::bmp::Put;
+using test::bmp::Rows;
 
 constexpr char kNoData[] = "画像のデータがありません";
 constexpr char kCut[] = "画像のデータが途中で終わっています";
@@ -46,84 +51,11 @@ std::vector<uint32_t> Palette(uint32_t n) {
   return p;
 }
 
-void Put(Bytes& d, size_t at, uint32_t v, int n) {
-  if (d.size() < at + n) d.resize(at + n);
-  for (int i = 0; i < n; ++i) d[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 Bytes With(Bytes d, size_t at, uint32_t v, int n) {
   Put(d, at, v, n);
   return d;
 }
 Bytes Head(const Bytes& d, size_t n) { return Bytes(d.begin(), d.begin() + n); }
-
-// What a test file holds; File() lays it out with the pixels right after the palette and `gap`.
-struct Layout {
-  int header = 40;
-  int width = 4, height = 3;  // a negative height: top row first
-  int bits = 24;
-  uint32_t compression = 0;
-  Masks masks{};  // in the header from 52 bytes up, else after it for compression 3 and 6
-  std::vector<uint32_t> palette = {};
-  uint32_t colorsUsed = 0;
-  Bytes pixels = {};
-  size_t gap = 0;
-};
-
-Bytes File(const Layout& l) {
-  Bytes d(14 + l.header);
-  d[0] = 'B';
-  d[1] = 'M';
-  Put(d, 14, l.header, 4);
-  if (l.header == 12) {
-    Put(d, 18, l.width, 2);
-    Put(d, 20, l.height, 2);
-    Put(d, 22, 1, 2);
-    Put(d, 24, l.bits, 2);
-  } else {
-    Put(d, 18, l.width, 4);
-    Put(d, 22, l.height, 4);
-    Put(d, 26, 1, 2);
-    Put(d, 28, l.bits, 2);
-    Put(d, 30, l.compression, 4);
-    Put(d, 46, l.colorsUsed, 4);
-    for (int i = 0; i < 4 && 44 + 4 * i <= l.header && l.header != 64; ++i) {
-      Put(d, 54 + 4 * i, l.masks[i], 4);
-    }
-  }
-  if ((l.header == 40 || l.header == 64) && (l.compression == 3 || l.compression == 6)) {
-    for (int i = 0; i < (l.compression == 6 ? 4 : 3); ++i) Put(d, d.size(), l.masks[i], 4);
-  }
-  for (uint32_t c : l.palette) {
-    d.insert(d.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
-    if (l.header != 12) d.push_back(0);
-  }
-  d.resize(d.size() + l.gap, 0xEE);
-  Put(d, 10, d.size(), 4);
-  d.insert(d.end(), l.pixels.begin(), l.pixels.end());
-  Put(d, 2, d.size(), 4);
-  return d;
-}
-
-// `bits`-bit values as stored: bottom row first unless top-down, rows padded to 4 bytes.
-Bytes Rows(int w, int h, int bits, const std::function<uint32_t(int, int)>& value,
-           bool topDown = false) {
-  const size_t stride = (size_t(w) * bits + 31) / 32 * 4;
-  Bytes d(stride * h);
-  for (int r = 0; r < h; ++r) {
-    uint8_t* row = &d[r * stride];
-    const int y = topDown ? r : h - 1 - r;
-    for (int x = 0; x < w; ++x) {
-      const uint32_t v = value(x, y);
-      const size_t bit = size_t(x) * bits;
-      if (bits < 8) {
-        row[bit / 8] |= v << (8 - bits - bit % 8);
-      } else {
-        for (int i = 0; i < bits / 8; ++i) row[bit / 8 + i] = uint8_t(v >> (8 * i));
-      }
-    }
-  }
-  return d;
-}
 
 // The pattern in the masks' top bits; channels wider than 8 bits get ones below the colour,
 // and the bits outside the colour masks vary.
@@ -418,8 +350,7 @@ TEST(BmpReader, RefusesBrokenFilesAndLeavesThePictureAlone) {
     if (!c.reason.empty()) {
       EXPECT_EQ(why, c.reason) << c.name;
     }
-    EXPECT_TRUE(p.width == 1 && p.height == 1 && p.colors == Pixels{0x123456})
-        << c.name;
+    EXPECT_TRUE(p.width == 1 && p.height == 1 && p.colors == Pixels{0x123456}) << c.name;
   }
 }
 
