@@ -24,6 +24,7 @@
 #include "batch/options.h"
 #include "core/control_panel.h"
 #include "io/bmp_bytes.h"
+#include "io/four_ink_jpeg.h"
 
 namespace fs = std::filesystem;
 
@@ -102,43 +103,18 @@ QByteArray Progressive(const QImage& img) {
   return bytes;
 }
 
-// Four-ink JPEGs, which Qt does not write: inverted inks and an Adobe marker, as Photoshop
-// writes them, stored as they are (CMYK) or transformed (YCCK). libjpeg's error_exit ends the
-// program, as any failure to make a seed should.
+// Four-ink JPEGs with inverted inks, as Photoshop writes them.
 QByteArray Cmyk(int w, int h, J_COLOR_SPACE stored) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 4;
-  c.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&c);
-  jpeg_set_colorspace(&c, stored);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 4);
-  while (c.next_scanline < c.image_height) {
-    const int y = static_cast<int>(c.next_scanline);
+  std::vector<uint8_t> inks;
+  for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const QRgb rgb = GradientAt(x, y, w, h);
-      JSAMPLE* px = &row[static_cast<size_t>(x) * 4];
-      px[0] = static_cast<JSAMPLE>(qRed(rgb));
-      px[1] = static_cast<JSAMPLE>(qGreen(rgb));
-      px[2] = static_cast<JSAMPLE>(qBlue(rgb));
-      px[3] = static_cast<JSAMPLE>(255 - (x + y) % 4 * 40);  // some black ink, inverted
+      inks.insert(inks.end(), {static_cast<uint8_t>(qRed(rgb)), static_cast<uint8_t>(qGreen(rgb)),
+                               static_cast<uint8_t>(qBlue(rgb)),
+                               static_cast<uint8_t>(255 - (x + y) % 4 * 40)});  // some black
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
   }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
-  std::free(out);
-  return bytes;
+  return nb::test::FourInkJpeg(inks, w, h, stored, 75);
 }
 
 using nb::test::bmp::Layout;

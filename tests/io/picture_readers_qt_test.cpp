@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "io/four_ink_jpeg.h"
 #include "io/jpeg_reader.h"
 #include "io/picture_file.h"
 #include "io/png_reader.h"
@@ -149,33 +150,6 @@ TEST(PictureReaders, ExifOrientationNeverReadsPastItsBlock) {
   }
 }
 
-// A CMYK JPEG as print workflows write them: libjpeg marks it Adobe, inks stored inverted.
-QByteArray CmykJpeg(const std::vector<uint8_t>& cmyk, int w, int h) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 4;
-  c.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(cmyk.data()) + c.next_scanline * w * 4;
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  QByteArray bytes(reinterpret_cast<char*>(out), static_cast<qsizetype>(size));
-  std::free(out);
-  return bytes;
-}
-
 TEST(PictureReaders, CmykJpegsGiveTheirColours) {
   // Stored values: 255 - ink. No ink is white; full cyan leaves green and blue.
   struct Ink {
@@ -189,7 +163,7 @@ TEST(PictureReaders, CmykJpegsGiveTheirColours) {
   for (const Ink& ink : inks) {
     std::vector<uint8_t> cmyk;
     for (int i = 0; i < 16 * 16; ++i) cmyk.insert(cmyk.end(), {ink.c, ink.m, ink.y, ink.k});
-    const Picture p = Ours(CmykJpeg(cmyk, 16, 16));
+    const Picture p = Ours(test::FourInkJpeg(cmyk, 16, 16));
     Picture want;
     want.width = want.height = 16;
     want.colors.assign(256, ink.color);
