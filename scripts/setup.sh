@@ -11,6 +11,10 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   imagemagick
   clang libclang-rt-14-dev
+  nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  parallel locales libc-l10n
+  desktop-file-utils appstream lintian help2man bash-completion dpkg-dev fakeroot file
 )
 
 missing=()
@@ -20,7 +24,10 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# System messages sit beside Japanese lines: they are read in the Japanese locale.
+need_locale() { ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; }
+
+if [ ${#missing[@]} -eq 0 ] && ! need_locale; then
   exit 0
 fi
 
@@ -33,7 +40,15 @@ else
   exit 1
 fi
 
-echo "setup: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${SUDO[@]}" apt-get update -qq
+  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if need_locale; then
+  "${SUDO[@]}" sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+  "${SUDO[@]}" locale-gen >/dev/null
+fi
