@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the Release build with the
-# window's offscreen tests, then the Qt-free engine under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, builds everything and runs every test: the formatting check, the
+# Release build with the window's offscreen tests (warnings are errors), the Debian packages
+# as an installer meets them, then the Qt-free engine, picture-file and batch tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/setup.sh"
 
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Formatting: every source as clang-format writes it (.clang-format).
+if ! (cd "$root" && find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run -Werror); then
+  echo "test: the files above differ from clang-format's layout (clang-format -i FILE)" >&2
+  exit 1
+fi
+
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DNB_WERROR=ON >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
 (cd "$root/build/release" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
 
+
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DNB_WITH_QT=OFF \
-  -DNB_SANITIZE=ON -DNB_BENCH=OFF >/dev/null
-cmake --build "$root/build/sanitize" -j"$jobs" --target engine_tests
+  -DNB_SANITIZE=ON -DNB_BENCH=OFF -DNB_WERROR=ON >/dev/null
+cmake --build "$root/build/sanitize" -j"$jobs" --target engine_tests cli_tests nubaros
 (cd "$root/build/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
 

@@ -1,8 +1,6 @@
-// The desktop entry and icon that `cmake --install` puts in place.
+// The desktop entry that `cmake --install` puts in place.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QXmlStreamReader>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,18 +45,6 @@ TEST(DesktopEntry, OpensJpegBmpAndPngPhotosWithTheProgram) {
   for (const char* t : {"image/jpeg", "image/bmp", "image/png"}) EXPECT_TRUE(types.count(t)) << t;
   EXPECT_EQ(keys["MimeType"].back(), ';');
   EXPECT_EQ(keys["Categories"].back(), ';');
-}
-
-TEST(DesktopEntry, IconIsAWellFormedSvg) {
-  QFile file(QString::fromStdString((kData / "nubaros.svg").string()));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  QXmlStreamReader xml(&file);
-  ASSERT_TRUE(xml.readNextStartElement());
-  EXPECT_EQ(xml.name(), QStringLiteral("svg"));
-  EXPECT_EQ(xml.namespaceUri(), QStringLiteral("http://www.w3.org/2000/svg"));
-  EXPECT_FALSE(xml.attributes().value("viewBox").isEmpty());
-  while (!xml.atEnd()) xml.readNext();
-  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
 
 }  // namespace

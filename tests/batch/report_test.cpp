@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "batch/progress.h"
 #include "test_support.h"
 
 namespace nb::batch {
 namespace {
+
+using nlohmann::json;
 
 TEST(BatchReport, StringsAreValidJson) {
   const struct {
@@ -36,8 +36,7 @@ TEST(BatchReport, StringsAreValidJson) {
     std::string out;
     AppendJsonString(out, c.text);
     EXPECT_EQ(out, c.json);
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString("[" + out + "]"));
-    EXPECT_TRUE(doc.isArray()) << out;
+    EXPECT_TRUE(json::accept("[" + out + "]")) << out;
   }
 }
 
@@ -98,37 +97,37 @@ TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
   r.seconds = 1.23456;
   DescribeSession(s, &r);
 
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(ReportLine(r)));
-  ASSERT_TRUE(doc.isObject()) << ReportLine(r);
-  const QJsonObject o = doc.object();
-  EXPECT_EQ(o["photo"].toString(), "dir/a.b.jpg");
-  EXPECT_EQ(o["width"].toDouble(), 300);
-  EXPECT_EQ(o["height"].toDouble(), 400);
-  EXPECT_EQ(o["aspect"].toDouble(), 0.75);
-  EXPECT_EQ(o["seed"].toInteger(), (int64_t{1} << 53) - 1);
-  EXPECT_EQ(o["steps"].toArray(), QJsonArray({"line", "contour=40"}));
-  EXPECT_EQ(o["messages"].toArray(), QJsonArray({QString::fromUtf8(kPortrait)}));
-  EXPECT_EQ(o["saved"].toArray(), QJsonArray({"out/NB5a 1.BMP"}));
-  EXPECT_EQ(o["seconds"].toDouble(), 1.235);
-  const QJsonObject controls = o["controls"].toObject();
+  const std::string line = ReportLine(r);
+  ASSERT_TRUE(json::accept(line)) << line;
+  const json o = json::parse(line);
+  ASSERT_TRUE(o.is_object()) << line;
+  EXPECT_EQ(o.at("photo"), "dir/a.b.jpg");
+  EXPECT_EQ(o.at("width"), 300);
+  EXPECT_EQ(o.at("height"), 400);
+  EXPECT_EQ(o.at("aspect").get<double>(), 0.75);
+  EXPECT_EQ(o.at("seed").get<int64_t>(), (int64_t{1} << 53) - 1);
+  EXPECT_EQ(o.at("steps"), json::array({"line", "contour=40"}));
+  EXPECT_EQ(o.at("messages"), json::array({kPortrait}));
+  EXPECT_EQ(o.at("saved"), json::array({"out/NB5a 1.BMP"}));
+  EXPECT_EQ(o.at("seconds").get<double>(), 1.235);
+  const json& controls = o.at("controls");
   EXPECT_EQ(controls.size(),
-            static_cast<qsizetype>(s.panel.Sliders().size() + s.panel.Boxes().size() +
-                                   s.panel.Lists().size()));
-  EXPECT_EQ(controls["HScroll3"].toDouble(), 40);
-  EXPECT_EQ(controls["Text5"].toString(), "40");
-  EXPECT_EQ(controls["Text27"].toString(), "typed \"x\"");
-  EXPECT_EQ(controls["Text2"].toString(), "300");
-  EXPECT_EQ(controls["Combo1"].toString(), QString::fromUtf8("乗除"));
-  const QJsonObject state = o["state"].toObject();
+            s.panel.Sliders().size() + s.panel.Boxes().size() + s.panel.Lists().size());
+  EXPECT_EQ(controls.at("HScroll3"), 40);
+  EXPECT_EQ(controls.at("Text5"), "40");
+  EXPECT_EQ(controls.at("Text27"), "typed \"x\"");
+  EXPECT_EQ(controls.at("Text2"), "300");
+  EXPECT_EQ(controls.at("Combo1"), "乗除");
+  const json& state = o.at("state");
   const std::pair<const char*, double> expected[] = {
       {"AvgR", 0},           {"AvgG", 0},         {"AvgB", 0},           {"AvgGray", 97},
       {"ContourDensity", 0}, {"SaveCount", 2},    {"SourceLoaded", 0},   {"PadSaved", 0},
       {"FullSizeSaved", 0},  {"FullSizeDone", 0}, {"CanvasCaptured", 1},
   };
-  EXPECT_EQ(state.size(), 11);
-  for (const auto& [name, value] : expected) EXPECT_EQ(state[name].toDouble(-1), value) << name;
-  EXPECT_EQ(o["line_pixels"].toInteger(-1), 0);
-  EXPECT_TRUE(o["ok"].isBool());
+  EXPECT_EQ(state.size(), 11u);
+  for (const auto& [name, value] : expected) EXPECT_EQ(state.value(name, -1.0), value) << name;
+  EXPECT_EQ(o.value("line_pixels", int64_t{-1}), 0);
+  EXPECT_TRUE(o.at("ok").is_boolean());
 }
 
 TEST(BatchReport, NoPictureGivesNullAspect) {
@@ -136,9 +135,9 @@ TEST(BatchReport, NoPictureGivesNullAspect) {
   EXPECT_FALSE(f.Choose("bad.jpg", {}));
   PhotoReport r;
   DescribeSession(f.s(), &r);
-  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(ReportLine(r))).object();
-  EXPECT_TRUE(o["aspect"].isNull());
-  EXPECT_EQ(o["width"].toDouble(-1), 0);
+  const json o = json::parse(ReportLine(r));
+  EXPECT_TRUE(o.at("aspect").is_null());
+  EXPECT_EQ(o.value("width", -1), 0);
 }
 
 TEST(BatchProgress, LineShowsEachRunningPhotoWithItsStepAndPercent) {
