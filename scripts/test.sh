@@ -19,6 +19,7 @@ cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DNB_WERROR
 cmake --build "$root/build/release" -j"$jobs"
 (cd "$root/build/release" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
 
+"$root/tests/package/package_test.sh" "$root/build/release"
 
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DNB_WITH_QT=OFF \
   -DNB_SANITIZE=ON -DNB_BENCH=OFF -DNB_WERROR=ON >/dev/null

@@ -1,0 +1,69 @@
+# Two Debian packages, made by `cpack` (scripts/package.sh): nubaros-cli, the batch program
+# alone (no Qt: for servers), and nubaros, the window, which needs nubaros-cli of the same
+# version. Their other dependencies come from dpkg-shlibdeps, never from a list kept here.
+
+set(NB_MAINTAINER "nubaros developers <nubaros@example.org>" CACHE STRING
+  "Maintainer field of the packages: name <address>")
+string(TIMESTAMP NB_BUILD_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)  # SOURCE_DATE_EPOCH when set
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME nubaros)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${NB_MAINTAINER})
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli)
+if(NB_WITH_QT)
+  list(APPEND CPACK_COMPONENTS_ALL window)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The one dependency between the two, as "nubaros-cli (= VERSION)".
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_COMPONENT_WINDOW_DEPENDS cli)
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME nubaros-cli)
+set(CPACK_COMPONENT_CLI_DESCRIPTION
+  "turn photos into paintings from the command line
+nubaros draws a photograph as lines, paints its surfaces with a base fill
+and random brush strokes that stop at the lines, or lets its automatic mode
+do both with settings it derives from the photo, and saves the painting as
+BMP or PNG.
+
+This package holds the batch program, nubaros paint, which needs no display
+and no Qt: it paints whole folders of photos on servers and the machines of
+a cluster.")
+
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME nubaros)
+set(CPACK_COMPONENT_WINDOW_DESCRIPTION
+  "turn photos into paintings in a window
+nubaros draws a photograph as lines, paints its surfaces with a base fill
+and random brush strokes that stop at the lines, or lets its automatic mode
+do both with settings it derives from the photo. Its window shows the
+painting grow on a sketch pad, with sliders for every setting.
+
+This package holds the window, its menu entry and its icons; the batch
+program comes with nubaros-cli.")
+
+# Each package carries its copyright and changelog, as Debian asks.
+set(NB_CHANGELOG ${PROJECT_BINARY_DIR}/data/changelog)
+configure_file(${PROJECT_SOURCE_DIR}/data/changelog.in ${NB_CHANGELOG} @ONLY)
+if(NB_GZIP)
+  add_custom_command(OUTPUT ${NB_CHANGELOG}.gz
+    COMMAND ${NB_GZIP} -9nkf ${NB_CHANGELOG}
+    DEPENDS ${NB_CHANGELOG} VERBATIM)
+  add_custom_target(nb_changelog ALL DEPENDS ${NB_CHANGELOG}.gz)
+  foreach(component ${CPACK_COMPONENTS_ALL})
+    string(TOUPPER ${component} upper)
+    set(doc ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+    install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${NB_CHANGELOG}.gz
+      DESTINATION ${doc} COMPONENT ${component})
+  endforeach()
+endif()
+
+include(CPack)

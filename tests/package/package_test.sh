@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Checks the Debian packages as an installer would meet them: makes them with cpack from a
+# built build folder, unpacks them into a temporary root with dpkg-deb, checks their files and
+# fields, runs the unpacked program on a photo made here, validates the menu and software-centre
+# entries, and runs lintian (errors fail; warnings are listed).
+#   tests/package/package_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
+
+for tool in dpkg-deb cpack; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "package test: SKIPPED: $tool is missing (the packages are Debian's)"
+    exit 0
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "package test: FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "package test: no configured build in $build" >&2; exit 1; }
+
+if ! (cd "$build" && cpack -G DEB -B "$work/debs") >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  echo "package test: FAILED: cpack" >&2
+  exit 1
+fi
+arch=$(dpkg --print-architecture)
+cli=$work/debs/nubaros-cli_${version}_$arch.deb
+win=$work/debs/nubaros_${version}_$arch.deb
+for deb in "$cli" "$win"; do
+  [ -f "$deb" ] || { ls "$work/debs" >&2; echo "package test: FAILED: no $(basename "$deb")" >&2; exit 1; }
+done
+
+# Fields: the window needs the batch program of its very version; the batch program needs no Qt;
+# both depend on the libraries dpkg-shlibdeps found.
+depends_cli=$(dpkg-deb -f "$cli" Depends)
+depends_win=$(dpkg-deb -f "$win" Depends)
+[[ ", $depends_win," == *", nubaros-cli (= $version),"* ]] ||
+  fail "nubaros does not depend on nubaros-cli (= $version): $depends_win"
+[[ $depends_cli != *[Qq]t6* ]] || fail "nubaros-cli depends on Qt: $depends_cli"
+for lib in libc6 libjpeg62-turbo libpng16-16; do
+  [[ $depends_cli == *"$lib "* || $depends_cli == *"$lib,"* || $depends_cli == *"$lib" ]] ||
+    fail "nubaros-cli does not depend on $lib: $depends_cli"
+done
+[[ $depends_win == *libqt6widgets6* ]] || fail "nubaros does not depend on Qt Widgets: $depends_win"
+for deb in "$cli" "$win"; do
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$(basename "$deb"): not version $version"
+  [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "$(basename "$deb"): not in graphics"
+done
+
+# Files, each in its package.
+files_of() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
+files_of "$cli" >"$work/cli.files"
+files_of "$win" >"$work/win.files"
+expect() {  # expect LIST PATH...
+  local list=$1
+  shift
+  for f in "$@"; do
+    grep -qx "$f" "$work/$list.files" || fail "$f is not in the $list package"
+  done
+}
+expect cli /usr/bin/nubaros /usr/share/man/man1/nubaros.1.gz \
+  /usr/share/bash-completion/completions/nubaros \
+  /usr/share/doc/nubaros-cli/copyright /usr/share/doc/nubaros-cli/changelog.gz
+icons=(/usr/share/icons/hicolor/scalable/apps/nubaros.svg)
+for size in 16 22 24 32 48 64 128 256; do
+  icons+=("/usr/share/icons/hicolor/${size}x${size}/apps/nubaros.png")
+done
+expect win /usr/libexec/nubaros/nubaros-window /usr/share/applications/nubaros.desktop \
+  "${icons[@]}" /usr/share/doc/nubaros/copyright /usr/share/doc/nubaros/changelog.gz
+grep -qE '^/usr/share/metainfo/[^/]+\.metainfo\.xml$' "$work/win.files" ||
+  fail "no software-centre entry in /usr/share/metainfo"
+if grep -Eq 'libexec|/share/(applications|icons|metainfo)/' "$work/cli.files"; then
+  fail "the window's files are in nubaros-cli"
+fi
+
+root=$work/root
+dpkg-deb -x "$cli" "$root"
+dpkg-deb -x "$win" "$root"
+nubaros=$root/usr/bin/nubaros
+
+# The icons are the sizes their folders say.
+for size in 16 22 24 32 48 64 128 256; do
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/nubaros.png
+  [ -f "$png" ] || continue
+  # PNG: width and height are big-endian 32-bit numbers at bytes 16 and 20.
+  read -r w h < <(od -An -tu1 -j16 -N8 "$png" |
+    awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [ "$w $h" = "$size $size" ] || fail "icon ${size}x${size} is ${w}x${h}"
+done
+
+# The unpacked program: its version, and a painting of a photo made here.
+out=$("$nubaros" paint --version 2>&1) || fail "nubaros paint --version failed: $out"
+[[ $out == *"$version"* ]] || fail "nubaros paint --version says '$out', not $version"
+
+# A 64x48 BMP (24 bits, rows bottom-up) with a gradient and a dark square, so there are lines.
+le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8 & 255)))\\$(printf %03o $(($1 >> 16 & 255)))\\$(printf %03o $(($1 >> 24 & 255)))"; }
+{
+  printf 'BM'
+  le32 $((54 + 64 * 48 * 3))
+  le32 0
+  le32 54
+  le32 40
+  le32 64
+  le32 48
+  printf '\001\000\030\000'  # one plane, 24 bits
+  le32 0
+  le32 $((64 * 48 * 3))
+  le32 2835
+  le32 2835
+  le32 0
+  le32 0
+  for ((y = 0; y < 48; y++)); do
+    row=
+    for ((x = 0; x < 64; x++)); do
+      if ((x > 20 && x < 40 && y > 12 && y < 30)); then
+        row+='\020\040\060'
+      else
+        row+=$(printf '\\%03o\\%03o\\%03o' $((x * 4)) $((y * 5)) 200)
+      fi
+    done
+    printf "$row"
+  done
+} >"$work/photo.bmp"
+if ! (cd "$work" && "$nubaros" paint --seed 1 -q -o out photo.bmp) >"$work/paint.log" 2>&1; then
+  fail "nubaros paint failed: $(cat "$work/paint.log")"
+fi
+saved="$work/out/NB5photo 1.BMP"
+if [ -f "$saved" ]; then
+  # A BMP whose header gives its own length and a sketch pad's width of some 512 pixels.
+  size=$(od -An -tu4 -j2 -N4 "$saved" | tr -d ' ')
+  width=$(od -An -tu4 -j18 -N4 "$saved" | tr -d ' ')
+  [ "$(head -c 2 "$saved")" = BM ] && [ "$size" -eq "$(stat -c %s "$saved")" ] ||
+    fail "the painting is not a whole BMP"
+  [ "$width" -ge 512 ] || fail "the painting is $width pixels wide"
+else
+  fail "no painting: $(ls "$work/out" 2>&1)"
+fi
+
+# The menu entry's Exec line starts the window from the unpacked root (offscreen: no display
+# here). Still running after a few seconds means it found its window program and opened it.
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/nubaros.desktop")
+command=${exec_line//%f/$work/photo.bmp}
+status=0
+(cd "$work" && PATH=$root/usr/bin:$PATH QT_QPA_PLATFORM=offscreen \
+  timeout 5 $command) >"$work/window.log" 2>&1 || status=$?
+[ "$status" -eq 124 ] || fail "the menu entry's '$exec_line' ended ($status): $(cat "$work/window.log")"
+
+# The entries as desktops and software centres read them.
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/usr/share/applications/nubaros.desktop" ||
+    fail "desktop-file-validate"
+else
+  echo "package test: desktop-file-validate missing, menu entry not validated"
+fi
+metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)
+if [ -n "$metainfo" ]; then
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "the software-centre entry is not version $version"
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+      fail "appstreamcli validate: $(cat "$work/appstream.log")"
+  else
+    echo "package test: appstreamcli missing, software-centre entry not validated"
+  fi
+fi
+
+# The manual page: made from --help, so it lists the options.
+man=$root/usr/share/man/man1/nubaros.1.gz
+if [ -f "$man" ]; then
+  page=$(zcat "$man")
+  for want in '^\.SH SYNOPSIS' '^\.SH DESCRIPTION' '\\-\\-format' '\\-\\-seed' "$version"; do
+    grep -q -- "$want" <<<"$page" || fail "the manual page lacks $want"
+  done
+fi
+
+# The completion, as bash-completion runs it.
+completion=$root/usr/share/bash-completion/completions/nubaros
+if [ -f "$completion" ] && [ -f /usr/share/bash-completion/bash_completion ]; then
+  complete_line() {  # the words offered after the line's last word
+    bash -c 'source /usr/share/bash-completion/bash_completion
+      source "$1"
+      COMP_LINE=$2
+      COMP_POINT=${#COMP_LINE}
+      read -ra COMP_WORDS <<<"$COMP_LINE"
+      [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+      _nubaros nubaros "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+      printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$1" 2>/dev/null
+  }
+  # Each check: the line typed, then words that must be offered (all of them for --format).
+  checks=(
+    "nubaros paint --for|--format"
+    "nubaros paint --format |bmp png"
+    "nubaros paint --steps line,s|line,save line,surface line,saturation"
+    "nubaros paint --set cont|contour="
+    "nubaros pa|paint"
+  )
+  for c in "${checks[@]}"; do
+    got=" $(cd "$work" && complete_line "${c%%|*}")"
+    for want in ${c#*|}; do
+      [[ $got == *" $want "* ]] || fail "completing '${c%%|*}' offers '$got', not $want"
+    done
+  done
+  got=$(cd "$work" && complete_line "nubaros paint --format ")
+  [ "$got" = "bmp png " ] || fail "completing a format offers '$got', not bmp and png alone"
+fi
+
+# lintian: no errors.
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$cli" "$win" >"$work/lintian.log" 2>&1 || true
+  sed 's/^/lintian: /' "$work/lintian.log"
+  if grep -q '^E:' "$work/lintian.log"; then fail "lintian reports errors"; fi
+else
+  echo "package test: lintian missing, packages not checked by it"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "package test: $failures failures" >&2
+  exit 1
+fi
+echo "package test: passed ($(basename "$cli"), $(basename "$win"))"
