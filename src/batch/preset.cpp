@@ -394,6 +394,40 @@ Preset PresetFromPanel(const ControlPanel& panel) {
   return p;
 }
 
+namespace {
+
+// A panel of the table's ranges with every setting at its start value.
+void StartSettings(ControlPanel& panel) {
+  for (Slider* s : panel.Sliders()) {
+    if (!IsPresetSlider(*s)) continue;
+    s->SetMin(s->TableMin());
+    s->SetMax(s->TableMax());
+    s->SetValue(s->TableMin() == s->StartValue() ? s->TableMax() : s->TableMin());
+    s->SetValue(s->StartValue());  // moved, so that its box follows
+  }
+  for (ComboBox* l : panel.Lists()) l->SetText(l->StartText());
+}
+
+}  // namespace
+
+Preset StartPreset() {
+  ControlPanel panel;
+  StartSettings(panel);
+  return PresetFromPanel(panel);
+}
+
+Preset WithSettings(const Preset& base, const std::vector<Setting>& settings) {
+  ControlPanel panel;
+  StartSettings(panel);
+  ApplyPreset(panel, base);
+  for (const Setting& s : settings) ApplySetting(panel, s);
+  Preset p = PresetFromPanel(panel);
+  p.steps = base.steps;
+  p.seed = base.seed;
+  p.unknown = base.unknown;
+  return p;
+}
+
 void ApplyPreset(ControlPanel& panel, const Preset& preset) {
   for (const auto& s : preset.sliders) {
     if (Slider* c = panel.FindSlider(s.name)) c->SetValue(s.value);

@@ -93,6 +93,16 @@ Status WritePreset(const std::filesystem::path& path, const Preset& preset);
 /// seed.
 Preset PresetFromPanel(const ControlPanel& panel);
 
+/// The settings a run starts from: every slider at its start value, its box showing it, the
+/// lists' start texts; as after start-up or the choice of a picture in a fresh session.
+Preset StartPreset();
+
+/// The preset that `base` over the start settings, then the --set items applied as the window
+/// would apply them, make: what `--save-preset FILE [--preset OLD] [--set ...]` writes. The
+/// steps, the seed and the unknown keys of base are kept. The settings must come from
+/// ParseSetting.
+Preset WithSettings(const Preset& base, const std::vector<Setting>& settings);
+
 /// Moves the sliders and fills the boxes and lists as a user would: each slider first (its box
 /// follows when it moves), then each box's text, so a box typed away from its slider stays so;
 /// then the lists. Controls the preset does not name are left as they are. The steps and the

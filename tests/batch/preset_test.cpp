@@ -132,6 +132,35 @@ TEST(Preset, NamesOnlySomeControlsAndLeavesTheOthers) {
   EXPECT_EQ(r->lists, (std::vector<Preset::Text>{{"Combo1", "加減"}}));
 }
 
+TEST(Preset, StartsAsAFreshWindowDoes) {
+  test::Fixture f;
+  EXPECT_EQ(StartPreset(), PresetFromPanel(f.s().panel));
+}
+
+TEST(Preset, SavedFromTheCommandLineIsTheStartWithTheSettingsOverTheBase) {
+  Result<Preset> base = ParsePreset(R"({"version": 1, "note": "mine", "seed": 5,
+      "sliders": {"HScroll8": 300}, "boxes": {"Text1": "typed"}, "steps": ["auto", "save"]})");
+  ASSERT_TRUE(base.ok()) << base.status().reason();
+  std::vector<Setting> settings;
+  for (const char* item : {"contour=40", "Text5=abc", "surface-type=加減", "HScroll6=5"}) {
+    Setting set;
+    std::string error;
+    ASSERT_TRUE(ParseSetting(item, &set, &error)) << error;
+    settings.push_back(set);
+  }
+  const Preset saved = WithSettings(*base, settings);
+
+  test::Fixture f;
+  ApplyPreset(f.s().panel, *base);
+  for (const Setting& set : settings) ApplySetting(f.s().panel, set);
+  Preset expected = PresetFromPanel(f.s().panel);
+  expected.steps = base->steps;
+  expected.seed = 5;
+  expected.unknown = {{"note", R"("mine")"}};
+  EXPECT_EQ(saved, expected);
+  EXPECT_EQ(f.s().panel.Text1.Text(), "5");  // the later setting moved the slider, the box followed
+}
+
 TEST(Preset, StepsAndSeedTravelWithIt) {
   test::Fixture f;
   Preset p = PresetFromPanel(f.s().panel);
