@@ -440,6 +440,14 @@ void ApplyPreset(ControlPanel& panel, const Preset& preset) {
   }
 }
 
+std::vector<Setting> PresetSettings(const Preset& preset) {
+  std::vector<Setting> out;
+  for (const auto& s : preset.sliders) out.push_back({s.name, std::to_string(s.value)});
+  for (const auto& b : preset.boxes) out.push_back({b.name, b.text});
+  for (const auto& l : preset.lists) out.push_back({l.name, l.text});
+  return out;
+}
+
 Status LoadPreset(ControlPanel& panel, const fs::path& path) {
   const Result<Preset> p = ReadPreset(path);
   if (!p) return p.status();

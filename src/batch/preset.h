@@ -110,6 +110,12 @@ Preset WithSettings(const Preset& base, const std::vector<Setting>& settings);
 /// PresetFromPanel (names checked).
 void ApplyPreset(ControlPanel& panel, const Preset& preset);
 
+/// The preset's controls as --set items that ApplySetting, in order, applies exactly as
+/// ApplyPreset does: the sliders, then the boxes, then the lists. A run that takes a preset can
+/// put these before its own --set items and record them all in the `Settings` entry of its
+/// PNG files, so that the entries alone repeat the run.
+std::vector<Setting> PresetSettings(const Preset& preset);
+
 /// Reads the preset file and applies it to the panel, or leaves the panel untouched and says
 /// why (the path and the key at fault). What the window's "load preset" does.
 Status LoadPreset(ControlPanel& panel, const std::filesystem::path& path);

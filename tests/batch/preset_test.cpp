@@ -108,6 +108,17 @@ TEST(Preset, WrittenAndReadBackSetsEveryControlAsItWas) {
     Scramble(other.s().panel);
     ApplyPreset(other.s().panel, *read);
     EXPECT_EQ(AllControls(other.s()), AllControls(original.s()));
+
+    // As --set items, for a run that records its settings in its PNG files.
+    test::Fixture viaSettings;
+    Scramble(viaSettings.s().panel);
+    for (const Setting& item : PresetSettings(*read)) {
+      Setting checked;
+      std::string error;
+      ASSERT_TRUE(ParseSetting(item.Text(), &checked, &error)) << error;
+      ApplySetting(viaSettings.s().panel, checked);
+    }
+    EXPECT_EQ(AllControls(viaSettings.s()), AllControls(original.s()));
   }
 }
 
