@@ -9,10 +9,11 @@
 //    "lists":   {"Combo2": "線描", "Combo1": "乗除"},   any text, as the window's lists take
 //    "steps":   ["line", "contour=40", "line", "surface", "save"],   optional
 //    "seed":    42}                                                   optional
-// The other controls are left out: the progress sliders (HScroll2, HScroll4), the pad and
-// source-view scroll bars (HScroll17, VScroll2, HScroll1, VScroll1), the picture's size and
-// averages (Text2, Text3, Text36, Text15..Text17) and the caption boxes (Text4, Text10) are
-// written by the program, never set by the user, and painting does not depend on them.
+// The other controls are the program's own output, which the user reads but does not set: the
+// progress sliders (HScroll2, HScroll4), the pad's and the source view's scroll bars
+// (HScroll17, VScroll2, HScroll1, VScroll1), the picture's size and averages (Text2, Text3,
+// Text36, Text15..Text17), which the choice of a picture and the sampling write, and the
+// caption boxes (Text4, Text10).
 //
 // Reading is strict, then all or nothing: every key is checked (a slider position must be a
 // whole number inside its range, boxes and lists take texts, the steps as the command line

@@ -172,6 +172,12 @@ TEST(Preset, SavedFromTheCommandLineIsTheStartWithTheSettingsOverTheBase) {
   EXPECT_EQ(f.s().panel.Text1.Text(), "5");  // the later setting moved the slider, the box followed
 }
 
+TEST(Preset, ReadsAFileAnEditorSavedWithAByteOrderMarkAndCrLf) {
+  const Result<Preset> r = ParsePreset("\xEF\xBB\xBF{\"version\": 1,\r\n\"seed\": 3}\r\n");
+  ASSERT_TRUE(r.ok()) << r.status().reason();
+  EXPECT_EQ(r->seed, 3u);
+}
+
 TEST(Preset, StepsAndSeedTravelWithIt) {
   test::Fixture f;
   Preset p = PresetFromPanel(f.s().panel);
