@@ -1,0 +1,165 @@
+#pragma once
+// Settings that travel: preset files, and the settings a nubaros PNG carries ("paint it again").
+//
+// A preset holds the controls a user sets, and optionally the steps and a seed:
+//   {"version": 1,
+//    "sliders": {"HScroll3": 85, ...},   every slider that has a value box
+//    "boxes":   {"Text5": "85", ...},    the value boxes of those sliders, kept apart because a
+//                                        box may be typed away from its slider
+//    "lists":   {"Combo2": "線描", "Combo1": "乗除"},   any text, as the window's lists take
+//    "steps":   ["line", "contour=40", "line", "surface", "save"],   optional
+//    "seed":    42}                                                   optional
+// The other controls are the program's own output, which the user reads but does not set: the
+// progress sliders (HScroll2, HScroll4), the pad's and the source view's scroll bars
+// (HScroll17, VScroll2, HScroll1, VScroll1), the picture's size and averages (Text2, Text3,
+// Text36, Text15..Text17), which the choice of a picture and the sampling write, and the
+// caption boxes (Text4, Text10).
+//
+// Reading is strict, then all or nothing: every key is checked (a slider position must be a
+// whole number inside its range, boxes and lists take texts, the steps as the command line
+// takes them, the seed from 0 to kMaxSeed, names of the control table only), and a preset with
+// any error is refused naming the key, so nothing is applied from it. A settings object may
+// name only some controls; the others are left as they are. Keys this version does not know
+// at the top level are kept and written back when the preset is rewritten. A newer version is
+// refused. Control names are written by name; aliases ("contour") are read too.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "batch/options.h"
+#include "batch/report.h"
+#include "core/status.h"
+
+namespace nb {
+class ControlPanel;
+class Slider;
+class TextBox;
+}  // namespace nb
+
+namespace nb::batch {
+
+inline constexpr int kPresetVersion = 1;
+
+/// Captions for the window's message boxes; the reason (English) follows on the next line.
+inline constexpr char kCannotReadPreset[] = "プリセットを読み込めません";
+inline constexpr char kCannotSavePreset[] = "プリセットを保存できません";
+inline constexpr char kCannotReadLike[] = "この絵の設定を読み込めません";
+
+struct Preset {
+  struct SliderPosition {
+    std::string name;  // control name
+    int value = 0;
+    bool operator==(const SliderPosition&) const = default;
+  };
+  struct Text {
+    std::string name;  // control name
+    std::string text;
+    bool operator==(const Text&) const = default;
+  };
+  std::vector<SliderPosition> sliders;  // in the order of the control table
+  std::vector<Text> boxes;
+  std::vector<Text> lists;
+  std::optional<std::vector<std::string>> steps;  // items as --steps takes them, one step each
+  std::optional<uint64_t> seed;
+  /// Top-level keys this version does not know, with their JSON text, in file order.
+  std::vector<std::pair<std::string, std::string>> unknown;
+
+  bool operator==(const Preset&) const = default;
+};
+
+/// True for the sliders a preset holds: those with a value box (the settings of the window).
+bool IsPresetSlider(const Slider& slider);
+/// True for the boxes a preset holds: the value boxes of those sliders.
+bool IsPresetBox(const TextBox& box);
+
+/// Checks a preset's JSON text; the reason names the key at fault.
+Result<Preset> ParsePreset(std::string_view json);
+/// ParsePreset on a file's contents; the reason starts with the path.
+Result<Preset> ReadPreset(const std::filesystem::path& path);
+
+/// The preset as JSON (UTF-8, two-space indent, ending in a line feed). Bytes of a text that
+/// are not UTF-8 become U+FFFD.
+std::string PresetJson(const Preset& preset);
+/// Writes the preset to path, replacing a file of that name (the window asks first; on the
+/// command line naming the file is the ask). The file is written beside its place, synced and
+/// renamed into it, so a failure leaves the old file as it was and no partial one. A symbolic
+/// link is followed and its target replaced; a replaced file keeps its permissions.
+Status WritePreset(const std::filesystem::path& path, const Preset& preset);
+
+/// Every slider position, box text and list text a preset holds, from the panel; no steps, no
+/// seed.
+Preset PresetFromPanel(const ControlPanel& panel);
+
+/// The settings a run starts from: every slider at its start value, its box showing it, the
+/// lists' start texts; as after start-up or the choice of a picture in a fresh session.
+Preset StartPreset();
+
+/// The preset that `base` over the start settings, then the --set items applied as the window
+/// would apply them, make: what `--save-preset FILE [--preset OLD] [--set ...]` writes. The
+/// steps, the seed and the unknown keys of base are kept. The settings must come from
+/// ParseSetting.
+Preset WithSettings(const Preset& base, const std::vector<Setting>& settings);
+
+/// Moves the sliders and fills the boxes and lists as a user would: each slider first (its box
+/// follows when it moves), then each box's text, so a box typed away from its slider stays so;
+/// then the lists. Controls the preset does not name are left as they are. The steps and the
+/// seed are for the run and not applied here. The preset must come from ParsePreset or
+/// PresetFromPanel (names checked).
+void ApplyPreset(ControlPanel& panel, const Preset& preset);
+
+/// The preset's controls as --set items that ApplySetting, in order, applies exactly as
+/// ApplyPreset does: the sliders, then the boxes, then the lists. A run that takes a preset can
+/// put these before its own --set items and record them all in the `Settings` entry of its
+/// PNG files, so that the entries alone repeat the run.
+std::vector<Setting> PresetSettings(const Preset& preset);
+
+/// Reads the preset file and applies it to the panel, or leaves the panel untouched and says
+/// why (the path and the key at fault). What the window's "load preset" does.
+Status LoadPreset(ControlPanel& panel, const std::filesystem::path& path);
+
+/// What a PNG nubaros wrote carries to paint the same again.
+///
+/// The original run started from a fresh session: the photo was chosen (which resets every
+/// setting), the `--set` items (`Settings`) were applied, then the steps ran, some of which may
+/// be NAME=VALUE items, with the seed. `Controls` is the state of every control right after the
+/// save that wrote this file, not the state the run started from (the steps and the automatic
+/// mode move controls). So a run is reproduced from `Steps` + `Settings` + `Seed` exactly as the
+/// original: choose the photo, apply `settings` in order, run `steps` with `seed`. `controls`
+/// is never applied before such a run; after the save step that matches, ControlsDiffer can
+/// check that the run came out as recorded. The window, which shows settings rather than
+/// replaying steps, can apply ControlsPreset(like) after choosing the photo.
+struct LikeSettings {
+  std::string software;                // "nubaros 0.1.0"
+  std::string source;                  // the photo's file name as painted; "" when absent
+  std::vector<Step> steps;             // from `Steps`
+  std::vector<Setting> settings;       // from `Settings`, in order
+  uint64_t seed = 0;                   // from `Seed`
+  std::vector<ControlValue> controls;  // from `Controls`: every control after the save
+  std::optional<std::string> width;    // `Width` and `Upright` entries, as they stand
+  std::optional<std::string> upright;
+  std::vector<std::pair<std::string, std::string>> entries;  // every entry as read
+};
+
+/// Reads and checks the entries of a PNG nubaros wrote. Refuses, with the path and a reason, a
+/// PNG without a `Software` entry starting with "nubaros ", one lacking `Steps`, `Settings`,
+/// `Seed` or `Controls` or holding one twice, and entries that do not check as the command line
+/// checks them: steps, settings, a seed from 0 to kMaxSeed, controls as JSON naming controls of
+/// the table with a number for each slider (the settings' sliders inside their ranges) and a
+/// text for each box and list, each slider a preset holds, its box and the lists all present.
+Result<LikeSettings> ReadLikeEntries(const std::filesystem::path& path);
+
+/// The checks of ReadLikeEntries on entries already read; reasons without a path.
+Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::string>> entries);
+
+/// The recorded controls that a preset holds, with the steps and the seed.
+Preset ControlsPreset(const LikeSettings& like);
+
+/// The name of the first control whose value on the panel differs from the recorded one, or ""
+/// when all agree.
+std::string ControlsDiffer(const ControlPanel& panel, const std::vector<ControlValue>& recorded);
+
+}  // namespace nb::batch
