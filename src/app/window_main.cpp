@@ -2,7 +2,6 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -91,10 +90,10 @@ int main(int argc, char** argv) {
   window.form().RunStartUp();
   window.show();
   if (args.size() == 2) {
-    // After the window is up, so a message box has its window behind it. The bytes of the
-    // argument name the file, whatever their encoding.
-    QTimer::singleShot(0, &window, [&window, photo = QFile::decodeName(argv[argc - 1])] {
-      window.form().OpenPhoto(photo);
+    // After the window is up, so a message box has its window behind it. The argument's bytes
+    // name the file, whatever their encoding.
+    QTimer::singleShot(0, &window, [&window, photo = QByteArray(argv[argc - 1])] {
+      window.form().OpenPhotoFile(photo);
     });
   }
   return app.exec();

@@ -94,16 +94,21 @@ void Form1::RunStartUp() {
   SyncAll();
 }
 
-void Form1::OpenPhoto(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    dir1_->SetPath(path);
+void Form1::OpenPhoto(const QString& path) { OpenPhotoFile(QFile::encodeName(path)); }
+
+void Form1::OpenPhotoFile(const QByteArray& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path full = fs::absolute(fs::path(path.toStdString()), ec).lexically_normal();
+  if (fs::is_directory(full, ec)) {
+    dir1_->SetPath(QFile::decodeName(QByteArray::fromStdString(full.string())));
     return;
   }
-  const QString folder = QDir::cleanPath(info.absolutePath());
+  const QString folder =
+      QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(full.parent_path().string())));
   // The file list moves to the photo's folder, where the choice then marks it.
   dir1_->SetPath(folder);
-  ChooseFile(folder, QFile::encodeName(info.fileName()));
+  ChooseFile(folder, QByteArray::fromStdString(full.filename().string()));
 }
 
 void Form1::OpenWithDialog() {

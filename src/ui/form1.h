@@ -47,6 +47,8 @@ class Form1 : public QWidget {
   /// path that cannot be read shows the same message as a click on an unreadable file; a
   /// folder is only opened.
   void OpenPhoto(const QString& path);
+  /// OpenPhoto for a path as the file system spells it, for names that are not UTF-8.
+  void OpenPhotoFile(const QByteArray& path);
   /// A close of the window: true when it may close now. While a command runs it may not; the
   /// window then closes as soon as the command ends.
   bool RequestClose();

@@ -219,6 +219,13 @@ TEST_F(PictureChoice, ANameThatIsNotUtf8IsListedAndOpens) {
   EXPECT_EQ(win_.session.st.FileName, "caf\xe9 \xff.png");
   EXPECT_EQ(Box("Text2"), "40");
   EXPECT_EQ(File1()->selectedItems(), QList<QListWidgetItem*>{odd});
+
+  // And from the command line, by its bytes.
+  Click(File1(), "b_land.png");
+  win_.form->OpenPhotoFile(raw);
+  EXPECT_TRUE(win_.messages.empty());
+  EXPECT_EQ(win_.session.st.FileName, "caf\xe9 \xff.png");
+  EXPECT_EQ(File1()->selectedItems(), QList<QListWidgetItem*>{odd});
 }
 
 TEST_F(PictureChoice, CtrlOChoosesAPhotoFromTheFileDialogAndMovesTheLists) {
