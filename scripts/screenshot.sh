@@ -1,46 +1,97 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the window on a private virtual display.
+# Screenshots of the window on a private virtual display.
+#
 #   scripts/screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS]
-# PROGRAM defaults to build/release/nubaros; PHOTO, when given, is chosen at start.
+#       one shot of the window, PHOTO (when given) chosen at start
+#   scripts/screenshot.sh --docs [PROGRAM]
+#       the README's four shots into docs/: at start, after 線描 and 面描, after 1024x768 保存
+#       in the fit view, and at scale 2 on a 1024 x 768 screen. The photo is generated.
+#
+# Environment: NB_SCREEN (WIDTHxHEIGHT, default 1280x800), NB_SCALE (Qt's scale factor),
+# NB_ACTIONS (clicks after the start, in window pixels: "click X Y; dclick X Y; wait S"),
+# NB_SHOT (window: the window alone, the default; screen: the whole screen).
 set -euo pipefail
 
-out=${1:?usage: screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS]}
-program=${2:-build/release/nubaros}
-photo=${3:-}
-wait_s=${4:-3}
-
-for tool in Xvfb import; do
-  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (scripts/setup.sh)" >&2; exit 1; }
-done
-[ -x "$program" ] || { echo "screenshot: no program at $program" >&2; exit 1; }
-
-# The first display number without a lock file.
-display=99
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
-  display=$((display + 1))
-done
-
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+need() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (scripts/setup.sh)" >&2; exit 1; }
+  done
 }
-trap cleanup EXIT
 
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display}" ] && break
-  sleep 0.1
-done
+shot() {
+  local out=$1 program=$2 photo=${3:-} wait_s=${4:-3}
+  need Xvfb import xdotool
+  [ -x "$program" ] || { echo "screenshot: no program at $program" >&2; exit 1; }
 
-args=()
-[ -n "$photo" ] && args+=("$photo")
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$program" "${args[@]}" &
-app_pid=$!
-sleep "$wait_s"
-kill -0 "$app_pid" 2>/dev/null || { echo "screenshot: the program ended early" >&2; exit 1; }
+  # The first display number without a lock file.
+  local display=99
+  while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
+    display=$((display + 1))
+  done
+  Xvfb ":$display" -screen 0 "${NB_SCREEN:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 &
+  local xvfb_pid=$! app_pid=
+  # shellcheck disable=SC2064
+  trap "kill \$app_pid $xvfb_pid 2>/dev/null || true; wait 2>/dev/null || true" RETURN
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X${display}" ] && break
+    sleep 0.1
+  done
 
-DISPLAY=":$display" import -window root "$out"
-echo "$out"
+  local args=()
+  [ -n "$photo" ] && args+=("$photo")
+  env DISPLAY=":$display" QT_QPA_PLATFORM=xcb ${NB_SCALE:+QT_SCALE_FACTOR=$NB_SCALE} \
+    "$program" "${args[@]}" &
+  app_pid=$!
+  sleep "$wait_s"
+  kill -0 "$app_pid" 2>/dev/null || { echo "screenshot: the program ended early" >&2; exit 1; }
+
+  local window
+  window=$(DISPLAY=":$display" xdotool search --onlyvisible --name 'ザルビント$' | head -n 1)
+  [ -n "$window" ] || { echo "screenshot: no window" >&2; exit 1; }
+  local action
+  IFS=';' read -ra actions <<<"${NB_ACTIONS:-}"
+  for action in "${actions[@]}"; do
+    read -ra a <<<"$action"
+    case "${a[0]:-}" in
+      click) DISPLAY=":$display" xdotool mousemove --window "$window" "${a[1]}" "${a[2]}" click 1 ;;
+      dclick) DISPLAY=":$display" xdotool mousemove --window "$window" "${a[1]}" "${a[2]}" click --repeat 2 --delay 80 1 ;;
+      wait) sleep "${a[1]}" ;;
+      '') ;;
+      *) echo "screenshot: unknown action ${a[0]}" >&2; exit 1 ;;
+    esac
+  done
+  sleep 0.5
+  if [ "${NB_SHOT:-window}" = screen ]; then
+    DISPLAY=":$display" import -window root "$out"
+  else
+    DISPLAY=":$display" import -window "$window" "$out"
+  fi
+  echo "$out"
+}
+
+if [ "${1:-}" = --docs ]; then
+  program=$(realpath "${2:-build/release/nubaros}")
+  docs=$(realpath docs)
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  need convert
+  # A generated landscape: sky, sea, a sun and a hill, so that the lines have shapes to find.
+  convert -size 640x480 gradient:'#6fa8dc-#fce5cd' \
+    -fill '#1c4587' -draw 'rectangle 0,300 640,480' \
+    -fill '#f1c232' -draw 'circle 470,140 470,190' \
+    -fill '#38761d' -draw 'ellipse 180,420 260,170 180,360' \
+    -fill '#783f04' -draw 'rectangle 330,250 345,330' "$work/landscape.jpg"
+  cd "$work"  # the saves go here
+  # Panel pixels: 線描 (40, 308), 面描 (40, 532), 1024x768 保存 (952, 44), the pad (700, 350).
+  NB_ACTIONS='' shot "$docs/window-start.png" "$program" "" 3
+  NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12' \
+    shot "$docs/window.png" "$program" "$work/landscape.jpg" 3
+  NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12; click 952 44; wait 45; dclick 700 350' \
+    shot "$docs/window-full-fit.png" "$program" "$work/landscape.jpg" 3
+  NB_SCREEN=1024x768 NB_SCALE=2 NB_SHOT=screen NB_ACTIONS='' \
+    shot "$docs/window-scale2.png" "$program" "$work/landscape.jpg" 4
+  exit 0
+fi
+
+out=${1:?usage: screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS] | --docs [PROGRAM]}
+shot "$out" "${2:-build/release/nubaros}" "${3:-}" "${4:-3}"

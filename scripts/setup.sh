@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps xdotool libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   imagemagick
   clang libclang-rt-14-dev

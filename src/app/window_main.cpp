@@ -1,36 +1,76 @@
 // nubaros-window: the window, started by nubaros.
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/session.h"
 #include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/qt_services.h"
+
+#ifndef NB_VERSION
+#define NB_VERSION "0.1.0"
+#endif
 
 namespace {
 
-bool IsSet(const char* name) {
+const char* Env(const char* name) {
   const char* v = std::getenv(name);
-  return v && *v;
+  return v && *v ? v : nullptr;
 }
 
-// Checked before Qt starts, which would abort without a useful word.
-bool HasDisplay() {
-  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+constexpr char kHeadless[] = "use 'nubaros paint' for the headless mode";
+
+// Whether Qt will take the X11 platform: chosen by name, or the default outside a Wayland
+// session. Elsewhere (offscreen, wayland, ...) the platform reports its own failure.
+bool PlatformIsXcb() {
+  if (const char* platform = Env("QT_QPA_PLATFORM")) return std::strncmp(platform, "xcb", 3) == 0;
+  if (const char* session = Env("XDG_SESSION_TYPE")) {
+    if (std::strcmp(session, "wayland") == 0 && Env("WAYLAND_DISPLAY")) return false;
+  }
+  return true;
+}
+
+// Checked before Qt starts: Qt aborts on a display it cannot open, with nothing a user can act
+// on. Returns the line to print, or an empty string when the window can start.
+std::string DisplayProblem() {
+  if (!Env("DISPLAY") && !Env("WAYLAND_DISPLAY") && !Env("QT_QPA_PLATFORM")) {
+    return "nubaros: no display (set DISPLAY, or " + std::string(kHeadless) + ")\n";
+  }
+  if (!PlatformIsXcb()) return {};
+  const char* display = Env("DISPLAY");
+  xcb_connection_t* probe = xcb_connect(display, nullptr);
+  const bool ok = xcb_connection_has_error(probe) == 0;
+  xcb_disconnect(probe);
+  if (ok) return {};
+  return "nubaros: cannot open the display " + std::string(display ? display : "(unset)") +
+         " (check DISPLAY, or " + kHeadless + ")\n";
 }
 
 constexpr char kUsage[] =
     "usage: nubaros [PHOTO]        open the window, optionally with a photo chosen\n"
-    "       nubaros paint ...      paint photos without a window (nubaros paint --help)\n";
+    "       nubaros paint ...      paint photos without a window (nubaros paint --help)\n"
+    "       nubaros --version      the version\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!HasDisplay()) {
-    std::fputs("nubaros: no display (set DISPLAY, or use 'nubaros paint' for the headless mode)\n",
-               stderr);
+  // Help and version need no display.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("nubaros %s\n", NB_VERSION);
+    return 0;
+  }
+  if (const std::string problem = DisplayProblem(); !problem.empty()) {
+    std::fputs(problem.c_str(), stderr);
     return 1;
   }
 
@@ -40,19 +80,21 @@ int main(int argc, char** argv) {
   // Qt has taken its own options out; what is left is ours.
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 2 || (args.size() == 2 && args[1].startsWith('-'))) {
-    const bool help = args.size() == 2 && (args[1] == "--help" || args[1] == "-h");
-    std::fputs(kUsage, help ? stdout : stderr);
-    return help ? 0 : 2;
+    std::fputs(kUsage, stderr);
+    return 2;
   }
 
   nb::ui::QtServices services;
   nb::Session session(services);
-  nb::ui::Form1 form(session, services);
-  form.RunStartUp();
-  form.show();
+  nb::ui::MainWindow window(session, services);
+  window.form().RunStartUp();
+  window.show();
   if (args.size() == 2) {
-    // After the window is up, so a message box has its window behind it.
-    QTimer::singleShot(0, &form, [&form, photo = args[1]] { form.OpenPhoto(photo); });
+    // After the window is up, so a message box has its window behind it. The argument's bytes
+    // name the file, whatever their encoding.
+    QTimer::singleShot(0, &window, [&window, photo = QByteArray(argv[argc - 1])] {
+      window.form().OpenPhotoFile(photo);
+    });
   }
   return app.exec();
 }

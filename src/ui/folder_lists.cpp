@@ -4,14 +4,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "core/choose_picture.h"
 
 namespace nb::ui {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
@@ -98,7 +104,11 @@ void FolderList::Open(QListWidgetItem* item) {
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { emit FileChosen(item->text()); });
+          [this](QListWidgetItem* item) { emit FileChosen(NativeName(item)); });
+}
+
+QByteArray FileList::NativeName(const QListWidgetItem* item) {
+  return item ? item->data(kPathRole).toByteArray() : QByteArray();
 }
 
 void FileList::SetFolder(const QString& folder) {
@@ -108,30 +118,81 @@ void FileList::SetFolder(const QString& folder) {
 }
 
 void FileList::Refresh() {
-  const QString selected = currentItem() ? currentItem()->text() : QString();
-  QStringList names;
-  for (const QString& name : QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-    if (IsPictureName(name.toStdString())) names.append(name);
+  // Listed from the file system's bytes: Qt's own listing leaves out names it cannot decode.
+  struct Entry {
+    QString shown;
+    QByteArray name;
+  };
+  std::vector<Entry> entries;
+  std::error_code ec;
+  const fs::path folder(QFile::encodeName(folder_).toStdString());
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (name.empty() || name[0] == '.' || !IsPictureName(name) || !it->is_regular_file(typeError)) {
+      continue;
+    }
+    const QByteArray bytes = QByteArray::fromStdString(name);
+    entries.push_back({QFile::decodeName(bytes), bytes});
   }
-  QStringList shown;
-  for (int i = 0; i < count(); ++i) shown.append(item(i)->text());
-  if (names == shown) return;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.name < b.name;
+  });
+  bool same = static_cast<int>(entries.size()) == count();
+  for (int i = 0; same && i < count(); ++i) same = NativeName(item(i)) == entries[i].name;
+  if (same) return;
+
+  const QByteArray cursor = NativeName(currentItem());
+  const QSignalBlocker block(this);
   clear();
-  addItems(names);
-  Select(selected);
+  for (const Entry& e : entries) {
+    auto* row = new QListWidgetItem(e.shown, this);
+    row->setData(kPathRole, e.name);
+  }
+  for (int i = 0; i < count(); ++i) {
+    if (NativeName(item(i)) == cursor) setCurrentItem(item(i), QItemSelectionModel::NoUpdate);
+  }
+  ShowLoaded();
 }
 
-void FileList::Select(const QString& name) {
-  const auto found = findItems(name, Qt::MatchExactly);
-  if (!found.isEmpty()) setCurrentItem(found.front());
+QListWidgetItem* FileList::LoadedItem() const {
+  if (loadedName_.isEmpty() || loadedFolder_ != folder_) return nullptr;
+  for (int i = 0; i < count(); ++i) {
+    if (NativeName(item(i)) == loadedName_) return item(i);
+  }
+  return nullptr;
+}
+
+void FileList::SetLoaded(const QString& folder, const QByteArray& name) {
+  loadedFolder_ = QDir::cleanPath(folder);
+  loadedName_ = name;
+  if (QListWidgetItem* loaded = LoadedItem()) {
+    setCurrentItem(loaded, QItemSelectionModel::NoUpdate);
+    scrollToItem(loaded);
+  }
+  ShowLoaded();
+}
+
+void FileList::ShowLoaded() {
+  QListWidgetItem* loaded = LoadedItem();
+  const QSignalBlocker block(this);
+  if (loaded) {
+    selectionModel()->select(indexFromItem(loaded), QItemSelectionModel::ClearAndSelect);
+  } else {
+    clearSelection();
+  }
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
-  if (IsEnter(event) && currentItem()) {
-    emit FileChosen(currentItem()->text());
+  QListWidgetItem* before = currentItem();
+  if (IsEnter(event) && before) {
+    emit FileChosen(NativeName(before));
     return;
   }
   QListWidget::keyPressEvent(event);
+  // Moving the cursor chooses, as a click would.
+  if (currentItem() && currentItem() != before) emit FileChosen(NativeName(currentItem()));
 }
 
 }  // namespace nb::ui

@@ -27,26 +27,41 @@ class FolderList : public QListWidget {
   QString path_;
 };
 
-/// The picture files of a folder, sorted by name; a click or Enter on a name chooses it.
+/// The picture files of a folder, sorted by name. A click, Enter, or a move of the keyboard
+/// cursor onto a name chooses it. Names are kept as the file system's bytes, so a name that is
+/// not valid UTF-8 is listed (shown with replacement marks) and still opens.
+///
+/// The highlight marks the loaded photo, not the last name tried: after a choice that was
+/// refused it goes back to the loaded photo, while the keyboard cursor stays where it was so
+/// that the next key moves on from there.
 class FileList : public QListWidget {
   Q_OBJECT
  public:
   explicit FileList(QWidget* parent = nullptr);
   const QString& Folder() const { return folder_; }
   void SetFolder(const QString& folder);
-  /// Lists the folder again (new saves appear), keeping the selected name.
+  /// Lists the folder again (new saves appear).
   void Refresh();
-  /// Selects the name when listed.
-  void Select(const QString& name);
+  /// The photo now loaded (an empty name for none); highlighted, with the cursor on it, when
+  /// it is in the listed folder.
+  void SetLoaded(const QString& folder, const QByteArray& name);
+  /// The highlight back on the loaded photo; the cursor stays.
+  void ShowLoaded();
+  /// The file name of a row, as the file system spells it.
+  static QByteArray NativeName(const QListWidgetItem* item);
 
  signals:
-  void FileChosen(const QString& name);
+  void FileChosen(const QByteArray& name);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  QListWidgetItem* LoadedItem() const;
+
   QString folder_;
+  QString loadedFolder_;
+  QByteArray loadedName_;
 };
 
 }  // namespace nb::ui

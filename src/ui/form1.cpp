@@ -5,18 +5,26 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <filesystem>
 
 #include "core/choose_picture.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "output/full_size.h"
+#include "output/save.h"
 #include "ui/folder_lists.h"
 #include "ui/fonts.h"
 #include "ui/form2.h"
 #include "ui/layout.h"
 #include "ui/qt_services.h"
+#include "ui/saved_path.h"
 #include "ui/surface_views.h"
 
 namespace nb::ui {
@@ -69,6 +77,8 @@ Form1::Form1(Session& session, QtServices& services, QWidget* parent)
   services_.SetWindow(this);
   services_.SetRepaint([this] { ShowProgress(); });
   qApp->installEventFilter(this);
+  auto* open = new QShortcut(QKeySequence::Open, this);
+  connect(open, &QShortcut::activated, this, &Form1::OpenWithDialog);
 }
 
 Form1::~Form1() {
@@ -84,32 +94,90 @@ void Form1::RunStartUp() {
   SyncAll();
 }
 
-void Form1::OpenPhoto(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    dir1_->SetPath(path);
+void Form1::OpenPhoto(const QString& path) { OpenPhotoFile(QFile::encodeName(path)); }
+
+void Form1::OpenPhotoFile(const QByteArray& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path full = fs::absolute(fs::path(path.toStdString()), ec).lexically_normal();
+  if (fs::is_directory(full, ec)) {
+    dir1_->SetPath(QFile::decodeName(QByteArray::fromStdString(full.string())));
     return;
   }
-  const QString folder = info.absolutePath();
-  if (dir1_->SetPath(folder)) {
-    file1_->Refresh();
-    file1_->Select(info.fileName());
+  const QString folder =
+      QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(full.parent_path().string())));
+  // The file list moves to the photo's folder, where the choice then marks it.
+  dir1_->SetPath(folder);
+  ChooseFile(folder, QByteArray::fromStdString(full.filename().string()));
+}
+
+void Form1::OpenWithDialog() {
+  if (busy_) return;
+  QFileDialog dialog(this, QString::fromUtf8("画像を開く"), dir1_->Path(),
+                     QString::fromUtf8("画像 (*.jpg *.jpeg *.png *.bmp *.JPG *.JPEG *.PNG *.BMP)"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenPhoto(dialog.selectedFiles().front());
+}
+
+bool Form1::RequestClose() {
+  if (busy_) {
+    if (pending_ == Pending::kNone) pending_ = Pending::kClose;
+    return false;
   }
-  ChooseFile(folder, info.fileName());
+  if (form2_) form2_->close();
+  return true;
 }
 
 void Form1::Run(const std::function<void()>& handler) {
   if (busy_) return;
   busy_ = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   handler();
   SyncAll();
   // Input that queued up while the handler ran arrives now, and the filter drops it.
   QCoreApplication::processEvents();
+  QApplication::restoreOverrideCursor();
   busy_ = false;
+  // A close asked for meanwhile is done now.
+  const Pending pending = std::exchange(pending_, Pending::kNone);
+  if (pending == Pending::kQuit) Quit();
+  if (pending == Pending::kClose) window()->close();
 }
 
-void Form1::ChooseFile(const QString& folder, const QString& name) {
-  Run([&] { ChoosePicture(session_, folder.toStdString(), name.toStdString()); });
+void Form1::ChooseFile(const QString& folder, const QByteArray& name) {
+  bool chosen = false;
+  Run([&] {
+    chosen = ChoosePicture(session_, QFile::encodeName(folder).toStdString(), name.toStdString());
+  });
+  // The highlight shows the photo that is loaded, whichever was tried.
+  if (chosen) {
+    file1_->SetLoaded(folder, name);
+  } else {
+    file1_->ShowLoaded();
+  }
+}
+
+void Form1::OnCommand(const ButtonDef& def) {
+  const double saves = session_.st.SaveCount;
+  Run([this, click = def.click] { click(session_); });
+  if (session_.st.SaveCount == saves) return;
+  const bool full = def.click == &Command9Click;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path saved =
+      fs::absolute(session_.saveFolder, ec).lexically_normal() /
+      SaveName(full ? "NB1" : "NB5", session_.st.FileName, session_.st.SaveCount);
+  savedPath_->SetPath(QFile::decodeName(QByteArray::fromStdString(saved.string())));
+  // The new file may be in the listed folder.
+  file1_->Refresh();
+  if (full) {
+    // The render at 1:1 from its top-left corner.
+    picture4_->SetFitView(false);
+    session_.panel.HScroll17.SetValue(0);
+    session_.panel.VScroll2.SetValue(0);
+  }
 }
 
 void Form1::ShowManual() {
@@ -120,6 +188,10 @@ void Form1::ShowManual() {
 }
 
 void Form1::Quit() {
+  if (busy_) {
+    pending_ = Pending::kQuit;
+    return;
+  }
   QApplication::closeAllWindows();
   QCoreApplication::quit();
 }
@@ -136,12 +208,11 @@ void Form1::paintEvent(QPaintEvent*) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-  if (busy_) {
+  if (RequestClose()) {
+    event->accept();
+  } else {
     event->ignore();
-    return;
   }
-  if (form2_) form2_->close();
-  event->accept();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
@@ -156,8 +227,9 @@ void Form1::dropEvent(QDropEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (busy_ && watched->isWidgetType() && IsUserInput(event->type()) &&
-      static_cast<QWidget*>(watched)->window() == this) {
+  // The quit button still takes its click: the quit then waits for the command's end.
+  if (busy_ && watched->isWidgetType() && IsUserInput(event->type()) && watched != quitButton_ &&
+      static_cast<QWidget*>(watched)->window() == window()) {
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -23,12 +23,14 @@ class ComboBox;
 
 namespace nb::ui {
 
+class Box;
 class FileList;
 class FolderList;
 class Form2;
 class PadWidget;
 class PreviewWidget;
 class QtServices;
+class SavedPath;
 struct ButtonDef;
 
 class Form1 : public QWidget {
@@ -45,6 +47,11 @@ class Form1 : public QWidget {
   /// path that cannot be read shows the same message as a click on an unreadable file; a
   /// folder is only opened.
   void OpenPhoto(const QString& path);
+  /// OpenPhoto for a path as the file system spells it, for names that are not UTF-8.
+  void OpenPhotoFile(const QByteArray& path);
+  /// A close of the window: true when it may close now. While a command runs it may not; the
+  /// window then closes as soon as the command ends.
+  bool RequestClose();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -69,9 +76,13 @@ class Form1 : public QWidget {
 
   // form1_build.cpp: the widgets at their places.
   void BuildControls();
-  QLineEdit* AddLineEdit(const char* name, const QRect& place, unsigned foreRGB);
+  Box* AddLineEdit(const char* name, const QRect& place, unsigned foreRGB);
   QPushButton* AddButton(const ButtonDef& def);
   void BuildPictureArea();
+  /// Tab goes through the areas of the layout in turn, top to bottom and left to right in
+  /// each; caption boxes take focus only from a click.
+  void SetTabOrder();
+  void SetTips();
 
   // form1_bind.cpp: widgets <-> control panel, buttons and lists -> handlers.
   void Bind();
@@ -85,9 +96,13 @@ class Form1 : public QWidget {
   void ShowProgress();
 
   // form1.cpp: actions.
-  /// Runs one event handler with input shut out; a click during another is dropped.
+  /// Runs one event handler with input shut out and a busy cursor; a click during another is
+  /// dropped, a close waits for its end.
   void Run(const std::function<void()>& handler);
-  void ChooseFile(const QString& folder, const QString& name);
+  /// The picture choice of a file of the file list (name as the file system spells it).
+  void ChooseFile(const QString& folder, const QByteArray& name);
+  void OnCommand(const ButtonDef& def);
+  void OpenWithDialog();
   void ShowManual();
   void Quit();
 
@@ -110,8 +125,11 @@ class Form1 : public QWidget {
   QScrollBar* paintProgress_ = nullptr;  // HScroll4
   QScrollBar* padHScroll_ = nullptr;     // HScroll17
   QScrollBar* padVScroll_ = nullptr;     // VScroll2
+  QPushButton* quitButton_ = nullptr;    // Command1
+  SavedPath* savedPath_ = nullptr;
   QPointer<Form2> form2_;
   bool busy_ = false;
+  enum class Pending { kNone, kClose, kQuit } pending_ = Pending::kNone;
 };
 
 }  // namespace nb::ui

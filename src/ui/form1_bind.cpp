@@ -44,14 +44,10 @@ void Form1::Bind() {
   for (const auto& [def, button] : buttons_) {
     switch (def->action) {
       case ButtonAction::Command:
-        connect(button, &QPushButton::clicked, this, [this, click = def->click] {
-          const double saves = session_.st.SaveCount;
-          Run([this, click] { click(session_); });
-          // A save may have added a file to the listed folder.
-          if (session_.st.SaveCount != saves) file1_->Refresh();
-        });
+        connect(button, &QPushButton::clicked, this, [this, def = def] { OnCommand(*def); });
         break;
       case ButtonAction::Quit:
+        quitButton_ = button;
         connect(button, &QPushButton::clicked, this, &Form1::Quit);
         break;
       case ButtonAction::Manual:
@@ -61,7 +57,7 @@ void Form1::Bind() {
   }
   connect(dir1_, &FolderList::PathChanged, file1_, &FileList::SetFolder);
   connect(file1_, &FileList::FileChosen, this,
-          [this](const QString& name) { ChooseFile(file1_->Folder(), name); });
+          [this](const QByteArray& name) { ChooseFile(file1_->Folder(), name); });
   observerIndex_ = panel.observers.size();
   panel.observers.push_back([this](const void* control) {
     const auto it = onChange_.find(control);

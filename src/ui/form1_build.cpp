@@ -4,12 +4,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "core/session.h"
+#include "ui/boxes.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
+#include "ui/saved_path.h"
 #include "ui/surface_views.h"
+#include "ui/tooltips.h"
 
 namespace nb::ui {
 
@@ -34,8 +38,8 @@ W* Place(W* widget, const char* name, const QRect& place) {
 
 }  // namespace
 
-QLineEdit* Form1::AddLineEdit(const char* name, const QRect& place, unsigned foreRGB) {
-  auto* box = Place(new QLineEdit(this), name, place);
+Box* Form1::AddLineEdit(const char* name, const QRect& place, unsigned foreRGB) {
+  auto* box = Place(new Box(this), name, place);
   SetColor(box, QPalette::Text, foreRGB);
   return box;
 }
@@ -71,6 +75,7 @@ void Form1::BuildControls() {
     QLineEdit* box = AddLineEdit(c.name, c.place.Pixels(), c.foreRGB);
     box->setText(QString::fromUtf8(c.text));
     box->setCursorPosition(0);
+    box->setFocusPolicy(Qt::ClickFocus);
     if (c.centredBold) {
       box->setAlignment(Qt::AlignCenter);
       QFont f = box->font();
@@ -84,12 +89,17 @@ void Form1::BuildControls() {
     const bool caption = b == &panel.Text4 || b == &panel.Text10;
     box->setAlignment(caption ? Qt::AlignLeft | Qt::AlignVCenter
                               : Qt::AlignRight | Qt::AlignVCenter);
+    if (caption) box->setFocusPolicy(Qt::ClickFocus);
     box->setText(QString::fromStdString(b->Text()));
     boxes_.push_back({b, box});
   }
   for (Slider* s : panel.Sliders()) {
     auto* bar = Place(new QScrollBar(s->Vertical() ? Qt::Vertical : Qt::Horizontal, this),
                       s->Info().name, PlaceOf(s->Info()));
+    // Tab stops on every slider, and a clicked one takes the arrow and page keys, which move
+    // a setting as on a desktop slider: Right and Page Up increase it.
+    bar->setFocusPolicy(Qt::StrongFocus);
+    if (!s->Vertical()) bar->setInvertedControls(false);
     // The source view lies under the pad area; its scroll bars are never seen.
     if (s == &panel.HScroll1 || s == &panel.VScroll1) bar->hide();
     if (s == &panel.HScroll2) calcProgress_ = bar;
@@ -107,6 +117,48 @@ void Form1::BuildControls() {
   }
   for (const ButtonDef& def : Buttons()) buttons_.push_back({&def, AddButton(def)});
   BuildPictureArea();
+  // The third row of the free band under the save buttons.
+  savedPath_ = Place(new SavedPath(this), "SavedPath", PxRect(11640, 1710, 3495, 360));
+  SetTabOrder();
+  SetTips();
+}
+
+void Form1::SetTabOrder() {
+  // The areas that Line24 and the frames of the preview and the pad divide the window into.
+  const int band = Px(2640), picture = Px(7080), saving = Px(11640);
+  auto area = [=](QPoint at) {
+    if (at.y() < band) return at.x() < picture ? 0 : at.x() < saving ? 1 : 2;
+    return at.x() < picture ? 3 : 4;
+  };
+  struct Stop {
+    int area;
+    QPoint at;
+    QWidget* widget;
+  };
+  std::vector<Stop> stops;
+  // The controls themselves, not their inner parts (a list's line edit, a combo's popup).
+  QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  controls.append(picture4_);
+  for (QWidget* w : controls) {
+    if (w->isHidden() || w->isWindow() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    const QPoint at = w->mapTo(this, QPoint(0, 0));
+    stops.push_back({area(at), at, w});
+  }
+  // Picture choice, the picture's facts, saving; then the settings and the pad.
+  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+    if (a.area != b.area) return a.area < b.area;
+    if (a.at.y() != b.at.y()) return a.at.y() < b.at.y();
+    return a.at.x() < b.at.x();
+  });
+  for (size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1].widget, stops[i].widget);
+}
+
+void Form1::SetTips() {
+  for (const Tip& tip : Tips()) {
+    if (auto* w = findChild<QWidget*>(QString::fromUtf8(tip.name))) {
+      w->setToolTip(QString::fromUtf8(tip.text));
+    }
+  }
 }
 
 void Form1::BuildPictureArea() {
@@ -117,7 +169,7 @@ void Form1::BuildPictureArea() {
   client->setGeometry(picture2_->contentsRect());
   client->setAutoFillBackground(true);
   SetColor(client, QPalette::Window, 0xFFFFFF);
-  picture4_ = new PadWidget(session_.Picture4, client);
+  picture4_ = new PadWidget(session_.Picture4, session_.Picture1, client);
   picture4_->setObjectName("Picture4");
 }
 

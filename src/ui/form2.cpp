@@ -1,6 +1,7 @@
 #include "ui/form2.h"
 
 #include <QPlainTextEdit>
+#include <QShortcut>
 
 #include "ui/fonts.h"
 #include "ui/layout.h"
@@ -26,6 +27,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text->setPlainText(QString::fromUtf8(ManualText()));
+  // Esc puts the manual away, as in any viewer.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 }  // namespace nb::ui

@@ -1,13 +1,39 @@
 #include "ui/qt_services.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <algorithm>
 #include <random>
 
 #include "io/picture_file.h"
 #include "ui/layout.h"
 
 namespace nb::ui {
+
+namespace {
+// Room for a title bar's close, maximise and minimise buttons and its margins.
+constexpr int kTitleBarButtons = 120;
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, QWidget* parent) {
+  const QString title = QString::fromUtf8(kForm1Caption);
+  // Every message of the commands is a refusal, a failure or the portrait warning.
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title,
+                                           QString::fromStdString(text), QMessageBox::Ok, parent);
+  // A box sized to its text alone cuts the caption in the title bar: the title, the window
+  // manager's buttons and some air must fit across.
+  const QFontMetrics titleFont(QApplication::font("QMdiSubWindowTitleBar"));
+  const int titleWidth =
+      std::max(titleFont.horizontalAdvance(title), box->fontMetrics().horizontalAdvance(title));
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    grid->addItem(
+        new QSpacerItem(titleWidth + kTitleBarButtons, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  return box;
+}
 
 void QtServices::MessageBox(const std::string& text) {
   // The window shows where the handler stands while the box waits.
@@ -16,9 +42,11 @@ void QtServices::MessageBox(const std::string& text) {
     sink_(text);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kForm1Caption),
-                  QString::fromStdString(text), QMessageBox::Ok, window_);
-  box.exec();
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, window_);
+  // The command is still running, but the box wants an answer: an ordinary pointer over it.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box->exec();
+  QApplication::restoreOverrideCursor();
 }
 
 void QtServices::Beep() { QApplication::beep(); }

@@ -5,11 +5,18 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/services.h"
 
+class QMessageBox;
+
 namespace nb::ui {
+
+/// The box a message shows in: the warning icon, the window caption as its title, wide enough
+/// for the title to show whole, one OK button.
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, QWidget* parent);
 
 class QtServices : public Services {
  public:

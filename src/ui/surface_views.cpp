@@ -1,5 +1,7 @@
 #include "ui/surface_views.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "core/session.h"
@@ -24,13 +26,17 @@ QImage ToImage(const uint32_t* colors, int width, int height) {
   return img;
 }
 
-PadWidget::PadWidget(const Surface& pad, QWidget* parent) : QWidget(parent), pad_(pad) {
+PadWidget::PadWidget(const Surface& pad, const Surface& photo, QWidget* parent)
+    : QWidget(parent), pad_(pad), photo_(photo) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
   Sync(false);
 }
 
 void PadWidget::Sync(bool now) {
-  const QRect place(pad_.left, pad_.top, pad_.Width(), pad_.Height());
+  const QRect place = fit_ && parentWidget()
+                          ? parentWidget()->rect()
+                          : QRect(pad_.left, pad_.top, pad_.Width(), pad_.Height());
   if (geometry() != place) setGeometry(place);
   if (pad_.Version() == shownVersion_) return;
   if (now) {
@@ -40,15 +46,52 @@ void PadWidget::Sync(bool now) {
   }
 }
 
+void PadWidget::SetFitView(bool fit) {
+  if (fit == fit_) return;
+  fit_ = fit;
+  Sync(false);
+  update();
+}
+
+void PadWidget::Hold(bool on) {
+  if (on == holding_) return;
+  holding_ = on;
+  update();
+}
+
+const QImage& PadWidget::PhotoAtPadSize() {
+  const QSize size(pad_.Width(), pad_.Height());
+  if (photo_.Version() != photoVersion_ || photoImage_.size() != size) {
+    photoVersion_ = photo_.Version();
+    const QImage full = ToImage(photo_.Image(), photo_.Width(), photo_.Height());
+    // Nearest pixels, as the sampling takes them; the shape squeezed as the sampling does.
+    photoImage_ = full.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  return photoImage_;
+}
+
 void PadWidget::paintEvent(QPaintEvent*) {
   if (pad_.Version() != shownVersion_ || image_.size() != QSize(pad_.Width(), pad_.Height())) {
     image_ = ToImage(pad_.Displayed(), pad_.Width(), pad_.Height());
     shownVersion_ = pad_.Version();
   }
+  const bool photo = holding_ && photo_.Width() > 0 && photo_.Height() > 0 && !image_.isNull();
+  const QImage& shown = photo ? PhotoAtPadSize() : image_;
   QPainter painter(this);
-  painter.drawImage(0, 0, image_);
+  if (fit_) {
+    painter.fillRect(rect(), Qt::white);
+    // Scaled down only: a pad that fits already stays at 1:1.
+    QSize fitted = shown.size();
+    if (fitted.width() > width() || fitted.height() > height()) {
+      fitted.scale(size(), Qt::KeepAspectRatio);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), fitted), shown);
+    return;
+  }
+  painter.drawImage(0, 0, shown);
   // The label is screen-only drawing: a persistent image hides it.
-  if (!pad_.AutoRedraw() && !pad_.LabelText().empty()) {
+  if (!photo && !pad_.AutoRedraw() && !pad_.LabelText().empty()) {
     const QFont font = PadFont();
     painter.setFont(font);
     painter.setPen(ColorOf(pad_.ForeColor()));
@@ -56,6 +99,39 @@ void PadWidget::paintEvent(QPaintEvent*) {
     painter.drawText(topLeft + QPointF(0, QFontMetricsF(font).ascent()),
                      QString::fromStdString(pad_.LabelText()));
   }
+}
+
+void PadWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) Hold(true);
+  QWidget::mousePressEvent(event);
+}
+
+void PadWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) Hold(false);
+  QWidget::mouseReleaseEvent(event);
+}
+
+void PadWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  SetFitView(!fit_);
+  // The second press of the double-click holds too, until its release.
+  Hold(true);
+}
+
+void PadWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space) return QWidget::keyPressEvent(event);
+  if (!event->isAutoRepeat()) Hold(true);
+}
+
+void PadWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space) return QWidget::keyReleaseEvent(event);
+  if (!event->isAutoRepeat()) Hold(false);
+}
+
+void PadWidget::focusOutEvent(QFocusEvent* event) {
+  // A release that goes to another window must not leave the photo showing.
+  Hold(false);
+  QWidget::focusOutEvent(event);
 }
 
 PreviewWidget::PreviewWidget(const Session& session, QWidget* parent)

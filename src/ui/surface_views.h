@@ -17,19 +17,41 @@ QImage ToImage(const uint32_t* colors, int width, int height);
 
 /// The sketch pad: what the pad displays at its place in the container, and the label that
 /// start-up prints while the pad's persistence is off.
+///
+/// Two views of the user's own, which change nothing of the work: while the mouse button is
+/// held on the pad, or Space while the pad has the keyboard focus, the photo shows instead,
+/// stretched to the pad's size as the sampling sees it; a double-click switches between the
+/// pad at 1:1 and the pad scaled down to fit its container.
 class PadWidget : public QWidget {
  public:
-  PadWidget(const Surface& pad, QWidget* parent);
+  PadWidget(const Surface& pad, const Surface& photo, QWidget* parent);
   /// Follows the pad's place and size; repaints when it was drawn on, at once when now is set.
   void Sync(bool now);
+  bool FitView() const { return fit_; }
+  void SetFitView(bool fit);
+  bool ShowsPhoto() const { return holding_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void Hold(bool on);
+  const QImage& PhotoAtPadSize();
+
   const Surface& pad_;
+  const Surface& photo_;
   QImage image_;
   uint64_t shownVersion_ = ~uint64_t{0};
+  QImage photoImage_;
+  uint64_t photoVersion_ = ~uint64_t{0};
+  bool holding_ = false;
+  bool fit_ = false;
 };
 
 /// The preview: the chosen picture stretched over the whole frame, whatever its shape.

@@ -48,6 +48,35 @@ TEST(App, WithoutADisplayTheWindowSaysSoInOneLine) {
             "nubaros: no display (set DISPLAY, or use 'nubaros paint' for the headless mode)\n");
 }
 
+TEST(App, ADisplayThatCannotBeOpenedIsSaidInOneLine) {
+  if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
+  // A display number with no server behind it.
+  int n = 97;
+  while (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(n))) ++n;
+  QProcessEnvironment env = WithoutDisplay();
+  env.insert("DISPLAY", QString(":%1").arg(n));
+  const Outcome r = Start({}, env);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.startsWith(QString("nubaros: cannot open the display :%1").arg(n)))
+      << r.err.toStdString();
+}
+
+TEST(App, HelpAndVersionNeedNoDisplay) {
+  if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
+  QProcessEnvironment unreachable = WithoutDisplay();
+  unreachable.insert("DISPLAY", ":97");
+  for (const QProcessEnvironment& env : {WithoutDisplay(), unreachable}) {
+    const Outcome help = Start({"--help"}, env);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: nubaros")) << help.out.toStdString();
+    const Outcome version = Start({"--version"}, env);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.startsWith("nubaros ")) << version.out.toStdString();
+    EXPECT_TRUE(version.err.isEmpty());
+  }
+}
+
 TEST(App, PaintRunsTheBatchModeWithoutADisplay) {
   if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
   const Outcome r = Start({"paint"}, WithoutDisplay());

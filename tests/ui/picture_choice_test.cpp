@@ -1,12 +1,15 @@
 // Dir1, File1 and the preview: choosing a picture through the window.
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 #include "core/session.h"
 #include "ui/folder_lists.h"
@@ -156,6 +159,92 @@ TEST_F(PictureChoice, ClicksWhileAHandlerRunsAreDropped) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     EXPECT_NE(w->objectName(), "Form2") << "the manual opened during a choice";
   }
+}
+
+QStringList Highlighted(const QListWidget* list) {
+  QStringList names;
+  for (const QListWidgetItem* item : list->selectedItems()) names.append(item->text());
+  return names;
+}
+
+TEST_F(PictureChoice, TheHighlightShowsTheLoadedPhotoAfterARefusedChoice) {
+  EXPECT_TRUE(Highlighted(File1()).isEmpty());
+  Click(File1(), "b_land.png");
+  EXPECT_EQ(Highlighted(File1()), QStringList{"b_land.png"});
+  Click(File1(), "broken.jpg");
+  ASSERT_EQ(win_.messages.size(), 1u);
+  EXPECT_EQ(Highlighted(File1()), QStringList{"b_land.png"});
+  EXPECT_EQ(win_.session.st.FileName, "b_land.png");
+}
+
+TEST_F(PictureChoice, TheHighlightFollowsTheLoadedPhotoThroughFolders) {
+  win_.form->OpenPhoto(Path("sub/c.jpg"));
+  EXPECT_EQ(Highlighted(File1()), QStringList{"c.jpg"});
+  Dir1()->SetPath(dir_.path());
+  EXPECT_TRUE(Highlighted(File1()).isEmpty());  // the loaded photo is not in this folder
+  Dir1()->SetPath(Path("sub"));
+  EXPECT_EQ(Highlighted(File1()), QStringList{"c.jpg"});
+}
+
+TEST_F(PictureChoice, MovingThroughTheListWithTheKeyboardChoosesAndStepsPastARefusedFile) {
+  ASSERT_TRUE(WritePicture(Path("c_last.png"), 64, 48, Qt::blue));
+  static_cast<ui::FileList*>(File1())->Refresh();
+  Click(File1(), "b_land.png");
+  File1()->setFocus();
+  QTest::keyClick(File1(), Qt::Key_Down);  // broken.jpg: refused
+  ASSERT_EQ(win_.messages.size(), 1u);
+  EXPECT_EQ(Highlighted(File1()), QStringList{"b_land.png"});
+  QTest::keyClick(File1(), Qt::Key_Down);  // on from the refused file
+  EXPECT_EQ(win_.session.st.FileName, "c_last.png");
+  EXPECT_EQ(Box("Text2"), "64");
+  EXPECT_EQ(Highlighted(File1()), QStringList{"c_last.png"});
+  QTest::keyClick(File1(), Qt::Key_Home);
+  EXPECT_EQ(win_.session.st.FileName, "A_port.BMP");
+  EXPECT_EQ(Highlighted(File1()), QStringList{"A_port.BMP"});
+}
+
+TEST_F(PictureChoice, ANameThatIsNotUtf8IsListedAndOpens) {
+  const QByteArray raw = QFile::encodeName(dir_.path()) + "/caf\xe9 \xff.png";
+  ASSERT_TRUE(WritePicture(Path("tmp.png"), 40, 30, Qt::red));
+  ASSERT_EQ(std::rename(QFile::encodeName(Path("tmp.png")).constData(), raw.constData()), 0);
+  static_cast<ui::FileList*>(File1())->Refresh();
+  ASSERT_EQ(File1()->count(), 4);
+  QListWidgetItem* odd = nullptr;
+  for (int i = 0; i < File1()->count(); ++i) {
+    if (ui::FileList::NativeName(File1()->item(i)) == "caf\xe9 \xff.png") odd = File1()->item(i);
+  }
+  ASSERT_NE(odd, nullptr);
+  QTest::mouseClick(File1()->viewport(), Qt::LeftButton, {}, File1()->visualItemRect(odd).center());
+  EXPECT_TRUE(win_.messages.empty());
+  EXPECT_EQ(win_.session.st.FileName, "caf\xe9 \xff.png");
+  EXPECT_EQ(Box("Text2"), "40");
+  EXPECT_EQ(File1()->selectedItems(), QList<QListWidgetItem*>{odd});
+
+  // And from the command line, by its bytes.
+  Click(File1(), "b_land.png");
+  win_.form->OpenPhotoFile(raw);
+  EXPECT_TRUE(win_.messages.empty());
+  EXPECT_EQ(win_.session.st.FileName, "caf\xe9 \xff.png");
+  EXPECT_EQ(File1()->selectedItems(), QList<QListWidgetItem*>{odd});
+}
+
+TEST_F(PictureChoice, CtrlOChoosesAPhotoFromTheFileDialogAndMovesTheLists) {
+  win_.form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win_.form.get()));
+  bool dialogSeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialogSeen = true;
+    dialog->selectFile(Path("sub/c.jpg"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  QTest::keyClick(win_.form.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(dialogSeen);
+  EXPECT_EQ(Dir1()->currentItem()->text(), "sub");
+  EXPECT_EQ(Highlighted(File1()), QStringList{"c.jpg"});
+  EXPECT_EQ(Box("Text2"), "64");
+  EXPECT_EQ(win_.session.st.FileName, "c.jpg");
 }
 
 }  // namespace
