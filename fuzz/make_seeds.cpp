@@ -238,6 +238,8 @@ void HandMadeBmps(const fs::path& dir) {
   }
 }
 
+void ColourPictures(const fs::path& dir);
+
 void Pictures(const fs::path& dir) {
   struct Case {
     const char* name;

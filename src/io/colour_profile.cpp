@@ -123,8 +123,9 @@ cmsColorSpaceSignature SpaceOf(Pixels pixels) {
   }
 }
 
+// *description gets the profile's name as soon as it can be read.
 Result<Source> OpenIcc(cmsContext context, const Errors& errors, const std::vector<uint8_t>& icc,
-                       Pixels pixels) {
+                       Pixels pixels, std::string* description) {
   if (icc.size() > kProfileLimitBytes) {
     return Status::Fail("大きすぎます: " + std::to_string(icc.size()) + " バイト");
   }
@@ -136,6 +137,8 @@ Result<Source> OpenIcc(cmsContext context, const Errors& errors, const std::vect
   if (!s.profile) {
     return Status::Fail("壊れています" + (errors.first.empty() ? "" : ": " + errors.first));
   }
+  s.description = DescriptionOf(s.profile.get());
+  *description = s.description;
   switch (cmsGetDeviceClass(s.profile.get())) {
     case cmsSigInputClass:
     case cmsSigDisplayClass:
@@ -152,7 +155,6 @@ Result<Source> OpenIcc(cmsContext context, const Errors& errors, const std::vect
   }
   const cmsUInt32Number intent = cmsGetHeaderRenderingIntent(s.profile.get());
   s.intent = intent <= INTENT_ABSOLUTE_COLORIMETRIC ? intent : INTENT_PERCEPTUAL;
-  s.description = DescriptionOf(s.profile.get());
   return s;
 }
 
@@ -356,8 +358,8 @@ void ConvertColours(const ColourDescription& d, Picture* picture, PictureColour*
   cmsSetLogErrorHandlerTHR(context.get(), CatchError);
   Result<Source> source = Status::Fail("?");
   if (!d.icc.empty()) {
-    source = OpenIcc(context.get(), errors, d.icc, d.pixels);
     note->profile = "ICC";
+    source = OpenIcc(context.get(), errors, d.icc, d.pixels, &note->profile);
   } else if (d.pixels != Pixels::kRgb) {
     return leave();  // the built descriptions are RGB ones
   } else if (d.chromaticities) {

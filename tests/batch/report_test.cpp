@@ -129,6 +129,18 @@ TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
   for (const auto& [name, value] : expected) EXPECT_EQ(state[name].toDouble(-1), value) << name;
   EXPECT_EQ(o["line_pixels"].toInteger(-1), 0);
   EXPECT_TRUE(o["ok"].isBool());
+  EXPECT_EQ(o["colour"].toObject(), (QJsonObject{{"profile", "sRGB"}, {"converted", false}}));
+}
+
+TEST(BatchReport, ColourSaysWhichProfileAndWhetherItConverted) {
+  test::Fixture f;
+  ASSERT_TRUE(f.Choose("a.jpg", test::Uniform(30, 20, 1, 2, 3)));
+  f.s().pictureColour = {"Adobe \"RGB\" (1998)", true};
+  PhotoReport r;
+  DescribeSession(f.s(), &r);
+  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(ReportLine(r))).object();
+  EXPECT_EQ(o["colour"].toObject(),
+            (QJsonObject{{"profile", "Adobe \"RGB\" (1998)"}, {"converted", true}}));
 }
 
 TEST(BatchReport, NoPictureGivesNullAspect) {
@@ -138,6 +150,7 @@ TEST(BatchReport, NoPictureGivesNullAspect) {
   DescribeSession(f.s(), &r);
   const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(ReportLine(r))).object();
   EXPECT_TRUE(o["aspect"].isNull());
+  EXPECT_TRUE(o["colour"].isNull());
   EXPECT_EQ(o["width"].toDouble(-1), 0);
 }
 
