@@ -240,8 +240,39 @@ cmsUInt32Number FormatOf(Pixels pixels) {
       return COLORSPACE_SH(PT_GRAY) | EXTRA_SH(3) | CHANNELS_SH(1) | BYTES_SH(1);
     case Pixels::kCmyk:
       return TYPE_CMYK_8_REV;
-    default:
-      return TYPE_RGBA_8;
+    default:  // packed by Apply
+      return TYPE_RGB_8;
+  }
+}
+
+// The transform's result format for each kind of pixels.
+cmsUInt32Number OutputFormatOf(Pixels pixels) {
+  return pixels == Pixels::kRgb ? TYPE_RGB_8 : TYPE_RGBA_8;
+}
+
+// n colour values through the transform, in place. RGB goes through packed as three bytes a
+// pixel: LittleCMS's packed 8-bit path is about a third faster than the one that skips a fourth
+// byte, with the same results. The top bytes stay as they are.
+void Apply(cmsHTRANSFORM t, Pixels pixels, uint32_t* px, size_t n) {
+  if (pixels != Pixels::kRgb) {
+    cmsDoTransform(t, px, px, static_cast<cmsUInt32Number>(n));
+    return;
+  }
+  constexpr size_t kBlock = 4096;
+  uint8_t packed[3 * kBlock];
+  for (size_t from = 0; from < n; from += kBlock) {
+    const size_t m = std::min(kBlock, n - from);
+    uint32_t* block = px + from;
+    for (size_t i = 0; i < m; ++i) {
+      packed[3 * i] = static_cast<uint8_t>(block[i]);
+      packed[3 * i + 1] = static_cast<uint8_t>(block[i] >> 8);
+      packed[3 * i + 2] = static_cast<uint8_t>(block[i] >> 16);
+    }
+    cmsDoTransform(t, packed, packed, static_cast<cmsUInt32Number>(m));
+    for (size_t i = 0; i < m; ++i) {
+      block[i] = (block[i] & 0xFF000000u) | packed[3 * i] | uint32_t{packed[3 * i + 1]} << 8 |
+                 uint32_t{packed[3 * i + 2]} << 16;
+    }
   }
 }
 
@@ -260,8 +291,8 @@ bool MovesAtMostOne(cmsHTRANSFORM t, Pixels pixels) {
         for (int b = 0; b <= 32; ++b)
           in.push_back(GridLevel(r) | GridLevel(g) << 8 | GridLevel(b) << 16);
   }
-  std::vector<uint32_t> out(in.size());
-  cmsDoTransform(t, in.data(), out.data(), static_cast<cmsUInt32Number>(in.size()));
+  std::vector<uint32_t> out = in;
+  Apply(t, pixels, out.data(), out.size());
   for (size_t i = 0; i < in.size(); ++i) {
     for (int shift = 0; shift < 24; shift += 8) {
       const int d =
@@ -272,19 +303,17 @@ bool MovesAtMostOne(cmsHTRANSFORM t, Pixels pixels) {
   return true;
 }
 
-// Half a megapixel is about 4 ms of converting: less is not worth a thread.
-constexpr size_t kPixelsPerThread = size_t{1} << 19;
+// A thread starts in tens of microseconds; this many pixels take a few milliseconds.
+constexpr size_t kPixelsPerThread = size_t{1} << 17;
 
 // Every pixel through the transform, in place, the rows split over the cores.
-void TransformInPlace(cmsHTRANSFORM t, uint32_t* pixels, size_t count) {
+void TransformInPlace(cmsHTRANSFORM t, Pixels kind, uint32_t* pixels, size_t count) {
   const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
   const size_t parts = std::clamp<size_t>(count / kPixelsPerThread, 1, cores);
   const size_t chunk = (count + parts - 1) / parts;
-  const auto run = [t, pixels, count, chunk](size_t part) {
+  const auto run = [t, kind, pixels, count, chunk](size_t part) {
     const size_t from = part * chunk;
-    if (from >= count) return;
-    const size_t n = std::min(chunk, count - from);
-    cmsDoTransform(t, pixels + from, pixels + from, static_cast<cmsUInt32Number>(n));
+    if (from < count) Apply(t, kind, pixels + from, std::min(chunk, count - from));
   };
   std::vector<std::thread> helpers;
   for (size_t part = 1; part < parts; ++part) {
@@ -373,9 +402,9 @@ void ConvertColours(const ColourDescription& d, Picture* picture, PictureColour*
   note->profile = source->description;
   const Profile srgb(cmsCreate_sRGBProfileTHR(context.get()));
   // No cache: it would be shared by the threads; each pixel is computed anyway.
-  const Transform t(srgb ? cmsCreateTransformTHR(context.get(), source->profile.get(),
-                                                 FormatOf(d.pixels), srgb.get(), TYPE_RGBA_8,
-                                                 source->intent, cmsFLAGS_NOCACHE)
+  const Transform t(srgb ? cmsCreateTransformTHR(
+                               context.get(), source->profile.get(), FormatOf(d.pixels), srgb.get(),
+                               OutputFormatOf(d.pixels), source->intent, cmsFLAGS_NOCACHE)
                          : nullptr);
   if (!t) {
     return unusable("変換を作れません" + (errors.first.empty() ? "" : ": " + errors.first));
@@ -387,7 +416,7 @@ void ConvertColours(const ColourDescription& d, Picture* picture, PictureColour*
     verdicts.emplace(key, v);
     if (v.srgb) return;
   }
-  TransformInPlace(t.get(), picture->colors.data(), picture->colors.size());
+  TransformInPlace(t.get(), d.pixels, picture->colors.data(), picture->colors.size());
   if (d.pixels == Pixels::kCmyk) {
     for (uint32_t& v : picture->colors) v &= 0xFFFFFF;  // the black ink's byte
   }
