@@ -60,8 +60,11 @@ struct Verdict {
 
 // Keyed by the description's own bytes, so that no two descriptions can share a verdict.
 std::mutex verdictsMutex;
+// Forgotten all at once past a few dozen profiles or a few profiles' worth of bytes.
 std::unordered_map<std::string, Verdict> verdicts;
+size_t verdictBytes = 0;
 constexpr size_t kVerdictsKept = 64;
+constexpr size_t kVerdictBytesKept = 4 * kProfileLimitBytes;
 
 uint32_t Be32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -412,8 +415,11 @@ void ConvertColours(const ColourDescription& d, Picture* picture, PictureColour*
   if (d.pixels != Pixels::kCmyk && !known) {
     Verdict v{MovesAtMostOne(t.get(), d.pixels), source->description};
     std::lock_guard<std::mutex> lock(verdictsMutex);
-    if (verdicts.size() >= kVerdictsKept) verdicts.clear();
-    verdicts.emplace(key, v);
+    if (verdicts.size() >= kVerdictsKept || verdictBytes + key.size() > kVerdictBytesKept) {
+      verdicts.clear();
+      verdictBytes = 0;
+    }
+    if (verdicts.emplace(key, v).second) verdictBytes += key.size();
     if (v.srgb) return;
   }
   TransformInPlace(t.get(), d.pixels, picture->colors.data(), picture->colors.size());
