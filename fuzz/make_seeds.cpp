@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageWriter>
 #include <QTransform>
@@ -237,6 +238,8 @@ void HandMadeBmps(const fs::path& dir) {
   }
 }
 
+void ColourPictures(const fs::path& dir);
+
 void Pictures(const fs::path& dir) {
   struct Case {
     const char* name;
@@ -271,6 +274,98 @@ void Pictures(const fs::path& dir) {
   Write(dir / "cmyk.jpg", Cmyk(16, 12, JCS_CMYK));
   Write(dir / "ycck.jpg", Cmyk(16, 12, JCS_YCCK));
   HandMadeBmps(dir);
+  ColourPictures(dir);
+}
+
+// Pictures that carry colour descriptions: profiles in each container, a damaged one, a
+// profile the pixels do not fit, a BMP's linked profile and calibrated primaries, EXIF's Adobe
+// RGB.
+void ColourPictures(const fs::path& dir) {
+  const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+  const QByteArray proPhoto = QColorSpace(QColorSpace::ProPhotoRgb).iccProfile();
+  if (adobe.isEmpty() || proPhoto.isEmpty()) {
+    std::fputs("make_seeds: Qt made no ICC profile\n", stderr);
+    std::exit(1);
+  }
+  QImage img = Gradient(16, 12, QImage::Format_RGB32);
+  img.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+  const QByteArray jpeg = Encoded(img, "JPEG", 80);
+  const QByteArray png = Encoded(img, "PNG");
+  if (!jpeg.contains("ICC_PROFILE") || !png.contains("iCCP")) {
+    std::fputs("make_seeds: Qt wrote no profile\n", stderr);
+    std::exit(1);
+  }
+  Write(dir / "profile_adobe.jpg", jpeg);
+  Write(dir / "profile_adobe.png", png);
+  QByteArray split = jpeg;
+  split[split.indexOf("ICC_PROFILE") + 12] = 9;  // a marker number past their count
+  Write(dir / "profile_split_damaged.jpg", split);
+  QImage withAlpha = Gradient(16, 12, QImage::Format_ARGB32);
+  withAlpha.setColorSpace(QColorSpace(QColorSpace::ProPhotoRgb));
+  Write(dir / "profile_prophoto_alpha.png", Encoded(withAlpha, "PNG"));
+
+  constexpr Masks k8888{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+  const auto bytes = [](const QByteArray& b) { return nb::test::bmp::Bytes(b.begin(), b.end()); };
+  Layout v5{.header = 124,
+            .width = 7,
+            .height = 5,
+            .bits = 32,
+            .compression = 3,
+            .masks = k8888,
+            .pixels = Direct(7, 5, 32, k8888),
+            .profile = bytes(adobe)};
+  Layout cut = v5;
+  cut.profile.resize(cut.profile.size() / 2);
+  cut.words = {{116, static_cast<uint32_t>(adobe.size())}};  // claims it all
+  Layout linked = v5;
+  linked.profile = {'C', ':', '\\', 'p', '.', 'i', 'c', 'c', 0};
+  linked.words = {{56, 0x4C494E4B}};  // 'LINK'
+  Layout calibrated{.header = 108,
+                    .width = 7,
+                    .height = 5,
+                    .bits = 32,
+                    .compression = 3,
+                    .masks = k8888,
+                    .pixels = Direct(7, 5, 32, k8888)};
+  calibrated.words = {{56, 0}};  // calibrated RGB: Adobe RGB's primaries as x, y, z; gamma 2.2
+  const double xy[3][2] = {{0.64, 0.33}, {0.21, 0.71}, {0.15, 0.06}};
+  for (int i = 0; i < 3; ++i) {
+    const double xyz[3] = {xy[i][0], xy[i][1], 1 - xy[i][0] - xy[i][1]};
+    for (int k = 0; k < 3; ++k) {
+      calibrated.words.push_back({60 + 12 * i + 4 * k, static_cast<uint32_t>(xyz[k] * (1 << 30))});
+    }
+    calibrated.words.push_back({96 + 4 * i, 0x23333});
+  }
+  const struct {
+    const char* name;
+    const Layout& bmp;
+  } bmps[] = {{"profile_v5.bmp", v5},
+              {"profile_v5_cut.bmp", cut},
+              {"profile_linked.bmp", linked},
+              {"calibrated_v4.bmp", calibrated}};
+  for (const auto& b : bmps) {
+    const nb::test::bmp::Bytes file = nb::test::bmp::File(b.bmp);
+    Write(dir / b.name, QByteArray(reinterpret_cast<const char*>(file.data()),
+                                   static_cast<qsizetype>(file.size())));
+  }
+
+  // Four inks with a profile for three channels; EXIF's Adobe RGB without a profile.
+  std::vector<uint8_t> inks(16 * 12 * 4, 180);
+  Write(dir / "profile_wrong_space_cmyk.jpg",
+        nb::test::FourInkJpeg(inks, 16, 12, JCS_CMYK, 75,
+                              std::vector<uint8_t>(adobe.begin(), adobe.end())));
+  static const char kExif[] =
+      "Exif\0\0MM\0\x2a\0\0\0\x08"
+      "\0\x01\x87\x69\0\x04\0\0\0\x01\0\0\0\x1a\0\0\0\0"  // IFD0: EXIF at 26
+      "\0\x02\xa0\x01\0\x03\0\0\0\x01\xff\xff\0\0"        // uncalibrated
+      "\xa0\x05\0\x04\0\0\0\x01\0\0\0\x38\0\0\0\0"        // interop at 56
+      "\0\x01\0\x01\0\x02\0\0\0\x04R03\0\0\0\0\0";
+  QByteArray app1(kExif, sizeof kExif - 1);
+  const int length = static_cast<int>(app1.size()) + 2;
+  app1.prepend(static_cast<char>(length & 0xFF)).prepend(static_cast<char>(length >> 8));
+  app1.prepend("\xFF\xE1");
+  QByteArray plain = Encoded(Gradient(16, 12, QImage::Format_RGB32), "JPEG", 80);
+  Write(dir / "exif_adobe_rgb.jpg", plain.insert(2, app1));
 }
 
 void Texts(const fs::path& dir) {

@@ -114,6 +114,8 @@ void DescribeSession(const Session& s, PhotoReport* r) {
   r->width = st.ImageWidth;
   r->height = st.ImageHeight;
   r->aspect = st.Aspect;
+  r->colour.reset();
+  if (st.Aspect) r->colour = s.pictureColour;
   r->controls.clear();
   for (const Slider* c : s.panel.Sliders()) r->controls.push_back({c->Info().name, c->Value(), {}});
   for (const TextBox* c : s.panel.Boxes()) r->controls.push_back({c->Info().name, {}, c->Text()});
@@ -158,6 +160,17 @@ std::string ReportLine(const PhotoReport& r) {
   Key(out, "aspect");
   if (r.aspect) {
     AppendJsonNumber(out, *r.aspect);
+  } else {
+    out += "null";
+  }
+  Key(out, "colour");
+  if (r.colour) {
+    out += '{';
+    Key(out, "profile");
+    AppendJsonString(out, r.colour->profile);
+    Key(out, "converted");
+    out += r.colour->converted ? "true" : "false";
+    out += '}';
   } else {
     out += "null";
   }

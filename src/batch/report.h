@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/services.h"
+
 namespace nb {
 class Session;
 }
@@ -34,12 +36,13 @@ struct PhotoReport {
   std::vector<std::string> saved;     // paths written
   std::vector<ControlValue> controls;
   std::vector<StateValue> state;
+  std::optional<PictureColour> colour;  // empty when no picture was chosen
   int64_t linePixels = 0;
   double seconds = 0;
   bool ok = false;  // painted and saved, no step refused
 };
 
-/// Fills width, height, aspect, controls, state and line pixels from the session.
+/// Fills width, height, aspect, colour, controls, state and line pixels from the session.
 void DescribeSession(const Session& s, PhotoReport* report);
 
 /// Line-mask cells set over the work area last used: the full-size one while the pad has its

@@ -34,6 +34,7 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   s.ClearSketchPad();      // 1
   st.FileName = fileName;  // 2
   s.pictureFolder = folder;
+  s.pictureColour = loaded.colour;
   s.Picture1.ShowPicture(std::move(loaded.picture));       // 3, 4: the preview shows Picture1
   st.ImageWidth = static_cast<float>(s.Picture1.Width());  // 5
   st.ImageHeight = static_cast<float>(s.Picture1.Height());
@@ -66,6 +67,8 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   st.AvgR = st.AvgG = st.AvgB = st.AvgGray = 0;  // 15
   st.SaveCount = 0;
   s.Beep();  // 16
+  // Read, but not quite as the file meant: said once the choice is done, which it does not stop.
+  for (const std::string& warning : loaded.warnings) s.Message(fileName + ": " + warning);
   return true;
 }
 

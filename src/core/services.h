@@ -4,16 +4,26 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/surface.h"
 
 namespace nb {
+
+/// What a picture's colours were: the description its file carries ("sRGB" for none) and
+/// whether its pixels were converted to sRGB.
+struct PictureColour {
+  std::string profile = "sRGB";
+  bool converted = false;
+};
 
 /// A decoded picture, or why it could not be read.
 struct LoadResult {
   bool ok = false;
   Picture picture;
   std::string error;  // a short reason, when !ok
+  PictureColour colour;
+  std::vector<std::string> warnings;  // read, but with something the user should know
 };
 
 class Services {

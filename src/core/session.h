@@ -35,6 +35,8 @@ class Session {
   Services& svc;
   /// Folder that the file list shows; a chosen file is read from here.
   std::string pictureFolder = ".";
+  /// What the chosen picture's colours were (its colour profile, converted or not).
+  PictureColour pictureColour;
   /// The process's current folder for saves (the batch mode points it at its output folder).
   std::filesystem::path saveFolder = ".";
 

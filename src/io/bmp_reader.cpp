@@ -62,7 +62,7 @@ struct Format {
   int bits = 0;
   bool bitfields = false;  // 16 bits always; 32 bits unless plain B, G, R, X
   Palette palette{};
-  Channel red, green, blue;
+  Channel red, green, blue, alpha;  // alpha is 0 without a declared mask
 };
 
 void DecodeRow(const uint8_t* src, uint32_t* dst, int64_t width, const Format& f) {
@@ -79,7 +79,7 @@ void DecodeRow(const uint8_t* src, uint32_t* dst, int64_t width, const Format& f
     case 16:
       for (int64_t x = 0; x < width; ++x, src += 2) {
         const uint32_t px = Le16(src);
-        dst[x] = Color(f.red(px), f.green(px), f.blue(px));
+        dst[x] = Color(f.red(px), f.green(px), f.blue(px)) | f.alpha(px) << 24;
       }
       break;
     case 24:
@@ -89,7 +89,7 @@ void DecodeRow(const uint8_t* src, uint32_t* dst, int64_t width, const Format& f
       if (f.bitfields) {
         for (int64_t x = 0; x < width; ++x, src += 4) {
           const uint32_t px = Le32(src);
-          dst[x] = Color(f.red(px), f.green(px), f.blue(px));
+          dst[x] = Color(f.red(px), f.green(px), f.blue(px)) | f.alpha(px) << 24;
         }
       } else {
         for (int64_t x = 0; x < width; ++x, src += 4) dst[x] = Color(src[2], src[1], src[0]);
@@ -143,7 +143,9 @@ void DecodeRle(const uint8_t* p, const uint8_t* end, bool four, const Palette& p
 
 }  // namespace
 
-std::string DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
+std::string DecodeBmp(const uint8_t* data, size_t size, Picture* out, ColourDescription* colour) {
+  ColourDescription ignored;
+  if (!colour) colour = &ignored;
   if (size < 2 || data[0] != 'B' || data[1] != 'M') return kNotBmp;
   const int64_t fileSize = static_cast<int64_t>(size);
   if (fileSize < 18) return kBroken;
@@ -195,7 +197,7 @@ std::string DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   format.bits = bits;
   int64_t pos = 14 + int64_t{headerSize};
   if (bits == 16 || bits == 32) {
-    uint32_t masks[3] = {0x7C00, 0x3E0, 0x1F};
+    uint32_t masks[4] = {0x7C00, 0x3E0, 0x1F, 0};
     if (fields) {
       const uint8_t* at = h + 40;
       if (headerSize == 40 || headerSize == 64) {  // the masks follow these headers
@@ -204,12 +206,21 @@ std::string DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
         at = data + pos;
         pos += n;
       }
-      for (int i = 0; i < 3; ++i) masks[i] = Le32(at + 4 * i) & (bits == 16 ? 0xFFFF : ~0u);
+      // Only V4 and V5 headers and BI_ALPHABITFIELDS declare an alpha mask.
+      const int count =
+          headerSize >= 108 || (compression == kAlphaBitfields && headerSize != 52) ? 4 : 3;
+      for (int i = 0; i < count; ++i) masks[i] = Le32(at + 4 * i) & (bits == 16 ? 0xFFFF : ~0u);
       if ((masks[0] | masks[1] | masks[2]) == 0) return kBroken;
     }
     format.bitfields = bits == 16 || fields;
     if (!format.red.Set(masks[0]) || !format.green.Set(masks[1]) || !format.blue.Set(masks[2])) {
       return kUnsupported;
+    }
+    // An alpha mask with gaps or over a colour's bits is no opacity to trust.
+    if (masks[3] && !(masks[3] & (masks[0] | masks[1] | masks[2])) && format.alpha.Set(masks[3])) {
+      colour->alpha = ColourDescription::Alpha::kUnlessAllZero;
+    } else {
+      format.alpha = Channel{};
     }
   } else if (bits <= 8) {
     const int64_t count = colorsUsed == 0 || headerSize == 12 ? int64_t{1} << bits : colorsUsed;
@@ -230,6 +241,7 @@ std::string DecodeBmp(const uint8_t* data, size_t size, Picture* out) {
   const int64_t lastRow = (width * bits + 7) / 8;  // the file may end before its padding
   if (!rle && start + stride * (rows - 1) + lastRow > fileSize) return kCut;
 
+  DescribeBmpColour(h, headerSize, data, size, colour);
   Picture picture;
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(rows);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,7 @@ uint32_t Read32(const uint8_t* p, bool big) {
 // Everything that libjpeg may jump out of lives here, with no C++ object whose destructor a jump
 // would skip: the caller owns the pixels.
 bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientation, Pixels* pixels,
-            int* width, int* height, std::string* refusal) {
+            int* width, int* height, std::string* refusal, ColourDescription* colour) {
   jpeg_decompress_struct d;
   d.err = jpeg_std_error(&err->base);
   err->base.error_exit = EscapeOnError;
@@ -53,12 +54,25 @@ bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientatio
   jpeg_create_decompress(&d);
   jpeg_mem_src(&d, data, static_cast<unsigned long>(size));
   jpeg_save_markers(&d, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&d, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&d, TRUE);
+  bool iccMarker = false;
   for (jpeg_saved_marker_ptr m = d.marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 + 1) {
       const int o = ExifOrientation(m->data, m->data_length);
       if (o != 1) *orientation = o;
+      if (ExifSaysAdobeRgb(m->data, m->data_length)) colour->exifAdobeRgb = true;
     }
+    iccMarker = iccMarker || (m->marker == JPEG_APP0 + 2 && m->data_length >= 12 &&
+                              std::equal(m->data, m->data + 12, "ICC_PROFILE"));
+  }
+  JOCTET* icc = nullptr;
+  unsigned int iccSize = 0;
+  if (jpeg_read_icc_profile(&d, &icc, &iccSize)) {
+    colour->icc.assign(icc, icc + iccSize);
+    std::free(icc);
+  } else if (iccMarker) {
+    colour->problem = "プロファイルの分割が壊れています";
   }
   *refusal = SizeRefusal(d.image_width, d.image_height);
   if (!refusal->empty()) {
@@ -66,6 +80,10 @@ bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientatio
     return false;
   }
   const bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
+  // Inks that came with a profile go to it as stored.
+  const bool inks = cmyk && (!colour->icc.empty() || !colour->problem.empty());
+  if (inks) colour->pixels = ColourDescription::Pixels::kCmyk;
+  if (d.jpeg_color_space == JCS_GRAYSCALE) colour->pixels = ColourDescription::Pixels::kGrey;
   d.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
   jpeg_start_decompress(&d);
   *width = static_cast<int>(d.output_width);
@@ -80,13 +98,10 @@ bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientatio
     }
     // Bytes R, G, B, X (or C, M, Y, K) in memory order; two loops so the plain one vectorises.
     const int w = *width;  // a local: row stores could otherwise change *width
+    if (inks) continue;
     if (cmyk) {
-      for (int x = 0; x < w; ++x) {
-        // Photoshop's CMYK JPEGs, the usual kind, store the inks inverted.
-        const uint32_t v = row[x];
-        const uint32_t c = v & 0xFF, m = v >> 8 & 0xFF, y = v >> 16 & 0xFF, k = v >> 24;
-        row[x] = (c * k / 255) | (m * k / 255) << 8 | (y * k / 255) << 16;
-      }
+      // Photoshop's CMYK JPEGs, the usual kind, store the inks inverted.
+      for (int x = 0; x < w; ++x) row[x] = FourInkColour(row[x]);
     } else {
       for (int x = 0; x < w; ++x) row[x] &= 0xFFFFFF;
     }
@@ -176,13 +191,15 @@ void Orient(Picture* picture, int orientation) {
   picture->colors = std::move(out);
 }
 
-std::string DecodeJpeg(const uint8_t* data, size_t size, Picture* out) {
+std::string DecodeJpeg(const uint8_t* data, size_t size, Picture* out, ColourDescription* colour) {
+  ColourDescription ignored;
+  if (!colour) colour = &ignored;
   ErrorManager err{};
   int orientation = 1;
   Pixels pixels;
   int width = 0, height = 0;
   std::string refusal;
-  if (!Decode(data, size, &err, &orientation, &pixels, &width, &height, &refusal)) {
+  if (!Decode(data, size, &err, &orientation, &pixels, &width, &height, &refusal, colour)) {
     if (!refusal.empty()) return refusal;
     return err.reason[0] ? std::string(err.reason) : "JPEG として読めません";
   }

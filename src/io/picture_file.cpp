@@ -40,17 +40,23 @@ LoadResult LoadPictureBytes(const uint8_t* data, size_t size) {
   if (size == 0) return Failed("空のファイルです");
   // The content decides, not the name: a PNG saved as .bmp is still a picture.
   LoadResult r;
+  io::ColourDescription colour;
   if (Starts(data, size, "\xFF\xD8\xFF", 3)) {
-    r.error = io::DecodeJpeg(data, size, &r.picture);
+    r.error = io::DecodeJpeg(data, size, &r.picture, &colour);
   } else if (Starts(data, size, "\x89PNG\r\n\x1A\n", 8)) {
-    r.error = io::DecodePng(data, size, &r.picture);
+    r.error = io::DecodePng(data, size, &r.picture, &colour);
   } else if (Starts(data, size, "BM", 2)) {
-    r.error = io::DecodeBmp(data, size, &r.picture);
+    r.error = io::DecodeBmp(data, size, &r.picture, &colour);
   } else {
     r.error = "JPEG、PNG、BMP のどれでもありません";
   }
   r.ok = r.error.empty();
-  if (!r.ok) r.picture = Picture{};
+  if (!r.ok) {
+    r.picture = Picture{};
+    return r;
+  }
+  // Before anything sees a pixel: sRGB colours on white paper.
+  r.colour = io::FinishColours(colour, &r.picture, &r.warnings);
   return r;
 }
 

@@ -8,9 +8,10 @@
 
 namespace nb {
 
-/// Decodes a JPG, BMP or PNG file upright (honouring EXIF orientation) into colour values.
-/// Fails with a short reason for a missing, unreadable, truncated, non-picture or too large
-/// file (more than 1 GiB decoded).
+/// Decodes a JPG, BMP or PNG file upright (honouring EXIF orientation) into sRGB colour values,
+/// transparency laid onto white. A colour profile that cannot be used leaves the colours as
+/// stored and adds a warning. Fails with a short reason for a missing, unreadable, truncated,
+/// non-picture or too large file (more than 1 GiB decoded).
 LoadResult LoadPictureFile(const std::string& path);
 
 /// Decodes a picture held in memory, with the checks and the size limit of LoadPictureFile.

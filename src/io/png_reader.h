@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "core/surface.h"
+#include "io/colour_profile.h"
 
 namespace nb::io {
 
-/// Decodes a PNG file held in memory into *out (colour values, top row first; transparency is
-/// dropped, the colours kept). Returns "" on success, else a short reason and *out unchanged.
-std::string DecodePng(const uint8_t* data, size_t size, Picture* out);
+/// Decodes a PNG file held in memory into *out (colour values, top row first, as stored; an
+/// opacity in each top byte where the file has transparency). *colour says what the values
+/// mean. Returns "" on success, else a short reason and *out unchanged.
+std::string DecodePng(const uint8_t* data, size_t size, Picture* out,
+                      ColourDescription* colour = nullptr);
 
 using PngText = std::vector<std::pair<std::string, std::string>>;
 

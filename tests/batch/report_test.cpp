@@ -128,6 +128,17 @@ TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
   for (const auto& [name, value] : expected) EXPECT_EQ(state.value(name, -1.0), value) << name;
   EXPECT_EQ(o.value("line_pixels", int64_t{-1}), 0);
   EXPECT_TRUE(o.at("ok").is_boolean());
+  EXPECT_EQ(o.at("colour"), (json{{"profile", "sRGB"}, {"converted", false}}));
+}
+
+TEST(BatchReport, ColourSaysWhichProfileAndWhetherItConverted) {
+  test::Fixture f;
+  ASSERT_TRUE(f.Choose("a.jpg", test::Uniform(30, 20, 1, 2, 3)));
+  f.s().pictureColour = {"Adobe \"RGB\" (1998)", true};
+  PhotoReport r;
+  DescribeSession(f.s(), &r);
+  const json o = json::parse(ReportLine(r));
+  EXPECT_EQ(o.at("colour"), (json{{"profile", "Adobe \"RGB\" (1998)"}, {"converted", true}}));
 }
 
 TEST(BatchReport, NoPictureGivesNullAspect) {
@@ -137,6 +148,7 @@ TEST(BatchReport, NoPictureGivesNullAspect) {
   DescribeSession(f.s(), &r);
   const json o = json::parse(ReportLine(r));
   EXPECT_TRUE(o.at("aspect").is_null());
+  EXPECT_TRUE(o.at("colour").is_null());
   EXPECT_EQ(o.value("width", -1), 0);
 }
 

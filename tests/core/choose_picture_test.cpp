@@ -98,6 +98,26 @@ TEST(ChoosePicture, AnUnreadableFileChangesNothing) {
   EXPECT_EQ(s.Picture4.PointAt(5, 5), 123);
 }
 
+TEST(ChoosePicture, WarningsOfTheReadingFollowTheChoiceNamingThePhoto) {
+  test::Fixture f;
+  f.services.loader = [](const std::string&) {
+    LoadResult r;
+    r.ok = true;
+    r.picture = test::Uniform(48, 64, 1, 2, 3);
+    r.colour = {"odd profile", false};
+    r.warnings = {"first why", "second why"};
+    return r;
+  };
+  ASSERT_TRUE(ChoosePicture(f.s(), "pictures", "tall.jpg"));
+  // After the portrait question; the choice still ends with its beep and the picture shown.
+  EXPECT_EQ(f.services.messages,
+            (std::vector<std::string>{kPortrait, "tall.jpg: first why", "tall.jpg: second why"}));
+  EXPECT_EQ(f.services.beeps, 1);
+  EXPECT_EQ(f.s().Picture1.Width(), 48);
+  EXPECT_EQ(f.s().pictureColour.profile, "odd profile");
+  EXPECT_FALSE(f.s().pictureColour.converted);
+}
+
 TEST(ChoosePicture, ListsPictureNamesInAnyCase) {
   struct Case {
     const char* name;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace nb::test::bmp {
@@ -28,6 +29,8 @@ struct Layout {
   uint32_t colorsUsed = 0;
   Bytes pixels = {};
   size_t gap = 0;
+  std::vector<std::pair<int, uint32_t>> words = {};  // (offset in the header, value), last
+  Bytes profile = {};  // after the pixels, pointed at by a V5 header's profile fields
 };
 
 inline Bytes File(const Layout& l) {
@@ -61,6 +64,13 @@ inline Bytes File(const Layout& l) {
   d.resize(d.size() + l.gap, 0xEE);
   Put(d, 10, d.size(), 4);
   d.insert(d.end(), l.pixels.begin(), l.pixels.end());
+  if (!l.profile.empty()) {
+    Put(d, 14 + 56, 0x4D424544, 4);  // 'MBED'
+    Put(d, 14 + 112, d.size() - 14, 4);
+    Put(d, 14 + 116, l.profile.size(), 4);
+    d.insert(d.end(), l.profile.begin(), l.profile.end());
+  }
+  for (const auto& [at, value] : l.words) Put(d, 14 + at, value, 4);
   Put(d, 2, d.size(), 4);
   return d;
 }

@@ -235,8 +235,13 @@ std::vector<Case> Cases() {
 
 ::testing::AssertionResult DecodesLikeQt(const Case& c) {
   Picture got;
-  if (std::string why = DecodeBmp(c.file.data(), c.file.size(), &got); !why.empty()) {
+  ColourDescription colour;
+  if (std::string why = DecodeBmp(c.file.data(), c.file.size(), &got, &colour); !why.empty()) {
     return ::testing::AssertionFailure() << "refused: " << why;
+  }
+  // The colours are compared; an opacity, where the header declares one, rides in the top byte.
+  if (colour.alpha != ColourDescription::Alpha::kNone) {
+    for (uint32_t& v : got.colors) v &= 0xFFFFFF;
   }
   const Picture want = QtDecoded(c.oracle.empty() ? c.file : c.oracle);
   if (want.width == 0) return ::testing::AssertionFailure() << "Qt cannot read the file";

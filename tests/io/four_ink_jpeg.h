@@ -12,9 +12,10 @@
 
 namespace nb::test {
 
-/// `inks` holds C, M, Y, K for each pixel, rows top first.
+/// `inks` holds C, M, Y, K for each pixel, rows top first; `icc`, when given, is embedded.
 inline QByteArray FourInkJpeg(const std::vector<uint8_t>& inks, int w, int h,
-                              J_COLOR_SPACE stored = JCS_CMYK, int quality = 100) {
+                              J_COLOR_SPACE stored = JCS_CMYK, int quality = 100,
+                              const std::vector<uint8_t>& icc = {}) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -30,6 +31,9 @@ inline QByteArray FourInkJpeg(const std::vector<uint8_t>& inks, int w, int h,
   jpeg_set_colorspace(&c, stored);
   jpeg_set_quality(&c, quality, TRUE);
   jpeg_start_compress(&c, TRUE);
+  if (!icc.empty()) {
+    jpeg_write_icc_profile(&c, icc.data(), static_cast<unsigned int>(icc.size()));
+  }
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(inks.data()) + static_cast<size_t>(c.next_scanline) * w * 4;
     jpeg_write_scanlines(&c, &row, 1);

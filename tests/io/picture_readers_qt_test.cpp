@@ -36,14 +36,15 @@ QImage Pattern(int w, int h, QImage::Format format) {
   return img.convertToFormat(format);
 }
 
-// What Qt decodes, upright, as our colour values.
+// What Qt decodes, upright, as our colour values; with transparency, laid onto white (each
+// channel c with opacity a: c x a + 255 x (255 - a) over 255, rounded).
 Picture QtDecoded(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   reader.setAutoTransform(true);
-  const QImage img = reader.read().convertToFormat(QImage::Format_RGB32);
+  const QImage img = reader.read().convertToFormat(QImage::Format_ARGB32);
   EXPECT_FALSE(img.isNull()) << reader.errorString().toStdString();
   Picture p;
   p.width = img.width();
@@ -51,7 +52,9 @@ Picture QtDecoded(const QByteArray& bytes) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const QRgb c = img.pixel(x, y);
-      p.colors.push_back(static_cast<uint32_t>(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16));
+      const auto onWhite = [a = qAlpha(c)](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+      p.colors.push_back(static_cast<uint32_t>(onWhite(qRed(c)) | onWhite(qGreen(c)) << 8 |
+                                               onWhite(qBlue(c)) << 16));
     }
   return p;
 }
@@ -108,7 +111,7 @@ TEST(PictureReaders, DecodeAsQtDoes) {
       {"jpeg grey", Encoded(Pattern(37, 23, QImage::Format_Grayscale8), "JPEG")},
       {"jpeg 1 x 1", Encoded(Pattern(1, 1, QImage::Format_RGB32), "JPEG")},
       {"png colour", Encoded(rgb, "PNG")},
-      {"png with alpha (colours kept)", Encoded(Pattern(37, 23, QImage::Format_ARGB32), "PNG")},
+      {"png with alpha (laid onto white)", Encoded(Pattern(37, 23, QImage::Format_ARGB32), "PNG")},
       {"png grey", Encoded(Pattern(37, 23, QImage::Format_Grayscale8), "PNG")},
       {"png 16-bit grey", Encoded(Pattern(37, 23, QImage::Format_Grayscale16), "PNG")},
       {"png 16-bit colour", Encoded(Pattern(37, 23, QImage::Format_RGBA64), "PNG")},

@@ -1,0 +1,135 @@
+// Reading a 12 MP JPEG with and without a colour profile: what converting to sRGB costs next to
+// decoding. The photo comes from NB_PHOTOS (default ../shared/photos beside the project); a
+// generated picture stands in where it is missing.
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "io/colour_profile.h"
+#include "io/picture_file.h"
+
+namespace nb {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::filesystem::path PhotoFolder() {
+  if (const char* env = std::getenv("NB_PHOTOS")) return env;
+  return std::filesystem::path(NB_SOURCE_DIR) / ".." / "shared" / "photos";
+}
+
+// park_dogs.jpg's pixels (4000 x 3000), or noise over gradients of that size.
+Picture TwelveMegapixels() {
+  LoadResult r = LoadPictureFile((PhotoFolder() / "park_dogs.jpg").string());
+  if (r.ok) return r.picture;
+  Picture p;
+  p.width = 4000;
+  p.height = 3000;
+  std::mt19937 rng(7);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      p.colors.push_back((x * 255 / p.width + rng() % 40) % 256 | (y * 255 / p.height) << 8 |
+                         ((x / 37 + y / 29) % 2 ? 200u : 40u) << 16);
+  return p;
+}
+
+Bytes Profile(cmsHPROFILE p) {
+  cmsUInt32Number n = 0;
+  cmsSaveProfileToMem(p, nullptr, &n);
+  Bytes b(n);
+  cmsSaveProfileToMem(p, b.data(), &n);
+  cmsCloseProfile(p);
+  return b;
+}
+
+Bytes AdobeRgb() {
+  const cmsCIExyY white{0.3127, 0.3290, 1};
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 563.0 / 256);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(curve);
+  return Profile(p);
+}
+
+// Quality 92, as cameras write, with the profile when one is given.
+Bytes Jpeg(const Picture& p, const Bytes& icc) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(p.width);
+  c.image_height = static_cast<JDIMENSION>(p.height);
+  c.input_components = 4;
+  c.in_color_space = JCS_EXT_RGBX;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 92, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  if (!icc.empty()) jpeg_write_icc_profile(&c, icc.data(), static_cast<unsigned>(icc.size()));
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(p.colors.data()) +
+                                              size_t{c.next_scanline} * p.width);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+struct Files {
+  Picture picture = TwelveMegapixels();
+  Bytes plain = Jpeg(picture, {});
+  Bytes adobe = Jpeg(picture, AdobeRgb());
+  Bytes srgb = Jpeg(picture, Profile(cmsCreate_sRGBProfile()));
+};
+
+const Files& TheFiles() {
+  static const Files files;
+  return files;
+}
+
+void BM_ReadJpeg12MP(benchmark::State& state, Bytes Files::*which) {
+  const Bytes& bytes = TheFiles().*which;
+  for (auto _ : state) {
+    LoadResult r = LoadPictureBytes(bytes.data(), bytes.size());
+    if (!r.ok) state.SkipWithError(r.error.c_str());
+    benchmark::DoNotOptimize(r.picture.colors.data());
+  }
+}
+BENCHMARK_CAPTURE(BM_ReadJpeg12MP, no_profile, &Files::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJpeg12MP, srgb_profile, &Files::srgb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJpeg12MP, adobe_rgb_profile, &Files::adobe)->Unit(benchmark::kMillisecond);
+
+// The conversion alone, on the decoded pixels; the copy it works on is made untimed.
+void BM_ConvertToSrgb12MP(benchmark::State& state) {
+  io::ColourDescription colour;
+  colour.icc = AdobeRgb();
+  const Picture& source = TheFiles().picture;
+  std::vector<std::string> warnings;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Picture p = source;
+    state.ResumeTiming();
+    const PictureColour note = io::FinishColours(colour, &p, &warnings);
+    if (!note.converted) state.SkipWithError("not converted");
+    benchmark::DoNotOptimize(p.colors.data());
+  }
+}
+BENCHMARK(BM_ConvertToSrgb12MP)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nb

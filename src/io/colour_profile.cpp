@@ -1,0 +1,564 @@
+#include "io/colour_profile.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "core/status.h"
+#include "io/alpha.h"
+
+namespace nb::io {
+
+namespace {
+
+using Pixels = ColourDescription::Pixels;
+
+// LittleCMS's first complaint during one conversion, kept for the warning instead of printed.
+struct Errors {
+  std::string first;
+};
+
+void CatchError(cmsContext context, cmsUInt32Number, const char* text) {
+  auto* errors = static_cast<Errors*>(cmsGetContextUserData(context));
+  if (errors && errors->first.empty() && text) errors->first = text;
+}
+
+struct DeleteContext {
+  void operator()(cmsContext c) const { cmsDeleteContext(c); }
+};
+struct CloseProfile {
+  void operator()(void* p) const { cmsCloseProfile(p); }
+};
+struct DeleteTransform {
+  void operator()(void* t) const { cmsDeleteTransform(t); }
+};
+using Context = std::unique_ptr<std::remove_pointer_t<cmsContext>, DeleteContext>;
+using Profile = std::unique_ptr<void, CloseProfile>;
+using Transform = std::unique_ptr<void, DeleteTransform>;
+
+// A colour description made into a profile LittleCMS can convert from.
+struct Source {
+  Profile profile;
+  std::string description;
+  cmsUInt32Number intent = INTENT_PERCEPTUAL;
+};
+
+// What is known of a description seen before: whether it counts as sRGB, and its name.
+struct Verdict {
+  bool srgb = false;
+  std::string description;
+};
+
+// Keyed by the description's own bytes, so that no two descriptions can share a verdict.
+std::mutex verdictsMutex;
+// Forgotten all at once past a few dozen profiles or a few profiles' worth of bytes.
+std::unordered_map<std::string, Verdict> verdicts;
+size_t verdictBytes = 0;
+constexpr size_t kVerdictsKept = 64;
+constexpr size_t kVerdictBytesKept = 4 * kProfileLimitBytes;
+
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The profile's own name, in UTF-8, without control characters; "ICC" when it has none.
+std::string DescriptionOf(cmsHPROFILE profile) {
+  wchar_t text[128] = {};
+  cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", text, sizeof text);
+  std::string out;
+  for (size_t i = 0; i < std::size(text) && text[i] != 0; ++i) {
+    const uint32_t cp = static_cast<uint32_t>(text[i]);
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) continue;
+    AppendUtf8(out, cp);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out.empty() ? std::string("ICC") : out;
+}
+
+const char* SpaceName(cmsColorSpaceSignature space) {
+  switch (space) {
+    case cmsSigRgbData:
+      return "RGB";
+    case cmsSigGrayData:
+      return "グレー";
+    case cmsSigCmykData:
+      return "CMYK";
+    default:
+      return "その他";
+  }
+}
+
+cmsColorSpaceSignature SpaceOf(Pixels pixels) {
+  switch (pixels) {
+    case Pixels::kGrey:
+      return cmsSigGrayData;
+    case Pixels::kCmyk:
+      return cmsSigCmykData;
+    default:
+      return cmsSigRgbData;
+  }
+}
+
+// *description gets the profile's name as soon as it can be read.
+Result<Source> OpenIcc(cmsContext context, const Errors& errors, const std::vector<uint8_t>& icc,
+                       Pixels pixels, std::string* description) {
+  if (icc.size() > kProfileLimitBytes) {
+    return Status::Fail("大きすぎます: " + std::to_string(icc.size()) + " バイト");
+  }
+  if (icc.size() < 132) return Status::Fail("途中で終わっています");
+  const uint32_t declared = Be32(icc.data());
+  if (declared > icc.size()) return Status::Fail("途中で終わっています");
+  Source s;
+  s.profile.reset(cmsOpenProfileFromMemTHR(context, icc.data(), declared));
+  if (!s.profile) {
+    return Status::Fail("壊れています" + (errors.first.empty() ? "" : ": " + errors.first));
+  }
+  s.description = DescriptionOf(s.profile.get());
+  *description = s.description;
+  switch (cmsGetDeviceClass(s.profile.get())) {
+    case cmsSigInputClass:
+    case cmsSigDisplayClass:
+    case cmsSigOutputClass:
+    case cmsSigColorSpaceClass:
+      break;
+    default:
+      return Status::Fail("写真の色を表すプロファイルではありません");
+  }
+  const cmsColorSpaceSignature space = cmsGetColorSpace(s.profile.get());
+  if (space != SpaceOf(pixels)) {
+    return Status::Fail(std::string("プロファイルは ") + SpaceName(space) + " 用、画像は " +
+                        SpaceName(SpaceOf(pixels)) + " です");
+  }
+  const cmsUInt32Number intent = cmsGetHeaderRenderingIntent(s.profile.get());
+  s.intent = intent <= INTENT_ABSOLUTE_COLORIMETRIC ? intent : INTENT_PERCEPTUAL;
+  return s;
+}
+
+bool Chromaticity(double x, double y) {
+  return std::isfinite(x) && std::isfinite(y) && x >= 0 && x <= 1 && y > 0 && y <= 1;
+}
+
+// A matrix-shaper RGB profile; the tone curves are power laws with these exponents.
+Result<Source> BuildRgb(cmsContext context, const double white[2], const double (&xy)[3][2],
+                        const double (&gamma)[3], std::string description) {
+  bool sound = Chromaticity(white[0], white[1]);
+  for (int i = 0; i < 3; ++i) {
+    sound = sound && Chromaticity(xy[i][0], xy[i][1]) && std::isfinite(gamma[i]) &&
+            gamma[i] > 0.1 && gamma[i] < 10;
+  }
+  if (!sound) return Status::Fail("色の記述が正しくありません");
+  const cmsCIExyY wp{white[0], white[1], 1.0};
+  const cmsCIExyYTRIPLE primaries{
+      {xy[0][0], xy[0][1], 1.0}, {xy[1][0], xy[1][1], 1.0}, {xy[2][0], xy[2][1], 1.0}};
+  cmsToneCurve* curves[3] = {};
+  for (int i = 0; i < 3; ++i) curves[i] = cmsBuildGamma(context, gamma[i]);
+  Source s;
+  if (curves[0] && curves[1] && curves[2]) {
+    s.profile.reset(cmsCreateRGBProfileTHR(context, &wp, &primaries, curves));
+  }
+  for (cmsToneCurve* c : curves) {
+    if (c) cmsFreeToneCurve(c);
+  }
+  if (!s.profile) return Status::Fail("色の記述が正しくありません");
+  s.description = std::move(description);
+  return s;
+}
+
+// Adobe RGB (1998) from its published primaries, white and tone curve.
+Result<Source> AdobeRgb(cmsContext context) {
+  static constexpr double kWhite[2] = {0.3127, 0.3290};
+  static constexpr double kPrimaries[3][2] = {{0.64, 0.33}, {0.21, 0.71}, {0.15, 0.06}};
+  static constexpr double kGamma[3] = {563.0 / 256, 563.0 / 256, 563.0 / 256};
+  return BuildRgb(context, kWhite, kPrimaries, kGamma, "Adobe RGB (EXIF)");
+}
+
+Result<Source> FromChromaticities(cmsContext context, const ColourDescription::Chromaticities& c) {
+  // gAMA holds the exponent that encoded the values; decoding undoes it.
+  const double g = c.gamma > 0 ? 1 / c.gamma : 0;
+  const double gamma[3] = {g, g, g};
+  const double xy[3][2] = {{c.red[0], c.red[1]}, {c.green[0], c.green[1]}, {c.blue[0], c.blue[1]}};
+  char name[64];
+  std::snprintf(name, sizeof name, "PNG gAMA %.5g + cHRM", c.gamma);
+  return BuildRgb(context, c.white, xy, gamma, name);
+}
+
+Result<Source> FromEndpoints(cmsContext context, const ColourDescription::Endpoints& e) {
+  const double* xyz[3] = {e.red, e.green, e.blue};
+  double xy[3][2];
+  double sum[3] = {0, 0, 0};
+  bool chromaticities = true;
+  for (int i = 0; i < 3; ++i) {
+    const double total = xyz[i][0] + xyz[i][1] + xyz[i][2];
+    if (!(total > 0)) return Status::Fail("色の記述が正しくありません");
+    xy[i][0] = xyz[i][0] / total;
+    xy[i][1] = xyz[i][1] / total;
+    for (int k = 0; k < 3; ++k) sum[k] += xyz[i][k];
+    chromaticities = chromaticities && std::fabs(total - 1) < 0.01;
+  }
+  // Endpoints that are XYZ add up to the white; some writers store each primary's x, y, z
+  // instead (each adding up to 1), and then the white is Windows' own, D65.
+  double white[2] = {0.3127, 0.3290};
+  if (!chromaticities) {
+    const double total = sum[0] + sum[1] + sum[2];
+    white[0] = sum[0] / total;
+    white[1] = sum[1] / total;
+  }
+  // Writers store either the decoding exponent (2.2) or the encoding one (0.4545).
+  double gamma[3];
+  for (int i = 0; i < 3; ++i)
+    gamma[i] = e.gamma[i] > 0 && e.gamma[i] < 1 ? 1 / e.gamma[i] : e.gamma[i];
+  return BuildRgb(context, white, xy, gamma, "BMP calibrated RGB");
+}
+
+cmsUInt32Number FormatOf(Pixels pixels) {
+  switch (pixels) {
+    case Pixels::kGrey:  // the level in the first byte; the other three ride along
+      return COLORSPACE_SH(PT_GRAY) | EXTRA_SH(3) | CHANNELS_SH(1) | BYTES_SH(1);
+    case Pixels::kCmyk:
+      return TYPE_CMYK_8_REV;
+    default:  // packed by Apply
+      return TYPE_RGB_8;
+  }
+}
+
+// The transform's result format for each kind of pixels.
+cmsUInt32Number OutputFormatOf(Pixels pixels) {
+  return pixels == Pixels::kRgb ? TYPE_RGB_8 : TYPE_RGBA_8;
+}
+
+// n colour values through the transform, in place. RGB goes through packed as three bytes a
+// pixel: LittleCMS's packed 8-bit path is about a third faster than the one that skips a fourth
+// byte, with the same results. The top bytes stay as they are.
+void Apply(cmsHTRANSFORM t, Pixels pixels, uint32_t* px, size_t n) {
+  if (pixels != Pixels::kRgb) {
+    cmsDoTransform(t, px, px, static_cast<cmsUInt32Number>(n));
+    return;
+  }
+  constexpr size_t kBlock = 4096;
+  uint8_t packed[3 * kBlock];
+  for (size_t from = 0; from < n; from += kBlock) {
+    const size_t m = std::min(kBlock, n - from);
+    uint32_t* block = px + from;
+    for (size_t i = 0; i < m; ++i) {
+      packed[3 * i] = static_cast<uint8_t>(block[i]);
+      packed[3 * i + 1] = static_cast<uint8_t>(block[i] >> 8);
+      packed[3 * i + 2] = static_cast<uint8_t>(block[i] >> 16);
+    }
+    cmsDoTransform(t, packed, packed, static_cast<cmsUInt32Number>(m));
+    for (size_t i = 0; i < m; ++i) {
+      block[i] = (block[i] & 0xFF000000u) | packed[3 * i] | uint32_t{packed[3 * i + 1]} << 8 |
+                 uint32_t{packed[3 * i + 2]} << 16;
+    }
+  }
+}
+
+// The grid's levels 0, 8, 16, ..., 248, 255.
+uint32_t GridLevel(int i) { return static_cast<uint32_t>((i * 255 + 16) / 32); }
+
+// Whether the transform moves no level of a 33-step grid over the cube (over the grey axis for
+// grey) by more than 1.
+bool MovesAtMostOne(cmsHTRANSFORM t, Pixels pixels) {
+  std::vector<uint32_t> in;
+  if (pixels == Pixels::kGrey) {
+    for (int i = 0; i <= 32; ++i) in.push_back(GridLevel(i) * 0x010101);
+  } else {
+    for (int r = 0; r <= 32; ++r)
+      for (int g = 0; g <= 32; ++g)
+        for (int b = 0; b <= 32; ++b)
+          in.push_back(GridLevel(r) | GridLevel(g) << 8 | GridLevel(b) << 16);
+  }
+  std::vector<uint32_t> out = in;
+  Apply(t, pixels, out.data(), out.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int d =
+          static_cast<int>(in[i] >> shift & 0xFF) - static_cast<int>(out[i] >> shift & 0xFF);
+      if (d > 1 || d < -1) return false;
+    }
+  }
+  return true;
+}
+
+// A thread starts in tens of microseconds; this many pixels take a few milliseconds.
+constexpr size_t kPixelsPerThread = size_t{1} << 17;
+
+// Every pixel through the transform, in place, the rows split over the cores.
+void TransformInPlace(cmsHTRANSFORM t, Pixels kind, uint32_t* pixels, size_t count) {
+  const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const size_t parts = std::clamp<size_t>(count / kPixelsPerThread, 1, cores);
+  const size_t chunk = (count + parts - 1) / parts;
+  const auto run = [t, kind, pixels, count, chunk](size_t part) {
+    const size_t from = part * chunk;
+    if (from < count) Apply(t, kind, pixels + from, std::min(chunk, count - from));
+  };
+  std::vector<std::thread> helpers;
+  for (size_t part = 1; part < parts; ++part) {
+    try {
+      helpers.emplace_back(run, part);
+    } catch (const std::system_error&) {
+      run(part);  // no thread to be had: this one does it
+    }
+  }
+  run(0);
+  for (std::thread& h : helpers) h.join();
+}
+
+// The bytes that tell this description apart from every other one.
+std::string KeyOf(const ColourDescription& d) {
+  std::string key(1, static_cast<char>('0' + static_cast<int>(d.pixels)));
+  const auto add = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+  if (!d.icc.empty()) {
+    key += 'I';
+    add(d.icc.data(), d.icc.size());
+  } else if (d.chromaticities) {
+    key += 'P';
+    add(&*d.chromaticities, sizeof *d.chromaticities);
+  } else if (d.endpoints) {
+    key += 'B';
+    add(&*d.endpoints, sizeof *d.endpoints);
+  } else {
+    key += 'A';
+  }
+  return key;
+}
+
+void ConvertColours(const ColourDescription& d, Picture* picture, PictureColour* note,
+                    std::vector<std::string>* warnings) {
+  // Whatever is not converted stays as it is; four inks get their colours as without a profile.
+  const auto leave = [&] {
+    if (d.pixels == Pixels::kCmyk) {
+      for (uint32_t& v : picture->colors) v = FourInkColour(v);
+    }
+  };
+  const auto unusable = [&](const std::string& why) {
+    warnings->push_back(std::string(kUnusableProfile) + "（" + why + "）");
+    note->converted = false;
+    leave();
+  };
+  const bool described =
+      !d.icc.empty() || d.chromaticities || d.endpoints || (d.exifAdobeRgb && !d.srgb);
+  if (!d.problem.empty()) {
+    note->profile = "ICC";
+    unusable(d.problem);
+    return;
+  }
+  if (!described) {
+    leave();
+    return;
+  }
+  const std::string key = KeyOf(d);
+  std::optional<Verdict> known;
+  if (d.pixels != Pixels::kCmyk) {
+    std::lock_guard<std::mutex> lock(verdictsMutex);
+    if (auto it = verdicts.find(key); it != verdicts.end()) known = it->second;
+  }
+  if (known && known->srgb) {  // nothing to do, and nothing to pay for it
+    note->profile = known->description;
+    return;
+  }
+
+  Errors errors;
+  const Context context(cmsCreateContext(nullptr, &errors));
+  if (!context) return unusable("LittleCMS を始められません");
+  cmsSetLogErrorHandlerTHR(context.get(), CatchError);
+  Result<Source> source = Status::Fail("?");
+  if (!d.icc.empty()) {
+    note->profile = "ICC";
+    source = OpenIcc(context.get(), errors, d.icc, d.pixels, &note->profile);
+  } else if (d.pixels != Pixels::kRgb) {
+    return leave();  // the built descriptions are RGB ones
+  } else if (d.chromaticities) {
+    source = FromChromaticities(context.get(), *d.chromaticities);
+  } else if (d.endpoints) {
+    source = FromEndpoints(context.get(), *d.endpoints);
+  } else {
+    source = AdobeRgb(context.get());
+  }
+  if (!source) return unusable(source.status().reason());
+  note->profile = source->description;
+  const Profile srgb(cmsCreate_sRGBProfileTHR(context.get()));
+  // No cache: it would be shared by the threads; each pixel is computed anyway.
+  const Transform t(srgb ? cmsCreateTransformTHR(
+                               context.get(), source->profile.get(), FormatOf(d.pixels), srgb.get(),
+                               OutputFormatOf(d.pixels), source->intent, cmsFLAGS_NOCACHE)
+                         : nullptr);
+  if (!t) {
+    return unusable("変換を作れません" + (errors.first.empty() ? "" : ": " + errors.first));
+  }
+  if (d.pixels != Pixels::kCmyk && !known) {
+    Verdict v{MovesAtMostOne(t.get(), d.pixels), source->description};
+    std::lock_guard<std::mutex> lock(verdictsMutex);
+    if (verdicts.size() >= kVerdictsKept || verdictBytes + key.size() > kVerdictBytesKept) {
+      verdicts.clear();
+      verdictBytes = 0;
+    }
+    if (verdicts.emplace(key, v).second) verdictBytes += key.size();
+    if (v.srgb) return;
+  }
+  TransformInPlace(t.get(), d.pixels, picture->colors.data(), picture->colors.size());
+  if (d.pixels == Pixels::kCmyk) {
+    for (uint32_t& v : picture->colors) v &= 0xFFFFFF;  // the black ink's byte
+  }
+  note->converted = true;
+}
+
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+// A TIFF structure inside an EXIF block, read with every offset checked.
+class Tiff {
+ public:
+  Tiff(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+  bool Open() {
+    if (n_ < 8) return false;
+    if (p_[0] == 'I' && p_[1] == 'I') {
+      big_ = false;
+    } else if (p_[0] == 'M' && p_[1] == 'M') {
+      big_ = true;
+    } else {
+      return false;
+    }
+    return U16(2) == 42;
+  }
+  uint32_t U16(size_t at) const {
+    if (at + 2 > n_) return 0;
+    return big_ ? (uint32_t{p_[at]} << 8 | p_[at + 1]) : (uint32_t{p_[at + 1]} << 8 | p_[at]);
+  }
+  uint32_t U32(size_t at) const {
+    if (at + 4 > n_) return 0;
+    return big_ ? (U16(at) << 16 | U16(at + 2)) : (U16(at + 2) << 16 | U16(at));
+  }
+  /// The offset of the 12-byte entry with this tag in the directory at `ifd`, or 0.
+  size_t Find(uint32_t ifd, uint32_t tag) const {
+    if (ifd == 0 || ifd + 2 > n_) return 0;
+    const uint32_t entries = U16(ifd);
+    for (uint32_t i = 0; i < entries; ++i) {
+      const size_t at = size_t{ifd} + 2 + size_t{i} * 12;
+      if (at + 12 > n_) return 0;
+      if (U16(at) == tag) return at;
+    }
+    return 0;
+  }
+  const uint8_t* Bytes(size_t at) const { return p_ + at; }
+
+ private:
+  const uint8_t* p_;
+  size_t n_;
+  bool big_ = false;
+};
+
+}  // namespace
+
+PictureColour FinishColours(const ColourDescription& colour, Picture* picture,
+                            std::vector<std::string>* warnings) {
+  PictureColour note;
+  ConvertColours(colour, picture, &note, warnings);
+  using Alpha = ColourDescription::Alpha;
+  if (colour.alpha == Alpha::kStraight ||
+      (colour.alpha == Alpha::kUnlessAllZero && AnyTopByte(*picture))) {
+    CompositeOntoWhite(picture);
+  }
+  return note;
+}
+
+bool ExifSaysAdobeRgb(const uint8_t* app1, size_t size) {
+  static constexpr uint8_t kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+  if (size < 6 || !std::equal(kExif, kExif + 6, app1)) return false;
+  Tiff tiff(app1 + 6, size - 6);
+  if (!tiff.Open()) return false;
+  const size_t exifPointer = tiff.Find(tiff.U32(4), 0x8769);
+  if (!exifPointer) return false;
+  const uint32_t exif = tiff.U32(exifPointer + 8);
+  const size_t space = tiff.Find(exif, 0xA001);
+  if (!space || tiff.U16(space + 8) != 0xFFFF) return false;  // not "uncalibrated"
+  const size_t interopPointer = tiff.Find(exif, 0xA005);
+  if (!interopPointer) return false;
+  const size_t index = tiff.Find(tiff.U32(interopPointer + 8), 0x0001);
+  // An ASCII value of up to four bytes sits in the entry itself.
+  return index && tiff.U32(index + 4) <= 4 && std::memcmp(tiff.Bytes(index + 8), "R03", 3) == 0;
+}
+
+void DescribeBmpColour(const uint8_t* info, uint32_t headerSize, const uint8_t* file,
+                       size_t fileSize, ColourDescription* out) {
+  if (headerSize < 108) return;
+  enum : uint32_t {
+    kCalibratedRgb = 0,
+    kSrgb = 0x73524742,     // 'sRGB'
+    kWindows = 0x57696E20,  // 'Win ': the system's, which is sRGB
+    kLinked = 0x4C494E4B,   // 'LINK'
+    kEmbedded = 0x4D424544  // 'MBED'
+  };
+  const uint32_t type = Le32(info + 56);
+  switch (type) {
+    case kCalibratedRgb: {
+      ColourDescription::Endpoints e{};
+      double* xyz[3] = {e.red, e.green, e.blue};
+      bool any = false;
+      for (int i = 0; i < 9; ++i) {
+        const uint32_t v = Le32(info + 60 + 4 * i);
+        any = any || v != 0;
+        xyz[i / 3][i % 3] = v / double(1u << 30);  // 2.30 fixed point
+      }
+      for (int i = 0; i < 3; ++i) e.gamma[i] = Le32(info + 96 + 4 * i) / 65536.0;  // 16.16
+      // Many writers leave the endpoints 0: they describe nothing.
+      if (any) out->endpoints = e;
+      break;
+    }
+    case kSrgb:
+    case kWindows:
+      out->srgb = true;
+      break;
+    case kLinked:
+      // A path on the machine that wrote the file: never opened.
+      out->problem = "リンクされたプロファイルは開きません";
+      break;
+    case kEmbedded: {
+      if (headerSize < 124) {
+        out->problem = "プロファイルの場所がありません";
+        break;
+      }
+      const uint64_t at = static_cast<uint64_t>(info - file) + Le32(info + 112);
+      const uint64_t n = Le32(info + 116);
+      if (n > kProfileLimitBytes) {
+        out->problem = "大きすぎます: " + std::to_string(n) + " バイト";
+      } else if (at > fileSize || n > fileSize - at) {
+        out->problem = "途中で終わっています";
+      } else {
+        out->icc.assign(file + at, file + at + n);
+      }
+      break;
+    }
+    default:  // unknown kinds are read as they come
+      break;
+  }
+}
+
+}  // namespace nb::io
