@@ -67,7 +67,7 @@ std::vector<std::vector<size_t>> GroupByHead(const std::vector<std::string>& pho
   return groups;
 }
 
-// The photos this run paints: the arguments, then the list, this shard's only.
+// The photos given: the arguments, then the list.
 Result<std::vector<std::string>> CollectPhotos(const Options& o) {
   std::vector<std::string> photos = o.photos;
   if (o.filesFrom) {
@@ -75,9 +75,6 @@ Result<std::vector<std::string>> CollectPhotos(const Options& o) {
     if (!listed) return listed.status();
     photos.insert(photos.end(), std::make_move_iterator(listed->begin()),
                   std::make_move_iterator(listed->end()));
-  }
-  if (o.shard) {
-    std::erase_if(photos, [&o](const std::string& p) { return !InShard(p, *o.shard); });
   }
   return photos;
 }
@@ -188,9 +185,13 @@ int Run(const Options& o) {
   Result<std::vector<std::string>> photos = CollectPhotos(o);
   if (!photos) return UsageError(photos.status().reason());
   if (o.reportPath) {
+    // Every photo given, those of other shards too: they are someone's photos all the same.
     std::vector<std::string> inputs = *photos;
     if (o.filesFrom) inputs.push_back(*o.filesFrom);
     if (Status s = CheckReportPath(*o.reportPath, inputs); !s) return UsageError(s.reason());
+  }
+  if (o.shard) {
+    std::erase_if(*photos, [&o](const std::string& p) { return !InShard(p, *o.shard); });
   }
 
   std::error_code ec;

@@ -131,10 +131,11 @@ std::string UsageText() {
        "  Combo1, ...).\n"
        "\n"
        "Progress shows on standard error when it is a terminal; messages are printed there as\n"
-       "PHOTO: MESSAGE.\n"
+       "PHOTO: MESSAGE, control characters in names shown as \\xHH.\n"
        "\n"
        "Exit status: 0 every photo painted and saved; 1 a photo could not be read or saved,\n"
-       "or a step was refused by its check; 2 a usage error.\n";
+       "a step was refused by its check, or the report could not be written whole; 2 a\n"
+       "usage error (then nothing is written).\n";
   return t;
 }
 

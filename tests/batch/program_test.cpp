@@ -314,6 +314,9 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
       {{"--report", "missing.jpg", "sub/../missing.jpg"}, "a photo not there yet"},
       {{"--report", "a.jpg", "--files-from", "list.txt"}, "a photo of the list"},
       {{"--report", "list.txt", "--files-from", "list.txt"}, "the list itself"},
+      // FNV-1a of "a" is even: a.jpg is in shard 1 of 2, yet another shard's report must not
+      // destroy it either.
+      {{"--report", "a.jpg", "--shard", "2/2", "a.jpg", "b.jpg"}, "a photo of another shard"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -423,7 +426,7 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
 TEST(BatchProgram, ReportPathsNameFilesWhoseNamesAreNotUtf8) {
   NB_NEED_PROGRAM();
   test::TempFolder dir;
-  const std::string latin1 = "caf\xe9 \xff.jpg";  // Latin-1, not UTF-8
+  const std::string latin1 = "caf\xe9 \xff.jpg";                 // Latin-1, not UTF-8
   ASSERT_TRUE(test::MakePhoto(dir / "in/plain.jpg", 160, 120));  // Qt would re-encode the name
   std::filesystem::rename(dir / "in/plain.jpg", dir / "in" / latin1);
   const Outcome r = RunProgram(
