@@ -1,6 +1,8 @@
 #include "batch/report_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -16,6 +18,21 @@ fs::path CanonicalPlace(const fs::path& path) {
   std::error_code ec;
   const fs::path folder = fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec);
   return ec ? path : folder / path.filename();
+}
+
+// Empty, or JSON lines as a report writes them. Anything else (a photo named by mistake, as
+// in `--report *.jpg`) is not overwritten.
+bool LooksLikeAReport(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;  // opening it for writing will say what is wrong
+  char head[256];
+  const ssize_t n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  for (ssize_t i = 0; i < n; ++i) {
+    if (head[i] != ' ' && head[i] != '\n' && head[i] != '\r' && head[i] != '\t')
+      return head[i] == '{';
+  }
+  return true;
 }
 
 std::string Shown(const std::string& path) {
@@ -34,6 +51,11 @@ Status CheckReportPath(const std::string& report, const std::vector<std::string>
   };
   struct stat target {};
   if (::stat(report.c_str(), &target) == 0) {
+    if (S_ISREG(target.st_mode) && !LooksLikeAReport(report)) {
+      return Status::Fail("the report " + report +
+                          " is a file that holds no report; it is left as it is (choose another "
+                          "name, or remove it first)");
+    }
     for (const std::string& input : inputs) {
       struct stat in {};
       if (::stat(input.c_str(), &in) == 0 && in.st_dev == target.st_dev &&

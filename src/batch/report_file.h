@@ -10,7 +10,8 @@ namespace nb::batch {
 
 /// A usage error when the report would overwrite one of the files given (a photo, the list):
 /// the same file, also through another path or a link (same device and inode), or, for a
-/// report that does not exist yet, the same canonical folder and name.
+/// report that does not exist yet, the same canonical folder and name; or when it names an
+/// existing file that is neither empty nor a report (JSON lines).
 Status CheckReportPath(const std::string& report, const std::vector<std::string>& inputs);
 
 /// The report's lines. A write that fails stops the report for good: the failure is returned

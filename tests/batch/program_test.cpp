@@ -317,6 +317,9 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
       // FNV-1a of "a" is even: a.jpg is in shard 1 of 2, yet another shard's report must not
       // destroy it either.
       {{"--report", "a.jpg", "--shard", "2/2", "a.jpg", "b.jpg"}, "a photo of another shard"},
+      // `--report *.jpg`: the first photo became the report's name.
+      {{"--report", "a.jpg", "b.jpg"}, "an existing file that is not a report"},
+      {{"--report", "notes.txt", "b.jpg"}, "a text that is not a report"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -328,6 +331,7 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
     std::filesystem::create_symlink("../a.jpg", dir / "sub/link.jpg");
     std::filesystem::create_hard_link(dir / "a.jpg", dir / "hard.jsonl");
     test::WriteText(dir / "list.txt", "b.jpg\na.jpg\n");
+    test::WriteText(dir / "notes.txt", "\n  keep me {\n");
     const std::vector<uint8_t> photo = test::ReadBytes(dir / "a.jpg");
     const std::set<std::string> before = NamesIn(dir.path());
     std::vector<std::string> args{"paint", "--seed", "1", "-o", "out"};
@@ -338,6 +342,21 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
     EXPECT_EQ(test::ReadBytes(dir / "a.jpg"), photo);
     EXPECT_EQ(test::ReadBytes(dir / "list.txt").size(), 12u);
     EXPECT_EQ(NamesIn(dir.path()), before);  // no output folder, no report, no painting
+    EXPECT_EQ(test::ReadBytes(dir / "notes.txt").size(), 13u);
+  }
+  // An earlier report, or an empty file, is replaced.
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "a.jpg", 160, 120));
+  test::WriteText(dir / "old.jsonl", "\n{\"photo\":\"x.jpg\"}\n");
+  test::WriteText(dir / "empty.jsonl", "");
+  for (const char* report : {"old.jsonl", "empty.jsonl"}) {
+    SCOPED_TRACE(report);
+    const Outcome r =
+        RunProgram({"paint", "-q", "--seed", "1", "--report", report, "a.jpg"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<uint8_t> text = test::ReadBytes(dir / report);
+    ASSERT_EQ(test::ReadReport({text.begin(), text.end()}).size(), 1u);
+    EXPECT_EQ(test::ReadReport({text.begin(), text.end()})[0]["photo"].toString(), "a.jpg");
   }
 }
 
