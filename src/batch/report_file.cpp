@@ -51,17 +51,17 @@ Status CheckReportPath(const std::string& report, const std::vector<std::string>
   };
   struct stat target {};
   if (::stat(report.c_str(), &target) == 0) {
-    if (S_ISREG(target.st_mode) && !LooksLikeAReport(report)) {
-      return Status::Fail("the report " + report +
-                          " is a file that holds no report; it is left as it is (choose another "
-                          "name, or remove it first)");
-    }
     for (const std::string& input : inputs) {
       struct stat in {};
       if (::stat(input.c_str(), &in) == 0 && in.st_dev == target.st_dev &&
           in.st_ino == target.st_ino) {
         return refuse(input);
       }
+    }
+    if (S_ISREG(target.st_mode) && !LooksLikeAReport(report)) {
+      return Status::Fail("the report " + report +
+                          " is a file that holds no report; it is left as it is (choose another "
+                          "name, or remove it first)");
     }
     return {};
   }
