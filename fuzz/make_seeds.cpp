@@ -26,6 +26,7 @@
 #include "core/control_panel.h"
 #include "io/bmp_bytes.h"
 #include "io/four_ink_jpeg.h"
+#include "output/commands.h"
 
 namespace fs = std::filesystem;
 
@@ -453,11 +454,13 @@ std::string Entry(const std::string& word) {
 }
 
 std::string OptionWords() {
-  std::vector<std::string> words = {
-      "-o",     "--output",    "--format", "bmp",     "png", "--seed", "--report",
-      "-j",     "--jobs",      "-q",       "--quiet", "-h",  "--help", "--version",
-      "--auto", "--full-size", "--steps",  "--set",   "--",  "=",      ","};
-  for (const nb::batch::StepName& n : nb::batch::StepNames()) words.push_back(n.name);
+  std::vector<std::string> words = {"bmp", "png", "--", "=", ",", "/", "1/4"};
+  for (const nb::batch::OptionDef& d : nb::batch::OptionTable()) {
+    for (const char* name : {d.shortName, d.longName}) {
+      if (*name) words.push_back(name);
+    }
+  }
+  for (const nb::CommandDef& c : nb::Commands()) words.push_back(c.step);
   const nb::ControlPanel& p = nb::batch::Catalog();
   auto add = [&words](const nb::ControlInfo& info) {
     words.push_back(std::string(info.name) + "=");

@@ -19,7 +19,6 @@ namespace {
 using nb::batch::ParseResult;
 using nb::batch::Setting;
 using nb::batch::Step;
-using nb::batch::StepKind;
 
 std::vector<std::string> Arguments(std::string_view bytes) {
   std::vector<std::string> args;
@@ -106,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.action != ParseResult::Action::kRun) return 0;
 
   const nb::batch::Options& o = r.options;
-  NB_FUZZ_CHECK(!o.photos.empty());
+  NB_FUZZ_CHECK(!o.photos.empty() || o.filesFrom);
+  NB_FUZZ_CHECK(!o.filesFrom || !o.filesFrom->empty());
+  NB_FUZZ_CHECK(!o.nulSeparated || o.filesFrom);
+  // A shard is one of its count, and never without a seed.
+  NB_FUZZ_CHECK(!o.shard || (o.seed && 1 <= o.shard->index && o.shard->index <= o.shard->count));
   NB_FUZZ_CHECK(!o.steps.empty());
   NB_FUZZ_CHECK(o.jobs >= 0 && o.jobs <= nb::batch::kMaxJobs);
   NB_FUZZ_CHECK(!o.seed || *o.seed <= nb::batch::kMaxSeed);
@@ -130,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string list;
   for (const Step& step : o.steps) {
     list += (list.empty() ? "" : ",") + step.Text();
-    if (step.kind == StepKind::kSet) {
+    if (!step.command) {
       CheckSetting(step.setting);
       CheckApplied(step.setting);
     }
@@ -140,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NB_FUZZ_CHECK(nb::batch::ParseSteps(list, &again, &error));
   NB_FUZZ_CHECK(again.size() == o.steps.size());
   for (size_t i = 0; i < again.size(); ++i) {
-    NB_FUZZ_CHECK(again[i].kind == o.steps[i].kind);
+    NB_FUZZ_CHECK(again[i].command == o.steps[i].command);
     NB_FUZZ_CHECK(SameSetting(again[i].setting, o.steps[i].setting));
   }
   return 0;

@@ -1,4 +1,5 @@
-// `nubaros paint`: the options, the output folder and report, and the workers.
+// `nubaros paint`: set-up (options, photos, output folder, report), the workers, and the report
+// written in the order of the photos.
 #include "batch/batch.h"
 
 #include <unistd.h>
@@ -6,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,8 +19,11 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "batch/photo_list.h"
 #include "batch/progress.h"
+#include "batch/report_file.h"
 #include "batch/runner.h"
+#include "batch/text.h"
 
 namespace nb {
 
@@ -27,6 +33,18 @@ using namespace batch;
 
 constexpr char kProgram[] = "nubaros paint";
 constexpr auto kRedrawEvery = std::chrono::milliseconds(150);
+constexpr int kUsageError = 2;
+
+// A line of the program's own on standard error; names in it are shown escaped.
+void Say(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, TerminalText(line).c_str());
+}
+
+int UsageError(const std::string& line) {
+  Say(line);
+  std::fputs("Try 'nubaros paint --help'.\n", stderr);
+  return kUsageError;
+}
 
 uint64_t ClockSeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -49,24 +67,144 @@ std::vector<std::vector<size_t>> GroupByHead(const std::vector<std::string>& pho
   return groups;
 }
 
-std::string OneLine(std::string text) {
-  for (size_t i = 0; (i = text.find('\n', i)) != std::string::npos;) text.replace(i, 1, ": ");
-  return text;
+// The photos given: the arguments, then the list.
+Result<std::vector<std::string>> CollectPhotos(const Options& o) {
+  std::vector<std::string> photos = o.photos;
+  if (o.filesFrom) {
+    Result<std::vector<std::string>> listed = ReadPhotoList(*o.filesFrom, o.nulSeparated);
+    if (!listed) return listed.status();
+    photos.insert(photos.end(), std::make_move_iterator(listed->begin()),
+                  std::make_move_iterator(listed->end()));
+  }
+  return photos;
+}
+
+// Paints photos on worker threads; their reports come out in the order of the photos.
+class Painters {
+ public:
+  Painters(const Options& o, uint64_t seed, const std::vector<std::string>& photos,
+           ProgressBoard& board)
+      : o_(o),
+        seed_(seed),
+        photos_(photos),
+        board_(board),
+        groups_(GroupByHead(photos)),
+        results_(photos.size()) {
+    for (const Step& s : o.steps) stepTexts_.push_back(s.Text());
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers =
+        std::min(groups_.size(), o.jobs > 0 ? static_cast<size_t>(o.jobs) : cores);
+    for (size_t t = 0; t < workers; ++t) threads_.emplace_back([this] { Work(); });
+  }
+  Painters(const Painters&) = delete;
+  Painters& operator=(const Painters&) = delete;
+  ~Painters() {
+    for (std::thread& t : threads_) t.join();
+  }
+
+  /// The report of the next photo in order, waiting at most `wait` for it.
+  std::optional<PhotoReport> Next(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mu_);
+    if (!cv_.wait_for(lock, wait, [this] { return results_[next_].has_value(); })) return {};
+    std::optional<PhotoReport> r = std::move(results_[next_]);
+    results_[next_++].reset();
+    return r;
+  }
+
+ private:
+  void Work() {
+    while (true) {
+      size_t g;
+      {
+        std::lock_guard lock(mu_);
+        if (nextGroup_ == groups_.size()) return;
+        g = nextGroup_++;
+      }
+      for (size_t i : groups_[g]) {
+        PhotoReport r = PaintOne(photos_[i]);
+        std::lock_guard lock(mu_);
+        results_[i] = std::move(r);
+        cv_.notify_all();
+      }
+    }
+  }
+
+  PhotoReport PaintOne(const std::string& photo) {
+    const std::string name = std::filesystem::path(photo).filename().string();
+    const std::vector<std::string> names{photo, name, SaveHead(photo)};
+    const std::string shown = TerminalText(photo) + ": ";
+    const std::function<void(const std::string&)> print = [this, &names,
+                                                           &shown](const std::string& m) {
+      board_.Print(shown + MessageLine(m, names));
+    };
+    ProgressSlot* slot = board_.Begin(name, &stepTexts_);
+    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot);
+    board_.End(slot);
+    return r;
+  }
+
+  const Options& o_;
+  const uint64_t seed_;
+  const std::vector<std::string>& photos_;
+  ProgressBoard& board_;
+  const std::vector<std::vector<size_t>> groups_;
+  std::vector<std::string> stepTexts_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<std::optional<PhotoReport>> results_;
+  size_t nextGroup_ = 0, next_ = 0;
+  std::vector<std::thread> threads_;  // last: started once everything above is ready
+};
+
+// Writes each photo's report line as soon as it and those before it are done. Returns whether
+// every photo was painted as asked and the report was written whole.
+bool WriteReports(Painters& painters, size_t count, ReportFile* report, ProgressBoard& board) {
+  bool allOk = true;
+  for (size_t written = 0; written < count;) {
+    if (std::optional<PhotoReport> r = painters.Next(kRedrawEvery)) {
+      ++written;
+      allOk = allOk && r->ok;
+      if (!report) continue;
+      // Said even with -q: the user asked for the report and does not get it whole.
+      if (Status s = report->Write(ReportLine(*r)); !s) {
+        board.Print(std::string(kProgram) + ": " + TerminalText(s.reason()), true);
+      }
+      continue;
+    }
+    board.Draw();
+  }
+  board.Finish();
+  if (report) {
+    if (Status s = report->Close(); !s) Say(s.reason());
+    allOk = allOk && !report->failed();
+  }
+  return allOk;
 }
 
 int Run(const Options& o) {
+  Result<std::vector<std::string>> photos = CollectPhotos(o);
+  if (!photos) return UsageError(photos.status().reason());
+  if (o.reportPath) {
+    // Every photo given, those of other shards too: they are someone's photos all the same.
+    std::vector<std::string> inputs = *photos;
+    if (o.filesFrom) inputs.push_back(*o.filesFrom);
+    if (Status s = CheckReportPath(*o.reportPath, inputs); !s) return UsageError(s.reason());
+  }
+  if (o.shard) {
+    std::erase_if(*photos, [&o](const std::string& p) { return !InShard(p, *o.shard); });
+  }
+
   std::error_code ec;
   std::filesystem::create_directories(o.outputDir, ec);
   if (ec || !std::filesystem::is_directory(o.outputDir)) {
-    std::fprintf(stderr, "%s: cannot use the output folder %s: %s\n", kProgram, o.outputDir.c_str(),
-                 ec ? ec.message().c_str() : "not a folder");
+    Say("cannot use the output folder " + o.outputDir + ": " +
+        (ec ? SystemReason(ec.value()) : std::string("not a folder")));
     return 1;
   }
-  std::FILE* report = nullptr;
+  std::optional<ReportFile> report;
   if (o.reportPath) {
-    report = *o.reportPath == "-" ? stdout : std::fopen(o.reportPath->c_str(), "w");
-    if (!report) {
-      std::fprintf(stderr, "%s: cannot write the report %s\n", kProgram, o.reportPath->c_str());
+    if (Status s = report.emplace().Open(*o.reportPath); !s) {
+      Say(s.reason());
       return 1;
     }
   }
@@ -76,72 +214,17 @@ int Run(const Options& o) {
                  static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
   }
 
-  const size_t count = o.photos.size();
-  const std::vector<std::vector<size_t>> groups = GroupByHead(o.photos);
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t workers = std::min(groups.size(), o.jobs > 0 ? static_cast<size_t>(o.jobs) : cores);
-  std::vector<std::string> stepTexts;
-  for (const Step& s : o.steps) stepTexts.push_back(s.Text());
-
-  ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, count);
-  std::mutex mu;
-  std::condition_variable cv;
-  std::vector<std::optional<PhotoReport>> results(count);
-  size_t nextGroup = 0;
-
-  auto work = [&] {
-    while (true) {
-      size_t g;
-      {
-        std::lock_guard lock(mu);
-        if (nextGroup == groups.size()) return;
-        g = nextGroup++;
-      }
-      for (size_t i : groups[g]) {
-        const std::string& photo = o.photos[i];
-        const std::function<void(const std::string&)> print =
-            [&board, &photo](const std::string& m) { board.Print(photo + ": " + OneLine(m)); };
-        ProgressSlot* slot = board.Begin(std::filesystem::path(photo).filename(), &stepTexts);
-        PhotoReport r = PaintPhoto(o, seed, photo, print, slot);
-        board.End(slot);
-        std::lock_guard lock(mu);
-        results[i] = std::move(r);
-        cv.notify_all();
-      }
-    }
-  };
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < workers; ++t) threads.emplace_back(work);
-
-  // Report lines in the order of the photos, each as soon as it and those before it are done.
-  bool allOk = true;
-  for (size_t written = 0; written < count;) {
-    std::unique_lock lock(mu);
-    cv.wait_for(lock, kRedrawEvery, [&] { return results[written].has_value(); });
-    while (written < count && results[written]) {
-      const PhotoReport& r = *results[written];
-      allOk = allOk && r.ok;
-      if (report) {
-        const std::string line = ReportLine(r) + "\n";
-        if (std::fputs(line.c_str(), report) < 0 || std::fflush(report) != 0) allOk = false;
-      }
-      results[written++].reset();
-    }
-    lock.unlock();
-    board.Draw();
-  }
-  for (std::thread& t : threads) t.join();
-  board.Finish();
-  if (report && report != stdout && std::fclose(report) != 0) {
-    std::fprintf(stderr, "%s: cannot write the report %s\n", kProgram, o.reportPath->c_str());
-    allOk = false;
-  }
+  ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos->size());
+  Painters painters(o, seed, *photos, board);
+  const bool allOk = WriteReports(painters, photos->size(), report ? &*report : nullptr, board);
   return allOk ? 0 : 1;
 }
 
 }  // namespace
 
 int RunBatch(int argc, char** argv) {
+  // A report on a closed pipe must not end the painting: writes then fail with EPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
   const ParseResult parsed = ParseOptions(args);
   switch (parsed.action) {
@@ -152,8 +235,7 @@ int RunBatch(int argc, char** argv) {
       std::printf("nubaros %s\n", Version());
       return 0;
     case ParseResult::Action::kUsageError:
-      std::fprintf(stderr, "%s: %s\nTry 'nubaros paint --help'.\n", kProgram, parsed.error.c_str());
-      return 2;
+      return UsageError(parsed.error);
     case ParseResult::Action::kRun:
       break;
   }

@@ -1,8 +1,10 @@
 #include "batch/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/control_panel.h"
+#include "output/commands.h"
 
 #ifndef NB_VERSION
 #define NB_VERSION "0.1.0"
@@ -52,7 +54,7 @@ std::string ControlNames() {
 
 std::string StepList() {
   std::string s;
-  for (const StepName& n : StepNames()) s += std::string(n.name) + ", ";
+  for (const CommandDef& c : Commands()) s += std::string(c.step) + ", ";
   return s + "or NAME=VALUE";
 }
 
@@ -63,26 +65,7 @@ const ControlPanel& Catalog() {
   return panel;
 }
 
-const std::vector<StepName>& StepNames() {
-  static const std::vector<StepName> names{
-      {StepKind::kLine, "line", "Command2", "線描"},
-      {StepKind::kSurface, "surface", "Command3", "面描"},
-      {StepKind::kAuto, "auto", "Command4", "お ま か せ"},
-      {StepKind::kSaturation, "saturation", "Command8", "彩度調節　％"},
-      {StepKind::kBlend, "blend", "Command5", "元写真合成"},
-      {StepKind::kSave, "save", "Command6", "512x384 保存"},
-      {StepKind::kFull, "full", "Command9", "1024x768 保存"},
-  };
-  return names;
-}
-
-std::string Step::Text() const {
-  if (kind == StepKind::kSet) return setting.Text();
-  for (const StepName& n : StepNames()) {
-    if (n.kind == kind) return n.name;
-  }
-  return "?";
-}
+std::string Step::Text() const { return command ? command->step : setting.Text(); }
 
 const char* Version() { return NB_VERSION; }
 
@@ -119,18 +102,9 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
     const size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
     Step step;
-    bool known = false;
-    for (const StepName& n : StepNames()) {
-      if (item == n.name) {
-        step.kind = n.kind;
-        known = true;
-      }
-    }
-    if (!known && item.find('=') != std::string_view::npos) {
-      step.kind = StepKind::kSet;
-      if (!ParseSetting(item, &step.setting, error)) return false;
-      known = true;
-    }
+    step.command = FindStep(item);
+    const bool known = step.command || item.find('=') != std::string_view::npos;
+    if (!step.command && known && !ParseSetting(item, &step.setting, error)) return false;
     if (!known) {
       *error = (item.empty() ? std::string("an empty step") : "unknown step " + Quoted(item)) +
                "; steps are " + StepList();
@@ -155,21 +129,210 @@ void ApplySetting(ControlPanel& panel, const Setting& setting) {
   }
 }
 
+struct ParseState {
+  explicit ParseState(Options& o) : options(o) {}
+  Options& options;
+  ParseResult::Action action = ParseResult::Action::kRun;
+  bool autoSteps = false, fullSize = false, listGiven = false;
+  std::vector<Step> list;
+};
+
+namespace {
+
+Status Whole(const std::string& v, int64_t min, int64_t max, const char* option, int64_t* out) {
+  if (ParseWhole(v, out) && *out >= min && *out <= max) return {};
+  return Status::Fail(std::string(option) + " takes a whole number from " + std::to_string(min) +
+                      " to " + std::to_string(max));
+}
+
+Status ParseShard(const std::string& v, Shard* shard) {
+  const size_t slash = v.find('/');
+  uint64_t k = 0, n = 0;
+  if (slash == std::string::npos || !ParseUnsigned(std::string_view(v).substr(0, slash), &k) ||
+      !ParseUnsigned(std::string_view(v).substr(slash + 1), &n) || k < 1 || k > n) {
+    return Status::Fail("--shard takes K/N, whole numbers with 1 <= K <= N, such as 2/4");
+  }
+  *shard = {k, n};
+  return {};
+}
+
+std::string StepsHelp() {
+  std::string h = "comma-separated steps, run in order:";
+  for (const CommandDef& c : Commands()) {
+    std::string line = std::string("  ") + c.step;
+    line.resize(std::max<size_t>(line.size() + 1, 14), ' ');  // the step names' column
+    line += c.button;
+    line.resize(std::max<size_t>(line.size() + 1, 24), ' ');
+    h += "\n" + line + c.caption;
+  }
+  return h + "\n  NAME=VALUE  sets a control before the next step";
+}
+
+std::vector<OptionDef> MakeOptionTable() {
+  using S = ParseState;
+  using V = const std::string&;
+  return {
+      {"Photos", "", "--files-from", "FILE",
+       "more photos, listed in FILE (- for standard input) one per line; empty lines are "
+       "skipped and a CR before the line end is dropped; painted and reported after the "
+       "photos given as arguments, in the list's order",
+       [](S& p, V v) {
+         if (v.empty()) return Status::Fail("--files-from needs a file name or -");
+         p.options.filesFrom = v;
+         return Status();
+       }},
+      {"Photos", "-0", "", "",
+       "the --files-from list's names end in a NUL byte instead of a line end",
+       [](S& p, V) {
+         p.options.nulSeparated = true;
+         return Status();
+       }},
+      {"Photos", "", "--shard", "K/N",
+       "paint only the photos of shard K of N (1 <= K <= N; needs --seed): those whose "
+       "saved name's head (the file name up to its first '.') has a 64-bit FNV-1a hash "
+       "whose remainder by N is K - 1",
+       [](S& p, V v) {
+         Shard shard;
+         Status s = ParseShard(v, &shard);
+         if (s) p.options.shard = shard;
+         return s;
+       }},
+      {"Steps (default: line,surface,save)", "", "--auto", "", "auto,save",
+       [](S& p, V) {
+         p.autoSteps = true;
+         return Status();
+       }},
+      {"Steps (default: line,surface,save)", "", "--full-size", "", "the last save becomes full",
+       [](S& p, V) {
+         p.fullSize = true;
+         return Status();
+       }},
+      {"Steps (default: line,surface,save)", "", "--steps", "LIST", StepsHelp(),
+       [](S& p, V v) {
+         std::string error;
+         if (!ParseSteps(v, &p.list, &error)) return Status::Fail(error);
+         p.listGiven = true;
+         return Status();
+       }},
+      {"Steps (default: line,surface,save)", "", "--set", "NAME=VALUE",
+       "sets a control after the photo is chosen, before the first step (repeatable)",
+       [](S& p, V v) {
+         Setting set;
+         std::string error;
+         if (!ParseSetting(v, &set, &error)) return Status::Fail(error);
+         p.options.settings.push_back(std::move(set));
+         return Status();
+       }},
+      {"Output", "-o", "--output", "DIR",
+       "output folder (default: the current folder; created when missing)",
+       [](S& p, V v) {
+         if (v.empty()) return Status::Fail("--output needs a folder");
+         p.options.outputDir = v;
+         return Status();
+       }},
+      {"Output", "", "--format", "bmp|png",
+       "file format (default bmp); PNG files end in .png and carry the settings, steps "
+       "and seed as text entries",
+       [](S& p, V v) {
+         if (v != "bmp" && v != "png") return Status::Fail("--format takes bmp or png");
+         p.options.format = v == "png" ? Format::kPng : Format::kBmp;
+         return Status();
+       }},
+      {"Output", "", "--report", "FILE",
+       "one JSON object per photo and line; - for standard output",
+       [](S& p, V v) {
+         if (v.empty()) return Status::Fail("--report needs a file name or -");
+         p.options.reportPath = v;
+         return Status();
+       }},
+      {"Output", "", "--seed", "N",
+       "seed of the random strokes, 0 to " + std::to_string(kMaxSeed) +
+           " (default: from the clock, shown in the report); the same photo, settings, steps "
+           "and seed give identical files",
+       [](S& p, V v) {
+         uint64_t seed = 0;
+         if (!ParseUnsigned(v, &seed) || seed > kMaxSeed) {
+           return Status::Fail("--seed takes a whole number from 0 to " + std::to_string(kMaxSeed));
+         }
+         p.options.seed = seed;
+         return Status();
+       }},
+      {"Output", "-j", "--jobs", "N",
+       "photos painted at once, 1 to " + std::to_string(kMaxJobs) + " (default: one per core)",
+       [](S& p, V v) {
+         int64_t jobs = 0;
+         Status s = Whole(v, 1, kMaxJobs, "--jobs", &jobs);
+         if (s) p.options.jobs = static_cast<int>(jobs);
+         return s;
+       }},
+      {"Output", "-q", "--quiet", "", "no messages and no progress on standard error",
+       [](S& p, V) {
+         p.options.quiet = true;
+         return Status();
+       }},
+      {"Output", "-h", "--help", "", "this text",
+       [](S& p, V) {
+         p.action = ParseResult::Action::kHelp;
+         return Status();
+       }},
+      {"Output", "", "--version", "", "the version",
+       [](S& p, V) {
+         p.action = ParseResult::Action::kVersion;
+         return Status();
+       }},
+  };
+}
+
+const OptionDef* FindOption(const std::string& name) {
+  for (const OptionDef& d : OptionTable()) {
+    if (name == d.shortName || name == d.longName) return &d;
+  }
+  return nullptr;
+}
+
+// The step list once every option is read.
+Status FinishSteps(ParseState& p) {
+  if (p.autoSteps && p.listGiven) return Status::Fail("--auto and --steps cannot be combined");
+  std::vector<Step>& list = p.list;
+  if (!p.listGiven) {
+    const std::vector<CommandId> ids =
+        p.autoSteps
+            ? std::vector<CommandId>{CommandId::kAuto, CommandId::kSave}
+            : std::vector<CommandId>{CommandId::kLine, CommandId::kSurface, CommandId::kSave};
+    for (CommandId id : ids) list.push_back({&CommandOf(id), {}});
+  }
+  if (p.fullSize) {
+    auto last = list.end();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->command && it->command->id == CommandId::kSave) last = it;
+    }
+    if (last == list.end()) return Status::Fail("--full-size needs a save step to replace");
+    last->command = &CommandOf(CommandId::kFull);
+  }
+  p.options.steps = std::move(list);
+  return {};
+}
+
+}  // namespace
+
+const std::vector<OptionDef>& OptionTable() {
+  static const std::vector<OptionDef> table = MakeOptionTable();
+  return table;
+}
+
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
-  Options& o = r.options;
+  ParseState p(r.options);
   auto fail = [&r](std::string message) {
     r.action = ParseResult::Action::kUsageError;
     r.error = std::move(message);
     return r;
   };
-  bool autoSteps = false, fullSize = false, listGiven = false, onlyPhotos = false;
-  std::vector<Step> list;
-
+  bool onlyPhotos = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (onlyPhotos || arg.size() < 2 || arg[0] != '-') {
-      o.photos.push_back(arg);
+      r.options.photos.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -189,86 +352,29 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       name = arg.substr(0, 2);
       attached = arg.substr(2);
     }
-    auto value = [&](std::string* out) {
-      if (attached) {
-        *out = *attached;
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      *out = args[++i];
-      return true;
-    };
-    auto flag = [&attached] { return !attached.has_value(); };
-
-    std::string v;
-    if ((name == "-h" || name == "--help") && flag()) {
-      r.action = ParseResult::Action::kHelp;
+    const OptionDef* def = FindOption(name);
+    const bool takesValue = def && *def->arg;
+    if (!def || (attached && !takesValue)) return fail("unknown option " + Quoted(arg));
+    std::string value;
+    if (attached) {
+      value = *attached;
+    } else if (takesValue) {
+      if (i + 1 >= args.size()) return fail("option " + name + " needs a value");
+      value = args[++i];
+    }
+    if (Status s = def->apply(p, value); !s) return fail(s.reason());
+    if (p.action != ParseResult::Action::kRun) {
+      r.action = p.action;
       return r;
-    } else if (name == "--version" && flag()) {
-      r.action = ParseResult::Action::kVersion;
-      return r;
-    } else if (name == "--auto" && flag()) {
-      autoSteps = true;
-    } else if (name == "--full-size" && flag()) {
-      fullSize = true;
-    } else if ((name == "-q" || name == "--quiet") && flag()) {
-      o.quiet = true;
-    } else if (name == "--steps" || name == "--set" || name == "--seed" || name == "-o" ||
-               name == "--output" || name == "--format" || name == "--report" || name == "-j" ||
-               name == "--jobs") {
-      if (!value(&v)) return fail("option " + name + " needs a value");
-      if (name == "--steps") {
-        std::string error;
-        if (!ParseSteps(v, &list, &error)) return fail(error);
-        listGiven = true;
-      } else if (name == "--set") {
-        Setting s;
-        std::string error;
-        if (!ParseSetting(v, &s, &error)) return fail(error);
-        o.settings.push_back(std::move(s));
-      } else if (name == "--seed") {
-        uint64_t seed = 0;
-        if (!ParseUnsigned(v, &seed) || seed > kMaxSeed) {
-          return fail("--seed takes a whole number from 0 to " + std::to_string(kMaxSeed));
-        }
-        o.seed = seed;
-      } else if (name == "-o" || name == "--output") {
-        if (v.empty()) return fail(name + " needs a folder");
-        o.outputDir = v;
-      } else if (name == "--format") {
-        if (v != "bmp" && v != "png") return fail("--format takes bmp or png");
-        o.format = v == "png" ? Format::kPng : Format::kBmp;
-      } else if (name == "--report") {
-        if (v.empty()) return fail("--report needs a file name or -");
-        o.reportPath = v;
-      } else {
-        int64_t jobs = 0;
-        if (!ParseWhole(v, &jobs) || jobs < 1 || jobs > kMaxJobs) {
-          return fail(name + " takes a whole number from 1 to " + std::to_string(kMaxJobs));
-        }
-        o.jobs = static_cast<int>(jobs);
-      }
-    } else {
-      return fail("unknown option " + Quoted(arg));
     }
   }
-
-  if (autoSteps && listGiven) return fail("--auto and --steps cannot be combined");
-  if (!listGiven) {
-    list = autoSteps ? std::vector<Step>{{StepKind::kAuto, {}}, {StepKind::kSave, {}}}
-                     : std::vector<Step>{
-                           {StepKind::kLine, {}}, {StepKind::kSurface, {}}, {StepKind::kSave, {}}};
+  if (Status s = FinishSteps(p); !s) return fail(s.reason());
+  const Options& o = r.options;
+  if (o.nulSeparated && !o.filesFrom) return fail("-0 needs --files-from");
+  if (o.shard && !o.seed) {
+    return fail("--shard needs --seed: every shard must paint with the same seed");
   }
-  if (fullSize) {
-    auto last = list.end();
-    for (auto it = list.begin(); it != list.end(); ++it) {
-      if (it->kind == StepKind::kSave) last = it;
-    }
-    if (last == list.end()) return fail("--full-size needs a save step to replace");
-    last->kind = StepKind::kFull;
-  }
-  o.steps = std::move(list);
-  if (o.photos.empty()) return fail("no photo given");
+  if (o.photos.empty() && !o.filesFrom) return fail("no photo given");
   return r;
 }
 

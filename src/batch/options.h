@@ -7,23 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
+
 namespace nb {
 class ControlPanel;
-}
+struct CommandDef;
+}  // namespace nb
 
 namespace nb::batch {
-
-/// A button of the window that a step presses, or a setting between two steps.
-enum class StepKind { kLine, kSurface, kAuto, kSaturation, kBlend, kSave, kFull, kSet };
-
-/// The steps that press a button, as the command line names them.
-struct StepName {
-  StepKind kind;
-  const char* name;     // on the command line
-  const char* button;   // the window's control
-  const char* caption;  // the button's caption
-};
-const std::vector<StepName>& StepNames();
 
 /// NAME=VALUE for a slider, a box or a list, checked against the table of controls.
 struct Setting {
@@ -32,9 +23,10 @@ struct Setting {
   std::string Text() const { return name + "=" + value; }
 };
 
+/// A button pressed, or a setting between two steps.
 struct Step {
-  StepKind kind = StepKind::kLine;
-  Setting setting;  // for kSet only
+  const CommandDef* command = nullptr;  // nullptr: a setting
+  Setting setting;                      // when command is nullptr
   std::string Text() const;
 };
 
@@ -44,8 +36,17 @@ enum class Format { kBmp, kPng };
 inline constexpr uint64_t kMaxSeed = (uint64_t{1} << 53) - 1;
 inline constexpr int kMaxJobs = 256;
 
+/// This run paints shard K of N: the photos whose ShardOf(SaveHead) is K - 1.
+struct Shard {
+  uint64_t index = 1;  // K, 1 to count
+  uint64_t count = 1;  // N
+};
+
 struct Options {
-  std::vector<std::string> photos;
+  std::vector<std::string> photos;       // given as arguments
+  std::optional<std::string> filesFrom;  // a file listing more photos; "-" for standard input
+  bool nulSeparated = false;             // the list's names end in NUL, not in a line end
+  std::optional<Shard> shard;
   std::vector<Step> steps;
   std::vector<Setting> settings;  // --set, applied after the choice
   std::optional<uint64_t> seed;   // empty: from the clock
@@ -63,8 +64,24 @@ struct ParseResult {
   std::string error;  // for kUsageError: one line naming what is allowed
 };
 
-/// Parses the arguments after "paint".
+/// Parses the arguments after "paint". Reads no file: --files-from is only named here.
 ParseResult ParseOptions(const std::vector<std::string>& args);
+
+struct ParseState;
+
+/// One option: the parser and --help are both made from the table of them.
+struct OptionDef {
+  const char* group;      // the heading it is listed under in --help
+  const char* shortName;  // "-o", or ""
+  const char* longName;   // "--output", or ""
+  const char* arg;        // the value's name in --help; "" for a flag
+  std::string help;       // its lines in --help
+  /// Takes the value (empty for a flag); a failure's reason is the usage error.
+  Status (*apply)(ParseState& state, const std::string& value);
+};
+
+/// Every option of `nubaros paint`, in the order of --help.
+const std::vector<OptionDef>& OptionTable();
 
 /// Parses a comma-separated step list. Returns false with a reason for an unknown step, an
 /// empty item or a bad setting.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "batch/text.h"
+
 namespace nb::batch {
 
 namespace {
@@ -55,7 +57,7 @@ ProgressSlot* ProgressBoard::Begin(const std::string& photo,
                                    const std::vector<std::string>* steps) {
   std::lock_guard lock(mu_);
   ProgressSlot& slot = running_.emplace_back();
-  slot.photo = photo;
+  slot.photo = TerminalText(photo);
   slot.steps = steps;
   return &slot;
 }
@@ -72,8 +74,8 @@ void ProgressBoard::ClearLocked() {
   shown_ = false;
 }
 
-void ProgressBoard::Print(const std::string& line) {
-  if (quiet_) return;
+void ProgressBoard::Print(const std::string& line, bool evenWhenQuiet) {
+  if (quiet_ && !evenWhenQuiet) return;
   std::lock_guard lock(mu_);
   ClearLocked();
   std::fputs((line + "\n").c_str(), out_);

@@ -29,10 +29,12 @@ class ProgressBoard {
   ProgressBoard(const ProgressBoard&) = delete;
   ProgressBoard& operator=(const ProgressBoard&) = delete;
 
+  /// A photo starts; its name is shown with control characters escaped.
   ProgressSlot* Begin(const std::string& photo, const std::vector<std::string>* steps);
   void End(ProgressSlot* slot);
-  /// Prints a line (the progress line is cleared first and drawn again later).
-  void Print(const std::string& line);
+  /// Prints a line as it is (the progress line is cleared first and drawn again later);
+  /// with quiet, only when evenWhenQuiet.
+  void Print(const std::string& line, bool evenWhenQuiet = false);
   /// Draws the progress line.
   void Draw();
   /// Clears the progress line for good.

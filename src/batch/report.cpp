@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "batch/text.h"
 #include "core/session.h"
 
 namespace nb::batch {
@@ -10,31 +11,6 @@ namespace nb::batch {
 namespace {
 
 constexpr int kFullPadWidth = 1028;
-
-// Length of the UTF-8 sequence at s[i], or 0 when it is not a valid one.
-size_t Utf8Length(std::string_view s, size_t i) {
-  const auto byte = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = byte(i);
-  size_t n = 0;
-  uint32_t cp = 0, min = 0;
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0)
-    n = 2, cp = c & 0x1F, min = 0x80;
-  else if ((c & 0xF0) == 0xE0)
-    n = 3, cp = c & 0x0F, min = 0x800;
-  else if ((c & 0xF8) == 0xF0)
-    n = 4, cp = c & 0x07, min = 0x10000;
-  else
-    return 0;
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and values past Unicode are not UTF-8.
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 void Key(std::string& out, const char* key) {
   if (out.back() != '{') out += ',';
@@ -54,12 +30,17 @@ void StringArray(std::string& out, const std::vector<std::string>& items) {
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
   out += '"';
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const size_t n = Utf8Length(text, i);
     if (n == 0) {
-      out += "\xEF\xBF\xBD";
+      // The surrogate escape: a reader that turns it back into the byte (Python's
+      // os.fsencode) gets the file's real name.
+      out += "\\udc";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
       ++i;
       continue;
     }
@@ -75,7 +56,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
     } else if (c == '\r') {
       out += "\\r";
     } else if (c < 0x20) {
-      static const char kHex[] = "0123456789abcdef";
       out += "\\u00";
       out += kHex[c >> 4];
       out += kHex[c & 15];

@@ -55,7 +55,8 @@ std::string ReportLine(const PhotoReport& report);
 /// The controls as one JSON object, by control name.
 std::string ControlsJson(const std::vector<ControlValue>& controls);
 
-/// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
+/// A JSON string literal. A byte that is not part of valid UTF-8 becomes \udcXX (XX its value),
+/// the surrogate escape, so file names that are not UTF-8 keep their bytes.
 void AppendJsonString(std::string& out, std::string_view text);
 /// The shortest text that reads back as the same double; null for NaN and infinities.
 void AppendJsonNumber(std::string& out, double value);

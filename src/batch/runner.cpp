@@ -6,19 +6,14 @@
 #include <memory>
 #include <system_error>
 
-#include "adjust/blend.h"
-#include "adjust/saturation.h"
-#include "auto/auto_painting.h"
 #include "batch/png_file.h"
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
 #include "core/startup.h"
 #include "io/picture_file.h"
-#include "line/line_drawing.h"
-#include "output/full_size.h"
+#include "output/commands.h"
 #include "output/save.h"
-#include "surface/surface_painting.h"
 
 namespace nb::batch {
 
@@ -112,20 +107,18 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
-    svc.BeginStep(static_cast<int>(i), step.kind == StepKind::kSurface ||
-                                           step.kind == StepKind::kAuto ||
-                                           step.kind == StepKind::kFull);
-    if (step.kind == StepKind::kSet) {
+    svc.BeginStep(static_cast<int>(i), step.command && step.command->paintsStrokes);
+    if (!step.command) {
       ApplySetting(s.panel, step.setting);
       continue;
     }
     const size_t messages = svc.messages.size();
     const double count = s.st.SaveCount;
-    PressButton(s, step.kind);
+    step.command->click(s);
     // The commands show a message only when a check refused them or a file could not be saved.
     if (svc.messages.size() != messages) r->ok = false;
     if (s.st.SaveCount == count) continue;  // nothing written
-    const char* prefix = step.kind == StepKind::kFull ? "NB1" : "NB5";
+    const char* prefix = step.command->id == CommandId::kFull ? "NB1" : "NB5";
     fs::path saved = SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount));
     if (o.format == Format::kPng) {
       fs::path png;
@@ -140,34 +133,6 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
 }
 
 }  // namespace
-
-void PressButton(Session& s, StepKind kind) {
-  switch (kind) {
-    case StepKind::kLine:
-      Command2Click(s);
-      break;
-    case StepKind::kSurface:
-      Command3Click(s);
-      break;
-    case StepKind::kAuto:
-      Command4Click(s);
-      break;
-    case StepKind::kSaturation:
-      Command8Click(s);
-      break;
-    case StepKind::kBlend:
-      Command5Click(s);
-      break;
-    case StepKind::kSave:
-      Command6Click(s);
-      break;
-    case StepKind::kFull:
-      Command9Click(s);
-      break;
-    case StepKind::kSet:
-      break;
-  }
-}
 
 std::string SaveHead(const std::string& photo) {
   const std::string name = fs::path(photo).filename().string();

@@ -16,9 +16,6 @@ namespace nb::batch {
 
 struct ProgressSlot;
 
-/// The click of the button a step presses (not for kSet).
-void PressButton(Session& s, StepKind kind);
-
 /// Paints one photo: a session at the start-up state whose saves go to the output folder, the
 /// photo chosen as in the file list, --set, then the steps. Every message is passed to
 /// onMessage as it is shown. Never throws; a failure shows in the report.

@@ -1,5 +1,7 @@
 // The text of `nubaros paint --help`, with the controls and ranges taken from their table.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "batch/options.h"
 #include "core/control_panel.h"
@@ -36,6 +38,46 @@ std::string Wrapped(const std::vector<std::string>& items, const std::string& in
   return text + line + "\n";
 }
 
+// The options of one group, each with its help beside it, wrapped to 80 columns; a help line
+// that starts with blanks is a table row and stays as it is.
+std::string OptionLines(const std::string& group) {
+  constexpr size_t kHelpColumn = 23;
+  const std::string indent(kHelpColumn, ' ');
+  std::string t;
+  for (const OptionDef& d : OptionTable()) {
+    if (group != d.group) continue;
+    std::string left = "  ";
+    left += d.shortName;
+    if (*d.shortName && *d.longName) left += ", ";
+    left += d.longName;
+    if (*d.arg) left += std::string(" ") + d.arg;
+    std::string lines;
+    for (size_t start = 0; start <= d.help.size();) {
+      const size_t end = std::min(d.help.find('\n', start), d.help.size());
+      const std::string line = d.help.substr(start, end - start);
+      start = end + 1;
+      if (line.rfind("  ", 0) == 0) {
+        lines += indent + line + "\n";
+        continue;
+      }
+      std::vector<std::string> words;
+      for (size_t w = 0; w < line.size();) {
+        const size_t blank = std::min(line.find(' ', w), line.size());
+        if (blank > w) words.push_back(line.substr(w, blank - w));
+        w = blank + 1;
+      }
+      lines += Wrapped(words, indent);
+    }
+    // The first line goes beside the option when there is room.
+    if (left.size() + 1 < kHelpColumn)
+      lines.replace(0, left.size(), left);
+    else
+      lines.insert(0, left + "\n");
+    t += lines;
+  }
+  return t;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -46,39 +88,19 @@ std::string UsageText() {
       "and the buttons were pressed, each photo in a fresh session. The paintings are saved\n"
       "into the output folder under the window's names: NB5NAME N.BMP at 512x384 and\n"
       "NB1NAME N.BMP at 1024x768, NAME being the photo's file name up to its first '.' and\n"
-      "N the next number not taken yet.\n"
-      "\n"
-      "Steps (default: line,surface,save):\n"
-      "  --auto               auto,save\n"
-      "  --full-size          the last save becomes full\n"
-      "  --steps LIST         comma-separated steps, run in order:\n";
-  for (const StepName& n : StepNames()) {
-    t += "      " + Padded(n.name, 15) + Padded(n.button, 10) + n.caption + "\n";
+      "N the next number not taken yet.\n";
+  std::vector<std::string> groups;
+  for (const OptionDef& d : OptionTable()) {
+    if (std::find(groups.begin(), groups.end(), d.group) == groups.end()) groups.push_back(d.group);
   }
-  t += "      NAME=VALUE     sets a control before the next step\n"
-       "  --set NAME=VALUE     sets a control after the photo is chosen, before the first\n"
-       "                       step (repeatable)\n"
-       "  A step refused by its check shows its message, changes nothing, and the next step\n"
-       "  runs.\n"
-       "\n"
-       "Output:\n"
-       "  -o, --output DIR     output folder (default: the current folder; created when\n"
-       "                       missing)\n"
-       "  --format bmp|png     file format (default bmp); PNG files end in .png and carry the\n"
-       "                       settings, steps and seed as text entries\n"
-       "  --report FILE        one JSON object per photo and line; - for standard output\n"
-       "  --seed N             seed of the random strokes, 0 to " +
-       std::to_string(kMaxSeed) +
-       "\n"
-       "                       (default: from the clock, shown in the report); the same\n"
-       "                       photo, settings, steps and seed give identical files\n"
-       "  -j, --jobs N         photos painted at once, 1 to " +
-       std::to_string(kMaxJobs) +
-       " (default: one per core)\n"
-       "  -q, --quiet          no messages and no progress on standard error\n"
-       "  -h, --help           this text\n"
-       "  --version            the version\n"
-       "\n"
+  for (const std::string& g : groups) {
+    t += "\n" + g + ":\n" + OptionLines(g);
+    if (g.rfind("Steps", 0) == 0) {
+      t += "  A step refused by its check shows its message, changes nothing, and the next step\n"
+           "  runs.\n";
+    }
+  }
+  t += "\n"
        "Controls (NAME in --set and --steps):\n"
        "  sliders: the slider moves and its box follows, as in the window\n";
   const ControlPanel& p = Catalog();
@@ -109,10 +131,11 @@ std::string UsageText() {
        "  Combo1, ...).\n"
        "\n"
        "Progress shows on standard error when it is a terminal; messages are printed there as\n"
-       "PHOTO: MESSAGE.\n"
+       "PHOTO: MESSAGE, control characters in names shown as \\xHH.\n"
        "\n"
        "Exit status: 0 every photo painted and saved; 1 a photo could not be read or saved,\n"
-       "or a step was refused by its check; 2 a usage error.\n";
+       "a step was refused by its check, or the report could not be written whole; 2 a\n"
+       "usage error (then nothing is written).\n";
   return t;
 }
 

@@ -1,12 +1,6 @@
 #include "ui/layout.h"
 
-#include "adjust/blend.h"
-#include "adjust/saturation.h"
-#include "auto/auto_painting.h"
-#include "line/line_drawing.h"
-#include "output/full_size.h"
-#include "output/save.h"
-#include "surface/surface_painting.h"
+#include "output/commands.h"
 
 namespace nb::ui {
 
@@ -41,52 +35,22 @@ constexpr CaptionDef kCaptions[] = {
     {"Text26", "青", {3600, 8760, 375, 330}, 0x00C0C0, false},
 };
 
+// A button that runs a command: its name, caption and click from the table of commands.
+constexpr ButtonDef CommandButton(CommandId id, TwipsRect place, bool bold, int backRGB) {
+  const CommandDef& c = CommandOf(id);
+  return {c.button, c.caption, place, bold, backRGB, ButtonAction::Command, c.click};
+}
+
 constexpr ButtonDef kButtons[] = {
-    {"Command6",
-     "512x384 保存",
-     {11640, 480, 1695, 370},
-     false,
-     -1,
-     ButtonAction::Command,
-     &Command6Click},
-    {"Command9",
-     "1024x768 保存",
-     {13440, 480, 1695, 370},
-     false,
-     -1,
-     ButtonAction::Command,
-     &Command9Click},
+    CommandButton(CommandId::kSave, {11640, 480, 1695, 370}, false, -1),
+    CommandButton(CommandId::kFull, {13440, 480, 1695, 370}, false, -1),
     {"Command7", "取　説", {11640, 2160, 1695, 340}, false, -1, ButtonAction::Manual, nullptr},
     {"Command1", "終　了", {13440, 2160, 1695, 340}, false, 0xFFFFFF, ButtonAction::Quit, nullptr},
-    {"Command4",
-     "お ま か せ",
-     {120, 2760, 6855, 375},
-     true,
-     -1,
-     ButtonAction::Command,
-     &Command4Click},
-    {"Command2",
-     "線描",
-     {240, 4440, 735, 375},
-     true,
-     0x00C0C0,
-     ButtonAction::Command,
-     &Command2Click},
-    {"Command3", "面描", {240, 7800, 735, 375}, true, -1, ButtonAction::Command, &Command3Click},
-    {"Command8",
-     "彩度調節　％",
-     {1200, 6480, 1455, 330},
-     false,
-     -1,
-     ButtonAction::Command,
-     &Command8Click},
-    {"Command5",
-     "元写真合成",
-     {1200, 9240, 1455, 330},
-     false,
-     -1,
-     ButtonAction::Command,
-     &Command5Click},
+    CommandButton(CommandId::kAuto, {120, 2760, 6855, 375}, true, -1),
+    CommandButton(CommandId::kLine, {240, 4440, 735, 375}, true, 0x00C0C0),
+    CommandButton(CommandId::kSurface, {240, 7800, 735, 375}, true, -1),
+    CommandButton(CommandId::kSaturation, {1200, 6480, 1455, 330}, false, -1),
+    CommandButton(CommandId::kBlend, {1200, 9240, 1455, 330}, false, -1),
 };
 
 constexpr LineDef kLines[] = {

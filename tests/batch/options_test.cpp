@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "core/control_panel.h"
+#include "output/commands.h"
 #include "test_support.h"
 
 namespace nb::batch {
@@ -81,6 +86,59 @@ TEST(BatchOptions, DefaultsAndPhotosThatLookLikeOptions) {
   EXPECT_TRUE(o.settings.empty());
 }
 
+TEST(BatchOptions, PhotosFromAListAndShards) {
+  const struct {
+    Args args;
+    std::vector<std::string> photos;
+    std::optional<std::string> list;
+    bool nul;
+    std::optional<std::pair<uint64_t, uint64_t>> shard;
+  } cases[] = {
+      {{"--files-from", "list.txt"}, {}, "list.txt", false, {}},
+      {{"--files-from=-", "-0"}, {}, "-", true, {}},
+      {{"a.jpg", "--files-from", "l", "b.jpg"}, {"a.jpg", "b.jpg"}, "l", false, {}},
+      {{"--files-from", "a", "--files-from", "b"}, {}, "b", false, {}},
+      {{"--seed", "1", "--shard", "1/1", "a.jpg"}, {"a.jpg"}, {}, false, {{1, 1}}},
+      {{"--seed=1", "--shard=3/4", "a.jpg"}, {"a.jpg"}, {}, false, {{3, 4}}},
+      {{"--shard", "4/4", "--seed", "0", "a.jpg"}, {"a.jpg"}, {}, false, {{4, 4}}},
+      {{"--seed", "1", "--shard", "18446744073709551615/18446744073709551615", "a.jpg"},
+       {"a.jpg"},
+       {},
+       false,
+       {{UINT64_MAX, UINT64_MAX}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ParseResult r = ParseOptions(c.args);
+    ASSERT_EQ(r.action, ParseResult::Action::kRun) << r.error;
+    const Options& o = r.options;
+    EXPECT_EQ(o.photos, c.photos);
+    EXPECT_EQ(o.filesFrom, c.list);
+    EXPECT_EQ(o.nulSeparated, c.nul);
+    ASSERT_EQ(o.shard.has_value(), c.shard.has_value());
+    if (c.shard) {
+      EXPECT_EQ(o.shard->index, c.shard->first);
+      EXPECT_EQ(o.shard->count, c.shard->second);
+    }
+  }
+}
+
+TEST(BatchOptions, HelpListsEveryOptionOfTheTableWithItsValue) {
+  const std::string help = UsageText();
+  for (const OptionDef& d : OptionTable()) {
+    const std::string name = *d.longName ? d.longName : d.shortName;
+    SCOPED_TRACE(name);
+    std::string shown = std::string(*d.shortName && *d.longName ? ", " : "") + name;
+    if (*d.arg) shown += std::string(" ") + d.arg;
+    EXPECT_NE(help.find(shown + " "), std::string::npos);
+    EXPECT_NE(help.find(d.help.substr(0, 20)), std::string::npos);
+    // Every name in the table is taken by the parser.
+    Args args{name};
+    if (*d.arg) args.push_back("x");
+    EXPECT_EQ(ParseOptions(args).error.find("unknown option"), std::string::npos);
+  }
+}
+
 TEST(BatchOptions, HelpAndVersion) {
   EXPECT_EQ(ParseOptions({"--help"}).action, ParseResult::Action::kHelp);
   EXPECT_EQ(ParseOptions({"a.jpg", "-h", "--bogus"}).action, ParseResult::Action::kHelp);
@@ -132,6 +190,22 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
       {{"--frobnicate", "a.jpg"}, {"unknown option '--frobnicate'"}},
       {{"-x", "a.jpg"}, {"unknown option '-x'"}},
       {{"--quiet=yes", "a.jpg"}, {"unknown option '--quiet=yes'"}},
+      {{"--files-from"}, {"--files-from needs a value"}},
+      {{"--files-from="}, {"--files-from needs a file name or -"}},
+      {{"-0", "a.jpg"}, {"-0 needs --files-from"}},
+      {{"-0x", "--files-from", "l"}, {"unknown option '-0x'"}},
+      {{"--seed", "1", "--shard", "0/3", "a.jpg"}, {"--shard takes K/N", "1 <= K <= N"}},
+      {{"--seed", "1", "--shard", "4/3", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard", "1/0", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard", "0/0", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard", "one/two", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard=2", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard", "1/4/5", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard", "-1/4", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard", "1/", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard", "/4", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--seed", "1", "--shard", "1 /4", "a.jpg"}, {"--shard takes K/N"}},
+      {{"--shard", "1/2", "a.jpg"}, {"--shard needs --seed"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -161,8 +235,8 @@ TEST(BatchOptions, EverySliderTakesItsRangeByNameAndAlias) {
 
 TEST(BatchOptions, HelpNamesEveryStepControlAndRange) {
   const std::string help = UsageText();
-  for (const StepName& n : StepNames()) {
-    EXPECT_NE(help.find(std::string(n.name) + " "), std::string::npos) << n.name;
+  for (const CommandDef& c : Commands()) {
+    EXPECT_NE(help.find(std::string(c.step) + " "), std::string::npos) << c.step;
   }
   // Each slider's range stands right after its name or alias.
   for (const Slider* s : Catalog().Sliders()) {

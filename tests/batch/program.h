@@ -13,10 +13,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/test_files.h"
@@ -38,25 +40,47 @@ struct Outcome {
   std::string out, err;
 };
 
+/// How a run differs from a plain one.
+struct RunSetup {
+  std::vector<std::pair<std::string, std::string>> env{};  // set, or unset when empty
+  std::string input{};                                     // standard input
+  bool closedOutput = false;  // standard output is a pipe nobody reads any more
+};
+
 /// Runs the program with the arguments in the folder cwd; standard error is a file, not a
 /// terminal.
-inline Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  const std::filesystem::path out = cwd / ".stdout", err = cwd / ".stderr";
+inline Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                          const RunSetup& setup = {}) {
+  const std::filesystem::path in = cwd / ".stdin", out = cwd / ".stdout", err = cwd / ".stderr";
+  WriteText(in, setup.input);
   std::vector<std::string> all{ProgramPath()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int pipeEnds[2] = {-1, -1};
+  if (setup.closedOutput && ::pipe(pipeEnds) == 0) ::close(pipeEnds[0]);
   const pid_t pid = fork();
   if (pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int i = ::open(in.c_str(), O_RDONLY);
+    const int o =
+        setup.closedOutput ? pipeEnds[1] : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || ::chdir(cwd.c_str()) != 0) _exit(127);
+    if (i < 0 || o < 0 || e < 0 || ::chdir(cwd.c_str()) != 0) _exit(127);
+    ::dup2(i, 0);
     ::dup2(o, 1);
     ::dup2(e, 2);
+    for (const auto& [name, value] : setup.env) {
+      if (value.empty()) {
+        ::unsetenv(name.c_str());
+      } else {
+        ::setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
     ::execv(argv[0], argv.data());
     _exit(127);
   }
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
   Outcome r;
   int status = 0;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
@@ -65,6 +89,7 @@ inline Outcome RunProgram(const std::vector<std::string>& args, const std::files
   const std::vector<uint8_t> o = ReadBytes(out), e = ReadBytes(err);
   r.out.assign(o.begin(), o.end());
   r.err.assign(e.begin(), e.end());
+  std::filesystem::remove(in);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return r;
@@ -125,6 +150,40 @@ inline std::vector<std::string> Strings(const QJsonValue& array) {
   std::vector<std::string> v;
   for (const QJsonValue& s : array.toArray()) v.push_back(s.toString().toStdString());
   return v;
+}
+
+/// The bytes a report string stands for, as Python's os.fsencode gives them: U+DC80..U+DCFF
+/// are the bytes 0x80..0xFF, everything else is UTF-8.
+inline std::string FileBytes(const QString& text) {
+  std::string bytes;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= 0xDC80 && c <= 0xDCFF) {
+      bytes += static_cast<char>(c - 0xDC00);
+    } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+      bytes += text.mid(i++, 2).toUtf8().toStdString();
+    } else {
+      bytes += QString(QChar(c)).toUtf8().toStdString();
+    }
+  }
+  return bytes;
+}
+
+/// The report's lines without their "seconds", sorted.
+inline std::vector<std::string> SortedWithoutSeconds(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    const size_t at = line.find(",\"seconds\":");
+    if (at != std::string::npos) line.erase(at, line.find('}', at) - at);
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 }  // namespace nb::test

@@ -2,10 +2,14 @@
 #include "batch/program.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QJsonArray>
+#include <cerrno>
+#include <fstream>
 
 #include "core/session.h"
+#include "core/status.h"
 
 namespace nb {
 namespace {
@@ -13,6 +17,7 @@ namespace {
 using test::NamesIn;
 using test::Outcome;
 using test::RunProgram;
+using test::RunSetup;
 using test::SameBytes;
 using test::Strings;
 
@@ -235,6 +240,9 @@ TEST(BatchProgram, UsageErrorsExitWithTwoAndTouchNothing) {
       {{"-j", "0"}, "from 1 to 256"},
       {{"--format", "gif"}, "bmp or png"},
       {{"--frobnicate"}, "unknown option"},
+      {{"--shard", "1/2"}, "--shard needs --seed"},
+      {{"--seed", "1", "--shard", "0/3"}, "--shard takes K/N"},
+      {{"--files-from", "missing.txt"}, "cannot read the list missing.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -289,6 +297,304 @@ TEST(BatchProgram, OutputFolderThatCannotBeMadeFailsBeforePainting) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot use the output folder file/out"), std::string::npos) << r.err;
   EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"a.jpg", "file"}));
+}
+
+TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
+  NB_NEED_PROGRAM();
+  const struct {
+    std::vector<std::string> args;
+    const char* why;
+  } cases[] = {
+      {{"--report", "a.jpg", "a.jpg"}, "the same path"},
+      {{"--report", "./a.jpg", "b.jpg", "a.jpg"}, "another path"},
+      {{"--report", "sub/../a.jpg", "a.jpg"}, "through a folder"},
+      {{"--report", "link.jsonl", "a.jpg"}, "a symbolic link to the photo"},
+      {{"--report", "hard.jsonl", "a.jpg"}, "a hard link to the photo"},
+      {{"--report", "a.jpg", "sub/link.jpg"}, "the photo given through a link"},
+      {{"--report", "missing.jpg", "sub/../missing.jpg"}, "a photo not there yet"},
+      {{"--report", "a.jpg", "--files-from", "list.txt"}, "a photo of the list"},
+      {{"--report", "list.txt", "--files-from", "list.txt"}, "the list itself"},
+      // FNV-1a of "a" is even: a.jpg is in shard 1 of 2, yet another shard's report must not
+      // destroy it either.
+      {{"--report", "a.jpg", "--shard", "2/2", "a.jpg", "b.jpg"}, "a photo of another shard"},
+      // `--report *.jpg`: the first photo became the report's name.
+      {{"--report", "a.jpg", "b.jpg"}, "an existing file that is not a report"},
+      {{"--report", "notes.txt", "b.jpg"}, "a text that is not a report"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    test::TempFolder dir;
+    ASSERT_TRUE(test::MakePhoto(dir / "a.jpg", 160, 120));
+    ASSERT_TRUE(test::MakePhoto(dir / "b.jpg", 160, 120));
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink("a.jpg", dir / "link.jsonl");
+    std::filesystem::create_symlink("../a.jpg", dir / "sub/link.jpg");
+    std::filesystem::create_hard_link(dir / "a.jpg", dir / "hard.jsonl");
+    test::WriteText(dir / "list.txt", "b.jpg\na.jpg\n");
+    test::WriteText(dir / "notes.txt", "\n  keep me {\n");
+    const std::vector<uint8_t> photo = test::ReadBytes(dir / "a.jpg");
+    const std::set<std::string> before = NamesIn(dir.path());
+    std::vector<std::string> args{"paint", "--seed", "1", "-o", "out"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = RunProgram(args, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("nubaros paint: the report "), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadBytes(dir / "a.jpg"), photo);
+    EXPECT_EQ(test::ReadBytes(dir / "list.txt").size(), 12u);
+    EXPECT_EQ(NamesIn(dir.path()), before);  // no output folder, no report, no painting
+    EXPECT_EQ(test::ReadBytes(dir / "notes.txt").size(), 13u);
+  }
+  // An earlier report, or an empty file, is replaced.
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "a.jpg", 160, 120));
+  test::WriteText(dir / "old.jsonl", "\n{\"photo\":\"x.jpg\"}\n");
+  test::WriteText(dir / "empty.jsonl", "");
+  for (const char* report : {"old.jsonl", "empty.jsonl"}) {
+    SCOPED_TRACE(report);
+    const Outcome r =
+        RunProgram({"paint", "-q", "--seed", "1", "--report", report, "a.jpg"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<uint8_t> text = test::ReadBytes(dir / report);
+    ASSERT_EQ(test::ReadReport({text.begin(), text.end()}).size(), 1u);
+    EXPECT_EQ(test::ReadReport({text.begin(), text.end()})[0]["photo"].toString(), "a.jpg");
+  }
+}
+
+TEST(BatchProgram, ReportThatCannotBeWrittenSaysWhereAndWhy) {
+  NB_NEED_PROGRAM();
+  const struct {
+    std::vector<std::string> report;
+    RunSetup setup;
+    std::string says;
+    bool painted;
+  } cases[] = {
+      // Cannot be opened: nothing is painted.
+      {{"--report", "nofolder/r.jsonl"},
+       {},
+       "nubaros paint: cannot write the report nofolder/r.jsonl: " + SystemReason(ENOENT) + "\n",
+       false},
+      {{"--report", "."},
+       {},
+       "nubaros paint: cannot write the report .: " + SystemReason(EISDIR) + "\n",
+       false},
+      // Fails while written: the report stops, said once, and the photos are still painted.
+      {{"--report", "/dev/full"},
+       {},
+       "nubaros paint: cannot write the report /dev/full: " + SystemReason(ENOSPC) +
+           "; the report stops here, the photos are still painted\n",
+       true},
+      {{"--report", "-"},
+       {.closedOutput = true},
+       "nubaros paint: cannot write the report on standard output: " + SystemReason(EPIPE) +
+           "; the report stops here, the photos are still painted\n",
+       true},
+  };
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    test::TempFolder dir;
+    ASSERT_TRUE(test::MakePhoto(dir / "a.jpg", 160, 120));
+    ASSERT_TRUE(test::MakePhoto(dir / "b.jpg", 160, 120));
+    ASSERT_TRUE(test::MakePhoto(dir / "c.jpg", 160, 120));
+    std::vector<std::string> args{"paint", "-q", "--seed", "1", "-j", "2", "-o", "out"};
+    args.insert(args.end(), c.report.begin(), c.report.end());
+    for (const char* p : {"a.jpg", "b.jpg", "c.jpg"}) args.push_back(p);
+    const Outcome r = RunProgram(args, dir.path(), c.setup);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.says);  // even with -q
+    const std::set<std::string> painted{"NB5a 1.BMP", "NB5b 1.BMP", "NB5c 1.BMP"};
+    if (c.painted) {
+      EXPECT_EQ(NamesIn(dir / "out"), painted);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir / "out/NB5a 1.BMP"));
+    }
+  }
+}
+
+TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  const std::string evil = "evil\x1b]0;TITLE\x07\x1b[2J.jpg";
+  const std::string cut = "cut\nshort.jpg";
+  ASSERT_TRUE(test::MakePhoto(dir / evil, 120, 160));  // portrait: a warning
+  test::WriteText(dir / cut, "not a picture");
+  const Outcome r = RunProgram({"paint", "--seed", "1", "--report", "-", evil, cut}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  const std::string shownEvil = "evil\\x1b]0;TITLE\\x07\\x1b[2J.jpg";
+  const std::string shownCut = "cut\\x0ashort.jpg";
+  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + "\n" + shownCut + ": " + kCannotRead + ": " +
+                            shownCut + ": ",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  for (char c : r.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
+
+  // The report keeps the names exact; the portrait warning leaves ok true.
+  const std::vector<QJsonObject> report = test::ReadReport(r.out);
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0]["photo"].toString().toStdString(), evil);
+  EXPECT_TRUE(report[0]["ok"].toBool(false));
+  EXPECT_EQ(Strings(report[0]["messages"]), std::vector<std::string>{kPortrait});
+  EXPECT_EQ(Strings(report[0]["saved"]),
+            std::vector<std::string>{"NB5evil\x1b]0;TITLE\x07\x1b[2J 1.BMP"});
+  EXPECT_EQ(report[1]["photo"].toString().toStdString(), cut);
+  EXPECT_FALSE(report[1]["ok"].toBool(true));
+}
+
+TEST(BatchProgram, ReportPathsNameFilesWhoseNamesAreNotUtf8) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  const std::string latin1 = "caf\xe9 \xff.jpg";                 // Latin-1, not UTF-8
+  ASSERT_TRUE(test::MakePhoto(dir / "in/plain.jpg", 160, 120));  // Qt would re-encode the name
+  std::filesystem::rename(dir / "in/plain.jpg", dir / "in" / latin1);
+  const Outcome r = RunProgram(
+      {"paint", "--seed", "1", "-o", "out", "--report", "-", "in/" + latin1}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("photo":"in/caf\udce9 \udcff.jpg")"), std::string::npos) << r.out;
+  const std::vector<QJsonObject> report = test::ReadReport(r.out);
+  ASSERT_EQ(report.size(), 1u);
+  const std::string photo = test::FileBytes(report[0]["photo"].toString());
+  EXPECT_EQ(photo, "in/" + latin1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / photo));
+  const QJsonArray saved = report[0]["saved"].toArray();
+  ASSERT_EQ(saved.size(), 1);
+  const std::string file = test::FileBytes(saved[0].toString());
+  EXPECT_EQ(file, "out/NB5caf\xe9 \xff 1.BMP");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / file));
+}
+
+TEST(BatchProgram, HelpAndVersionNeedNoDisplay) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  const RunSetup displays[] = {
+      {.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}},
+      {.env = {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}},
+  };
+  for (const RunSetup& display : displays) {
+    SCOPED_TRACE(display.env[0].second);
+    for (const char* help : {"--help", "-h"}) {
+      const Outcome r = RunProgram({help}, dir.path(), display);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out.rfind("usage: nubaros [PHOTO]", 0), 0u) << r.out;
+      EXPECT_NE(r.out.find("nubaros paint --help"), std::string::npos);
+      EXPECT_EQ(r.err, "");
+    }
+    const Outcome version = RunProgram({"--version"}, dir.path(), display);
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out,
+              "nubaros " + RunProgram({"paint", "--version"}, dir.path()).out.substr(8));
+    EXPECT_EQ(version.out.find("nubaros 0."), 0u) << version.out;
+    EXPECT_EQ(version.err, "");
+  }
+}
+
+TEST(BatchProgram, PhotosFromAListInItsOrder) {
+  NB_NEED_PROGRAM();
+  using namespace std::string_literals;
+  const struct {
+    std::vector<std::string> args;
+    std::string list;
+    bool fromInput;
+    std::vector<std::string> photos;
+    int status;
+  } cases[] = {
+      {{"--files-from", "list.txt"},
+       "c.jpg\r\n\r\n\nmissing.jpg\na.jpg\r\n",
+       false,
+       {"c.jpg", "missing.jpg", "a.jpg"},
+       1},
+      {{"b.jpg", "--files-from", "-"}, "a.jpg\nc.jpg", true, {"b.jpg", "a.jpg", "c.jpg"}, 0},
+      {{"--files-from", "list.txt", "-0"},
+       "new\nline.jpg\0a.jpg\0"s,
+       false,
+       {"new\nline.jpg", "a.jpg"},
+       0},
+      {{"--files-from=-", "-0"}, "\0c.jpg\0\0"s, true, {"c.jpg"}, 0},
+      {{"--files-from", "list.txt"}, "\n\r\n", false, {}, 0},  // nothing to paint
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.list));
+    test::TempFolder dir;
+    for (const char* p : {"a.jpg", "b.jpg", "c.jpg", "new\nline.jpg"}) {
+      ASSERT_TRUE(test::MakePhoto(dir / p, 160, 120));
+    }
+    if (!c.fromInput) test::WriteText(dir / "list.txt", c.list);
+    std::vector<std::string> args{"paint", "-q", "--seed", "1",        "-j",
+                                  "3",     "-o", "out",    "--report", "r.jsonl"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunSetup setup;
+    if (c.fromInput) setup.input = c.list;
+    const Outcome r = RunProgram(args, dir.path(), setup);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const std::vector<uint8_t> text = test::ReadBytes(dir / "r.jsonl");
+    std::vector<std::string> photos;
+    for (const QJsonObject& o : test::ReadReport({text.begin(), text.end()})) {
+      photos.push_back(o["photo"].toString().toStdString());
+    }
+    EXPECT_EQ(photos, c.photos);
+  }
+}
+
+TEST(BatchProgram, ShardsUnderGnuParallelWriteWhatOneRunWrites) {
+  NB_NEED_PROGRAM();
+  const std::filesystem::path script = std::filesystem::absolute(
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+      "scripts/paint_shards.sh");
+  if (!std::filesystem::exists(script)) GTEST_SKIP() << "no " << script;
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)";
+  }
+  test::TempFolder dir;
+  // Heads shared by several photos ("a" three times) must land in one shard, in list order.
+  const std::vector<std::string> photos{"a.jpg", "b.png", "x/a.png",  "c.bmp",
+                                        "d.jpg", "e.jpg", "f.d.jpg",  "y/a.jpg",
+                                        "g.jpg", "h.png", "写真.jpg", "i j.jpg"};
+  std::string list;
+  int shade = 0;
+  for (const std::string& p : photos) {
+    ASSERT_TRUE(test::MakePhoto(dir / "in" / p, 96, 72, shade += 20));
+    list += "../in/" + p + "\n";
+  }
+  list += "../in/missing.jpg\n";  // one failure: every way of running exits 1
+  for (const char* run : {"one", "sharded"}) {
+    std::filesystem::create_directories(dir / run);
+    test::WriteText(dir / run / "list.txt", list);
+  }
+  const std::vector<std::string> paint{"-q",       "--seed", "9",  "--files-from",
+                                       "list.txt", "-o",     "out"};
+  std::vector<std::string> single{"paint", "--report", "r.jsonl"};
+  single.insert(single.end(), paint.begin(), paint.end());
+  const Outcome one = RunProgram(single, dir / "one");
+  EXPECT_EQ(one.status, 1) << one.err;
+
+  // Through the recipe: four shards at once, exit status combined.
+  const std::string command = "cd '" + (dir / "sharded").string() + "' && '" + script.string() +
+                              "' -n 4 -p '" + test::ProgramPath() +
+                              "' -- -q --seed 9 --files-from list.txt -o out --report 'r{}.jsonl'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+
+  const std::set<std::string> names = NamesIn(dir / "one/out");
+  EXPECT_EQ(names.size(), photos.size());
+  EXPECT_EQ(NamesIn(dir / "sharded/out"), names);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(SameBytes(dir / "one/out" / name, dir / "sharded/out" / name)) << name;
+  }
+  std::string shards;
+  int nonEmpty = 0;
+  for (int k = 1; k <= 4; ++k) {
+    const std::vector<uint8_t> part =
+        test::ReadBytes(dir / "sharded" / ("r" + std::to_string(k) + ".jsonl"));
+    nonEmpty += !part.empty();
+    shards.append(part.begin(), part.end());
+  }
+  EXPECT_GE(nonEmpty, 2);  // the photos did spread
+  const std::vector<uint8_t> whole = test::ReadBytes(dir / "one/r.jsonl");
+  EXPECT_EQ(test::SortedWithoutSeconds(shards),
+            test::SortedWithoutSeconds(std::string(whole.begin(), whole.end())));
+  EXPECT_EQ(test::SortedWithoutSeconds(shards).size(), photos.size() + 1);
 }
 
 }  // namespace

@@ -24,12 +24,14 @@ TEST(BatchReport, StringsAreValidJson) {
       {"画像を読み込めません\nx.jpg\tz\r", R"("画像を読み込めません\nx.jpg\tz\r")"},
       {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
       {std::string("nul\0x", 5), R"("nul\u0000x")"},
-      {"\xff", "\"\xEF\xBF\xBD\""},                                  // not a lead byte
-      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong "/"
-      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
-      {"\xE7\xB7", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // cut short
-      {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // > U+10FFFF
-      {"\xF0\x9F\x8E\xA8", "\"\xF0\x9F\x8E\xA8\""},  // four bytes, kept
+      // Bytes that are not UTF-8 keep their value as surrogate escapes.
+      {"\xff", R"("\udcff")"},                                          // not a lead byte
+      {"\xC0\xAF", R"("\udcc0\udcaf")"},                                // overlong "/"
+      {"\xED\xA0\x80", R"("\udced\udca0\udc80")"},                      // a surrogate
+      {"\xE7\xB7", R"("\udce7\udcb7")"},                                // cut short
+      {"\xF4\x90\x80\x80", R"("\udcf4\udc90\udc80\udc80")"},            // > U+10FFFF
+      {"caf\xe9 \xe7\x94\xbb.jpg", "\"caf\\udce9 \xe7\x94\xbb.jpg\""},  // Latin-1 beside UTF-8
+      {"\xF0\x9F\x8E\xA8", "\"\xF0\x9F\x8E\xA8\""},                     // four bytes, kept
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

@@ -1,0 +1,62 @@
+#pragma once
+// Which button is which command: the one table that the window's buttons and the batch mode's
+// steps are built from.
+#include <cstddef>
+#include <iterator>
+#include <span>
+#include <string_view>
+
+#include "adjust/blend.h"
+#include "adjust/saturation.h"
+#include "auto/auto_painting.h"
+#include "line/line_drawing.h"
+#include "output/full_size.h"
+#include "output/save.h"
+#include "surface/surface_painting.h"
+
+namespace nb {
+
+enum class CommandId { kLine, kSurface, kAuto, kSaturation, kBlend, kSave, kFull };
+
+struct CommandDef {
+  CommandId id;
+  const char* button;   // the window's control
+  const char* caption;  // the button's caption
+  const char* step;     // the batch mode's name for pressing it
+  void (*click)(Session&);
+  bool paintsStrokes;  // its progress is the stroke slider's rather than the row slider's
+};
+
+/// Every button that runs a command, in the order of CommandId.
+inline constexpr CommandDef kCommands[] = {
+    {CommandId::kLine, "Command2", "線描", "line", &Command2Click, false},
+    {CommandId::kSurface, "Command3", "面描", "surface", &Command3Click, true},
+    {CommandId::kAuto, "Command4", "お ま か せ", "auto", &Command4Click, true},
+    {CommandId::kSaturation, "Command8", "彩度調節　％", "saturation", &Command8Click, false},
+    {CommandId::kBlend, "Command5", "元写真合成", "blend", &Command5Click, false},
+    {CommandId::kSave, "Command6", "512x384 保存", "save", &Command6Click, false},
+    {CommandId::kFull, "Command9", "1024x768 保存", "full", &Command9Click, true},
+};
+
+static_assert(
+    [] {
+      for (size_t i = 0; i < std::size(kCommands); ++i) {
+        if (static_cast<size_t>(kCommands[i].id) != i) return false;
+      }
+      return true;
+    }(),
+    "kCommands is indexed by CommandId");
+
+constexpr std::span<const CommandDef> Commands() { return kCommands; }
+
+constexpr const CommandDef& CommandOf(CommandId id) { return kCommands[static_cast<int>(id)]; }
+
+/// The command a batch step name presses; nullptr when there is none.
+constexpr const CommandDef* FindStep(std::string_view step) {
+  for (const CommandDef& c : kCommands) {
+    if (step == c.step) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace nb

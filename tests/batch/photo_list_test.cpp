@@ -1,0 +1,94 @@
+#include "batch/photo_list.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "output/test_files.h"
+
+namespace nb::batch {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(PhotoList, LinesAndNulSeparatedNames) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;
+    bool nul;
+    Names names;
+  } cases[] = {
+      {"", false, {}},
+      {"a.jpg", false, {"a.jpg"}},
+      {"a.jpg\nb.jpg\n", false, {"a.jpg", "b.jpg"}},
+      {"\n\na.jpg\n\n\nb.jpg", false, {"a.jpg", "b.jpg"}},  // empty lines skipped
+      {"a.jpg\r\nb.jpg\r\n", false, {"a.jpg", "b.jpg"}},    // CRLF
+      {"a.jpg\r", false, {"a.jpg"}},                        // CR before the end of the file
+      {"\r\n \n", false, {" "}},                            // a blank is a name
+      {"a\rb.jpg\n", false, {"a\rb.jpg"}},                  // a CR inside stays
+      {"a.jpg\r\r\n", false, {"a.jpg\r"}},                  // only one CR is the line end's
+      {"d/x y.jpg\n\xff\xfe.jpg\n", false, {"d/x y.jpg", "\xff\xfe.jpg"}},
+      {"a\nb.jpg\0c.jpg\r\n\0"s, true, {"a\nb.jpg", "c.jpg\r\n"}},  // every byte but NUL
+      {"\0\0a.jpg\0\0b.jpg"s, true, {"a.jpg", "b.jpg"}},
+      {"", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const Result<Names> r = ParsePhotoList(c.bytes, c.nul);
+    ASSERT_TRUE(r.ok()) << r.status().reason();
+    EXPECT_EQ(*r, c.names);
+  }
+}
+
+TEST(PhotoList, NulInALineIsRefusedWithItsLineNumber) {
+  using namespace std::string_literals;
+  const Result<Names> r = ParsePhotoList("a.jpg\n\nb\0c.jpg\n"s, false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.status().reason(), "line 3 holds a NUL byte; a NUL-separated list needs -0");
+}
+
+TEST(PhotoList, ReadFromAFileOrSaysWhyNot) {
+  test::TempFolder dir;
+  test::WriteText(dir / "list.txt", "a.jpg\r\nb.jpg\n");
+  const Result<Names> r = ReadPhotoList((dir / "list.txt").string(), false);
+  ASSERT_TRUE(r.ok()) << r.status().reason();
+  EXPECT_EQ(*r, (Names{"a.jpg", "b.jpg"}));
+  const std::string missing = (dir / "missing.txt").string();
+  const Result<Names> none = ReadPhotoList(missing, false);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.status().reason(),
+            "cannot read the list " + missing + ": " + SystemReason(ENOENT));
+  const Result<Names> folder = ReadPhotoList(dir.path().string(), false);
+  ASSERT_FALSE(folder.ok());
+  EXPECT_NE(folder.status().reason().find(SystemReason(EISDIR)), std::string::npos);
+}
+
+TEST(PhotoList, ShardsFollowTheFnv1aHashOfTheSavedNamesHead) {
+  // Published FNV-1a 64 test values.
+  EXPECT_EQ(Fnv1a64(""), 0xcbf29ce484222325ull);
+  EXPECT_EQ(Fnv1a64("a"), 0xaf63dc4c8601ec8cull);
+  EXPECT_EQ(Fnv1a64("foobar"), 0x85944171f73967e8ull);
+  const struct {
+    std::string photo;
+    uint64_t hash;  // of the head
+  } cases[] = {
+      {"a.jpg", 0xaf63dc4c8601ec8cull},
+      {"x/y/a.tar.png", 0xaf63dc4c8601ec8cull},  // the head is "a" whatever the folder
+      {"foobar.bmp", 0x85944171f73967e8ull},
+      {".jpg", 0xcbf29ce484222325ull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.photo);
+    for (uint64_t n : {1u, 2u, 3u, 7u, 64u}) {
+      int shards = 0;
+      for (uint64_t k = 1; k <= n; ++k) {
+        const bool in = InShard(c.photo, {k, n});
+        EXPECT_EQ(in, c.hash % n == k - 1) << k << "/" << n;
+        shards += in;
+      }
+      EXPECT_EQ(shards, 1) << n;  // in exactly one shard of each count
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nb::batch
