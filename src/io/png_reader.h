@@ -1,5 +1,5 @@
 #pragma once
-// PNG files decoded and written with libpng.
+// PNG files decoded with libpng.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,12 +13,5 @@ namespace nb::io {
 /// Decodes a PNG file held in memory into *out (colour values, top row first; transparency is
 /// dropped, the colours kept). Returns "" on success, else a short reason and *out unchanged.
 std::string DecodePng(const uint8_t* data, size_t size, Picture* out);
-
-using PngText = std::vector<std::pair<std::string, std::string>>;
-
-/// Encodes w x h colour values as an 8-bit RGB PNG carrying the text entries (UTF-8). Returns
-/// "" on success, else a short reason.
-std::string EncodePng(const uint32_t* colors, int width, int height, const PngText& text,
-                      std::vector<uint8_t>* out);
 
 }  // namespace nb::io
