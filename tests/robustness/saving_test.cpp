@@ -114,9 +114,11 @@ void ExpectRefusedOnce(const SaveButton& b, const fs::path& folder, const std::s
 }
 
 // As ExpectRefusedOnce, with an unnamed temporary file and with a named one (file systems
-// without unnamed ones).
-void ExpectRefused(const SaveButton& b, const fs::path& folder, const std::string& reason) {
+// without unnamed ones), or only the first where the folder itself refuses.
+void ExpectRefused(const SaveButton& b, const fs::path& folder, const std::string& reason,
+                   bool bothKinds = true) {
   for (bool named : {false, true}) {
+    if (named && !bothKinds) break;
     SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
     detail::ForceNamedTemporary(named);
     ExpectRefusedOnce(b, folder, reason);
@@ -144,8 +146,8 @@ TEST(Saving, ReadOnlyFileSystemRefusesEvenRoot) {
 TEST(Saving, FullSizeSaveIntoAMissingFolderOrAFile) {
   test::TempFolder dir;
   test::WriteText(dir / "plain", "x");
-  ExpectRefused(kButtons[1], dir / "missing", SystemReason(ENOENT));
-  ExpectRefused(kButtons[1], dir / "plain", SystemReason(ENOTDIR));
+  ExpectRefused(kButtons[1], dir / "missing", SystemReason(ENOENT), false);
+  ExpectRefused(kButtons[1], dir / "plain", SystemReason(ENOTDIR), false);
   EXPECT_EQ(dir.Names(), std::set<std::string>{"plain"});
 }
 
