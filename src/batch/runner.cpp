@@ -6,12 +6,13 @@
 #include <memory>
 #include <system_error>
 
-#include "batch/png_file.h"
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
 #include "core/startup.h"
 #include "io/picture_file.h"
+#include "io/png_writer.h"
+#include "output/bmp_writer.h"
 #include "output/commands.h"
 #include "output/save.h"
 
@@ -64,46 +65,33 @@ fs::path SavedPath(const Session& s, const std::string& name) {
   return s.saveFolder == "." ? fs::path(name) : s.saveFolder / name;
 }
 
-bool Taken(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));  // a dangling link still holds the name
-}
-
 std::string Joined(const std::vector<std::string>& items, const char* separator) {
   std::string s;
   for (const std::string& i : items) s += (s.empty() ? "" : separator) + i;
   return s;
 }
 
-// The saved BMP again as PNG. The counter skips names whose PNG is already there, as the save
-// skips names whose BMP is.
-bool SaveAsPng(Session& s, const char* prefix, const Options& o, uint64_t seed,
-               const std::vector<std::string>& steps, const fs::path& bmp, fs::path* png) {
-  auto pngName = [&s, prefix](double count) {
-    const std::string name = SaveName(prefix, s.st.FileName, count);
-    return SavedPath(s, name.substr(0, name.size() - 4) + ".png");  // without ".BMP"
-  };
-  while (Taken(pngName(s.st.SaveCount))) s.st.SaveCount = s.st.SaveCount + 1;
-  *png = pngName(s.st.SaveCount);
-
-  std::vector<std::string> settings;
-  for (const Setting& set : o.settings) settings.push_back(set.Text());
-  PhotoReport controls;
-  DescribeSession(s, &controls);
-  const TextEntries text{{"Software", std::string("nubaros ") + Version()},
-                         {"Source", s.st.FileName},
-                         {"Steps", Joined(steps, ",")},
-                         {"Settings", Joined(settings, "\n")},
-                         {"Seed", std::to_string(seed)},
-                         {"Controls", ControlsJson(controls.controls)}};
-  std::string reason;
-  if (ConvertBmpToPng(bmp, *png, text, &reason)) return true;
-  s.Message(std::string(kCannotSave) + "\n" + png->string() + "\n" + reason);
-  return false;
+// The PNG writer, whose text entries describe the session at each save.
+std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Options& o, uint64_t seed,
+                                                  const std::vector<std::string>& steps) {
+  return std::make_shared<io::PngWriter>([&s, &o, seed, &steps] {
+    std::vector<std::string> settings;
+    for (const Setting& set : o.settings) settings.push_back(set.Text());
+    PhotoReport controls;
+    DescribeSession(s, &controls);
+    return io::PngText{{"Software", std::string("nubaros ") + Version()},
+                       {"Source", s.st.FileName},
+                       {"Steps", Joined(steps, ",")},
+                       {"Settings", Joined(settings, "\n")},
+                       {"Seed", std::to_string(seed)},
+                       {"Controls", ControlsJson(controls.controls)}};
+  });
 }
 
 void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
               const std::vector<std::string>& stepTexts, PhotoReport* r) {
+  if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
+  const std::string& extension = (s.writer ? *s.writer : BmpFormat()).Extension();
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
@@ -119,16 +107,8 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
     if (svc.messages.size() != messages) r->ok = false;
     if (s.st.SaveCount == count) continue;  // nothing written
     const char* prefix = step.command->id == CommandId::kFull ? "NB1" : "NB5";
-    fs::path saved = SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount));
-    if (o.format == Format::kPng) {
-      fs::path png;
-      if (SaveAsPng(s, prefix, o, seed, stepTexts, saved, &png)) {
-        saved = png;
-      } else {
-        r->ok = false;  // the BMP stays
-      }
-    }
-    r->saved.push_back(saved.string());
+    r->saved.push_back(
+        SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount, extension)).string());
   }
 }
 

@@ -15,6 +15,8 @@
 
 namespace nb {
 
+class PictureWriter;  // output/picture_writer.h
+
 inline constexpr uint32_t kWhite = 0xFFFFFF;
 inline constexpr char kChoosePicture[] = "画像を選定して下さい";
 inline constexpr char kLoadWithLines[] = "線描で画像を読み込んで下さい";
@@ -39,6 +41,8 @@ class Session {
   PictureColour pictureColour;
   /// The process's current folder for saves (the batch mode points it at its output folder).
   std::filesystem::path saveFolder = ".";
+  /// The format of the saves; none: BMP, as the window saves (the batch mode may choose PNG).
+  std::shared_ptr<const PictureWriter> writer;
 
   /// Empties the pad's persistent image and screen; drawing then goes to the screen only.
   void ClearSketchPad();

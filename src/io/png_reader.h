@@ -1,5 +1,5 @@
 #pragma once
-// PNG files decoded and written with libpng.
+// PNG files decoded with libpng.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,12 +16,5 @@ namespace nb::io {
 /// mean. Returns "" on success, else a short reason and *out unchanged.
 std::string DecodePng(const uint8_t* data, size_t size, Picture* out,
                       ColourDescription* colour = nullptr);
-
-using PngText = std::vector<std::pair<std::string, std::string>>;
-
-/// Encodes w x h colour values as an 8-bit RGB PNG carrying the text entries (UTF-8). Returns
-/// "" on success, else a short reason.
-std::string EncodePng(const uint32_t* colors, int width, int height, const PngText& text,
-                      std::vector<uint8_t>* out);
 
 }  // namespace nb::io

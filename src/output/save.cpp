@@ -3,7 +3,8 @@
 #include <system_error>
 
 #include "adjust/capture.h"
-#include "output/bmp_file.h"
+#include "output/bmp_writer.h"
+#include "output/new_file.h"
 
 namespace nb {
 
@@ -15,33 +16,46 @@ bool Taken(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+// Encodes the pad once and links it into the folder under the counter's name, moving the
+// counter on while the name is taken.
+Status WritePad(Session& s, const PictureWriter& writer, const std::string& prefix) {
+  WorkState& st = s.st;
+  const auto name = [&] { return SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()); };
+  Result<NewFile> file = NewFile::Create(s.saveFolder, name());
+  if (!file) return file.status();
+  const PixelRows pad{s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height()};
+  if (Status written = writer.Write(file->fd(), pad); !written) return written;
+  if (Status synced = file->Sync(); !synced) return synced;
+  for (int attempt = 0;; ++attempt) {
+    bool taken = false;
+    Status placed = file->Place(name(), &taken);
+    if (placed || !taken || attempt == 100000) return placed;
+    st.SaveCount = st.SaveCount + 1;
+  }
+}
+
 }  // namespace
 
-std::string SaveName(const std::string& prefix, const std::string& fileName, double counter) {
+std::string SaveName(const std::string& prefix, const std::string& fileName, double counter,
+                     const std::string& extension) {
   const std::string head = fileName.substr(0, fileName.find('.'));
-  return prefix + head + TextWithSignRoom(counter) + ".BMP";
+  return prefix + head + TextWithSignRoom(counter) + extension;
 }
 
 bool SavePadImage(Session& s, const std::string& prefix) {
+  const PictureWriter& writer = s.writer ? *s.writer : BmpFormat();
   WorkState& st = s.st;
   const double before = st.SaveCount;
-  std::filesystem::path path;
-  std::string reason;
-  // A name already in the folder is skipped rather than overwritten; a name taken between the
-  // look and the write (another painter in the same folder) moves on to the next number too.
-  for (int attempt = 0; attempt < 100000; ++attempt) {
-    do {
-      st.SaveCount = st.SaveCount + 1;
-      path = s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount);
-    } while (Taken(path));
-    reason.clear();
-    if (WriteBmpFile(path, s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height(), &reason)) {
-      return true;
-    }
-    if (!Taken(path)) break;
-  }
+  // Names of the format written only: another format's file of the same number is no obstacle.
+  do {
+    st.SaveCount = st.SaveCount + 1;
+  } while (Taken(s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension())));
+  const Status saved = WritePad(s, writer, prefix);
+  if (saved) return true;
+  const std::filesystem::path path =
+      s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension());
   st.SaveCount = before;
-  s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + reason);
+  s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + saved.reason());
   return false;
 }
 

@@ -5,11 +5,14 @@
 
 namespace nb {
 
-/// prefix + FileName up to its first "." + counter with sign room + ".BMP".
-std::string SaveName(const std::string& prefix, const std::string& fileName, double counter);
+/// prefix + FileName up to its first "." + counter with sign room + extension.
+std::string SaveName(const std::string& prefix, const std::string& fileName, double counter,
+                     const std::string& extension = ".BMP");
 
-/// Saves the pad's persistent image into the save folder under the next free name of the
-/// picture's counter. Never replaces an existing file and never leaves a partial one; on
+/// Saves the pad's persistent image into the save folder, in the session's format, under the
+/// next name of the picture's counter that no entry of the folder holds. The file is encoded
+/// once; a name taken meanwhile (another painter in the same folder) moves it on to the next
+/// number. Never replaces an existing file and never leaves a partial or temporary one; on
 /// failure shows "保存できません" with the path and the reason and leaves SaveCount as it was.
 /// Returns whether the file was written.
 bool SavePadImage(Session& s, const std::string& prefix);

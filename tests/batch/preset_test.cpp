@@ -12,7 +12,8 @@
 #include "batch/runner.h"
 #include "core/control_panel.h"
 #include "io/png_text.h"
-#include "output/bmp_file.h"
+#include "output/bmp_writer.h"
+#include "output/picture_writer.h"
 #include "output/test_files.h"
 #include "test_support.h"
 
@@ -552,7 +553,7 @@ TEST(PaintItAgain, TheEntriesOfAPaintingRepeatItToTheByte) {
                       static_cast<uint32_t>((x * y) & 255) << 16);
     }
   }
-  ASSERT_TRUE(WriteBmpFile(dir / "photo.bmp", photo.data(), 32, 24, nullptr));
+  ASSERT_TRUE(WritePictureFile(dir / "photo.bmp", BmpFormat(), {photo.data(), 32, 24}).ok());
   std::filesystem::create_directory(dir / "first");
   std::filesystem::create_directory(dir / "again");
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QColorSpace>
 #include <QJsonArray>
 #include <cerrno>
 #include <fstream>
@@ -154,10 +155,12 @@ TEST(BatchProgram, PngFilesKeepThePixelsAndCarryStepsSettingsAndSeed) {
   EXPECT_EQ(reader.text("Source"), "a.jpg");
   const QJsonObject controls = QJsonDocument::fromJson(reader.text("Controls").toUtf8()).object();
   EXPECT_EQ(controls["HScroll3"].toInt(), 60);
-  const QImage fromPng = reader.read().convertToFormat(QImage::Format_RGB32);
+  QImage fromPng = reader.read().convertToFormat(QImage::Format_RGB32);
   const QImage fromBmp = QImage(QString::fromStdString((dir / "bmp/NB5a 1.BMP").string()))
                              .convertToFormat(QImage::Format_RGB32);
   EXPECT_FALSE(fromBmp.isNull());
+  EXPECT_EQ(fromPng.colorSpace(), QColorSpace(QColorSpace::SRgb));
+  fromPng.setColorSpace(fromBmp.colorSpace());  // a BMP file names none; the pixels must agree
   EXPECT_EQ(fromPng, fromBmp);
 
   // Another run into the same folder takes the next number and leaves the first file alone.

@@ -190,26 +190,5 @@ TEST(PictureReaders, ContentDecidesTheDecoderAndOthersAreRefusedClearly) {
   }
 }
 
-TEST(PictureReaders, PngsWrittenCarryTheirPixelsAndText) {
-  Picture p;
-  p.width = 5;
-  p.height = 3;
-  for (int i = 0; i < 15; ++i) p.colors.push_back(static_cast<uint32_t>(i * 0x0A0B0C));
-  const PngText text{{"Seed", "42"}, {"Source", "写真.jpg"}, {"Empty", ""}};
-  std::vector<uint8_t> bytes;
-  ASSERT_EQ(EncodePng(p.colors.data(), 5, 3, text, &bytes), "");
-  const QByteArray q(reinterpret_cast<const char*>(bytes.data()),
-                     static_cast<qsizetype>(bytes.size()));
-  EXPECT_EQ(Difference(QtDecoded(q), p), 0);
-  EXPECT_EQ(Difference(Ours(q), p), 0);
-  QBuffer buffer;
-  buffer.setData(q);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  for (const auto& [key, value] : text) {
-    EXPECT_EQ(reader.text(QString::fromStdString(key)).toStdString(), value) << key;
-  }
-}
-
 }  // namespace
 }  // namespace nb::io

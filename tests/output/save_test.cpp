@@ -35,15 +35,23 @@ TEST(SaveName, JoinsPrefixHeadCounterAndExtension) {
     const char* prefix;
     const char* fileName;
     double counter;
+    const char* extension;
     const char* want;
   } cases[] = {
-      {"NB5", "photo.jpg", 1, "NB5photo 1.BMP"},   {"NB5", "a.b.jpg", 1, "NB5a 1.BMP"},
-      {"NB5", "photo.jpg", 10, "NB5photo 10.BMP"}, {"NB1", "photo.jpg", 2, "NB1photo 2.BMP"},
-      {"NB5", "photo", 1, "NB5photo 1.BMP"},       {"NB5", ".jpg", 3, "NB5 3.BMP"},
+      {"NB5", "photo.jpg", 1, ".BMP", "NB5photo 1.BMP"},
+      {"NB5", "a.b.jpg", 1, ".BMP", "NB5a 1.BMP"},
+      {"NB5", "photo.jpg", 10, ".BMP", "NB5photo 10.BMP"},
+      {"NB1", "photo.jpg", 2, ".BMP", "NB1photo 2.BMP"},
+      {"NB5", "photo", 1, ".BMP", "NB5photo 1.BMP"},
+      {"NB5", ".jpg", 3, ".BMP", "NB5 3.BMP"},
+      {"NB5", "photo.jpg", 1, ".png", "NB5photo 1.png"},
+      {"NB1", "a.b.bmp", 12, ".png", "NB1a 12.png"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SaveName(c.prefix, c.fileName, c.counter), c.want) << c.fileName << " " << c.counter;
+    EXPECT_EQ(SaveName(c.prefix, c.fileName, c.counter, c.extension), c.want)
+        << c.fileName << " " << c.counter;
   }
+  EXPECT_EQ(SaveName("NB5", "photo.jpg", 1), "NB5photo 1.BMP") << "the window's format";
 }
 
 TEST(SavePadImage, PaintersSavingIntoOneFolderAtOnceNeverShareAName) {

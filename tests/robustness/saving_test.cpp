@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
 #include "line/line_drawing.h"
 #include "output/full_size.h"
+#include "output/new_file.h"
 #include "output/save.h"
 #include "output/test_files.h"
 #include "test_support.h"
@@ -76,9 +78,9 @@ struct SaveButton {
 const SaveButton kButtons[] = {{"Command6", Command6Click, "NB5"},
                                {"Command9", Command9Click, "NB1"}};
 
-/// The click shows "保存できません", the path it tried and the reason; it beeps not, keeps the
-/// counter and leaves the folder as it was.
-void ExpectRefused(const SaveButton& b, const fs::path& folder, const std::string& reason) {
+// The click shows "保存できません", the path it tried and the reason; it beeps not, keeps the
+// counter and leaves the folder as it was.
+void ExpectRefusedOnce(const SaveButton& b, const fs::path& folder, const std::string& reason) {
   SCOPED_TRACE(b.name);
   Drawn f(folder);
   Session& s = f.s();
@@ -111,12 +113,25 @@ void ExpectRefused(const SaveButton& b, const fs::path& folder, const std::strin
   EXPECT_EQ(bytesAfter, bytes) << "an earlier file was changed";
 }
 
+// As ExpectRefusedOnce, with an unnamed temporary file and with a named one (file systems
+// without unnamed ones), or only the first where the folder itself refuses.
+void ExpectRefused(const SaveButton& b, const fs::path& folder, const std::string& reason,
+                   bool bothKinds = true) {
+  for (bool named : {false, true}) {
+    if (named && !bothKinds) break;
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    detail::ForceNamedTemporary(named);
+    ExpectRefusedOnce(b, folder, reason);
+    detail::ForceNamedTemporary(false);
+  }
+}
+
 TEST(Saving, FullDiskLeavesNoPartialFileAndKeepsTheEarlierOne) {
   SmallDisk disk("64k");  // far below the 580 kB and 2.4 MB of the two files
   if (!disk.SkipReason().empty()) GTEST_SKIP() << disk.SkipReason();
   test::WriteText(disk.path() / "NB5photo 1.BMP", std::string(8000, 'e'));
   test::WriteText(disk.path() / "NB1photo 1.BMP", std::string(8000, 'f'));
-  for (const SaveButton& b : kButtons) ExpectRefused(b, disk.path(), std::strerror(ENOSPC));
+  for (const SaveButton& b : kButtons) ExpectRefused(b, disk.path(), SystemReason(ENOSPC));
 }
 
 TEST(Saving, ReadOnlyFileSystemRefusesEvenRoot) {
@@ -125,14 +140,14 @@ TEST(Saving, ReadOnlyFileSystemRefusesEvenRoot) {
   test::WriteText(disk.path() / "NB5photo 1.BMP", "earlier");
   test::WriteText(disk.path() / "NB1photo 1.BMP", "earlier");
   ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno);
-  for (const SaveButton& b : kButtons) ExpectRefused(b, disk.path(), std::strerror(EROFS));
+  for (const SaveButton& b : kButtons) ExpectRefused(b, disk.path(), SystemReason(EROFS));
 }
 
 TEST(Saving, FullSizeSaveIntoAMissingFolderOrAFile) {
   test::TempFolder dir;
   test::WriteText(dir / "plain", "x");
-  ExpectRefused(kButtons[1], dir / "missing", std::strerror(ENOENT));
-  ExpectRefused(kButtons[1], dir / "plain", std::strerror(ENOTDIR));
+  ExpectRefused(kButtons[1], dir / "missing", SystemReason(ENOENT), false);
+  ExpectRefused(kButtons[1], dir / "plain", SystemReason(ENOTDIR), false);
   EXPECT_EQ(dir.Names(), std::set<std::string>{"plain"});
 }
 
@@ -147,7 +162,7 @@ TEST(Saving, FullSizeSaveIntoAReadOnlyFolder) {
     GTEST_SKIP() << "folder permissions are not enforced for this user (root); the read-only "
                     "file system case covers root";
   }
-  ExpectRefused(kButtons[1], folder, std::strerror(EACCES));
+  ExpectRefused(kButtons[1], folder, SystemReason(EACCES));
 }
 
 }  // namespace
