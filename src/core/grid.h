@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/area.h"
+
 namespace nb {
 
 /// One block of zeroed memory from the system holding all the grids of a work state, asked for
@@ -55,6 +57,7 @@ class WorkGrid {
       for (int x = 0; x <= lastX; ++x) row[x] = v;
     }
   }
+  void Fill(const Area& area, T v) { Fill(area.lastX, area.lastY, v); }
 
  private:
   T* cells_;

@@ -9,6 +9,7 @@
 #include "core/control_panel.h"
 #include "core/numeric.h"
 #include "core/random.h"
+#include "core/row_progress.h"
 #include "core/services.h"
 #include "core/surface.h"
 #include "core/work_state.h"
@@ -46,6 +47,12 @@ class Session {
   void ShowRowProgress(double row, double width);
   /// Lets a window show the pad while a pass without progress slider runs.
   void Tick() { svc.Progress(); }
+  /// A pass's progress: the calculation slider with this divisor, or repaints only when the
+  /// divisor is 0.
+  RowProgress Rows(double divisor) {
+    return divisor > 0 ? RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), divisor)
+                       : RowProgress::Ticks(svc);
+  }
 
   void Randomize() { rng_.Seed(svc.RandomSeed()); }
   double Rnd() { return rng_.Next(); }
