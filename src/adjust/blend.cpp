@@ -10,8 +10,8 @@ void BlendArea(SourceView src, const WorkGrid<PaintCell>& paint, const BlendSett
                Area area, Surface& pad, const RowProgress& progress) {
   const double level = blend.level;
   const double paintWeight = 10 - level;
-  const int lastX = std::min(area.lastX, WorkGrid<double>::kWidth - 1);
-  const int lastY = std::min(area.lastY, WorkGrid<double>::kHeight - 1);
+  const int lastX = std::min(area.lastX, src.r.Width() - 1);
+  const int lastY = std::min(area.lastY, src.r.Height() - 1);
   for (int y = 1; y <= lastY; ++y) {
     const int32_t* sr = src.r.Row(y);
     const int32_t* sg = src.g.Row(y);

@@ -6,17 +6,16 @@ namespace nb {
 
 namespace {
 
-// The area kept inside the grids whatever the caller passes.
-Area InsideGrids(Area area) {
-  return {std::min(area.lastX, WorkGrid<double>::kWidth - 1),
-          std::min(area.lastY, WorkGrid<double>::kHeight - 1)};
+// The area kept inside the grid whatever the caller passes.
+Area Inside(const WorkGrid<PaintCell>& grid, Area area) {
+  return {std::min(area.lastX, grid.Width() - 1), std::min(area.lastY, grid.Height() - 1)};
 }
 
 }  // namespace
 
 std::optional<int64_t> CaptureArea(const Surface& pad, Area area, WorkGrid<PaintCell>& paint,
                                    const RowProgress& progress) {
-  const auto [lastX, lastY] = InsideGrids(area);
+  const auto [lastX, lastY] = Inside(paint, area);
   // What the pad shows in its current persistence mode; outside its picture reads -1.
   const uint32_t* shown = pad.Displayed();
   const int width = pad.Width(), height = pad.Height();
@@ -49,7 +48,7 @@ void CaptureSketchPad(Session& s) {
 
 void ReplotArea(const WorkGrid<PaintCell>& paint, Area area, Surface& pad,
                 const RowProgress& progress) {
-  const auto [lastX, lastY] = InsideGrids(area);
+  const auto [lastX, lastY] = Inside(paint, area);
   const int width = pad.Width(), height = pad.Height();
   for (int y = 0; y <= lastY; ++y) {
     if (y < height) {

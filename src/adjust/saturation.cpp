@@ -40,8 +40,8 @@ void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor) {
 void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGrids src,
                       const RowProgress& progress) {
   const double factor = saturation.factor;
-  const int lastX = std::min(area.lastX, WorkGrid<int32_t>::kWidth - 1);
-  const int lastY = std::min(area.lastY, WorkGrid<int32_t>::kHeight - 1);
+  const int lastX = std::min(area.lastX, src.r.Width() - 1);
+  const int lastY = std::min(area.lastY, src.r.Height() - 1);
   for (int y = 0; y <= lastY; ++y) {
     int32_t* r = src.r.Row(y);
     int32_t* g = src.g.Row(y);

@@ -69,6 +69,9 @@ class Session {
   /// Aspect as a number (0 while empty).
   double Aspect() const { return st.Aspect.value_or(0); }
 
+  /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
+  int renderWidth = 1024;
+
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 
  private:

@@ -97,6 +97,20 @@ struct WorkState {
   PaintChannel PaintG{Paint, &PaintCell::g};
   PaintChannel PaintB{Paint, &PaintCell::b};
 
+  /// Grows every grid to at least width x height cells, keeping their contents.
+  void GrowGrids(int width, int height) {
+    SrcR.Grow(width, height);
+    SrcG.Grow(width, height);
+    SrcB.Grow(width, height);
+    SrcGray.Grow(width, height);
+    LineMask.Grow(width, height);
+    LevelMap.Grow(width, height);
+    LineR.Grow(width, height);
+    LineG.Grow(width, height);
+    LineB.Grow(width, height);
+    Paint.Grow(width, height);
+  }
+
   SourceGrids Source() { return {SrcR, SrcG, SrcB, SrcGray}; }
   SourceView Source() const { return {SrcR, SrcG, SrcB, SrcGray}; }
   LineColourGrids LineColours() { return {LineR, LineG, LineB}; }

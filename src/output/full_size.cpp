@@ -1,5 +1,7 @@
 #include "output/full_size.h"
 
+#include <algorithm>
+
 #include "adjust/blend.h"
 #include "adjust/capture.h"
 #include "adjust/saturation.h"
@@ -15,8 +17,12 @@
 namespace nb {
 
 namespace {
-constexpr int kRender = 1023;   // render area: columns 0..1023
-constexpr int kSampled = 1028;  // sampling area: columns 0..1028
+// The areas and divisors of a render of painted width w: the render covers columns 0..w - 1,
+// the sampling columns 0..w + 4; the pad is w + 4 pixels wide.
+struct Render {
+  explicit Render(int w) : width(w), last(w - 1), sampled(w + 4) {}
+  int width, last, sampled;
+};
 
 void ReadSurfaceFactors(Session& s) {
   s.st.SurfaceFactorR = ValueOf(s.panel.Text27.Text()) / 100;
@@ -25,20 +31,22 @@ void ReadSurfaceFactors(Session& s) {
 }
 
 // 2: the pad at render size, persistent, and scrollable over the whole render.
-void ShowRenderPad(Session& s) {
+void ShowRenderPad(Session& s, const Render& r) {
   ControlPanel& p = s.panel;
   const double aspect = s.Aspect();
-  s.Picture4.Resize(kSampled, static_cast<float>(aspect * kSampled));
+  s.Picture4.Resize(r.sampled, static_cast<float>(aspect * r.sampled));
   s.PersistSketchPad();
   s.Picture4.Cls();
-  p.HScroll17.SetMax(511);
-  p.VScroll2.SetMax(static_cast<int>(RoundHalfEven(aspect * 511)));
+  // A pad that fits the viewport (width 512) has nothing to scroll.
+  const int hidden = std::max(0, r.width - 513);
+  p.HScroll17.SetMax(hidden);
+  p.VScroll2.SetMax(static_cast<int>(RoundHalfEven(aspect * hidden)));
   p.HScroll17.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll17.Max() / 5.0)));
   p.VScroll2.SetLargeChange(static_cast<int>(RoundHalfEven(p.VScroll2.Max() / 5.0)));
 }
 
 // 7: the level lines, when the high boundary is set.
-void MarkRenderLevels(Session& s, const LineSettings& line, Area render) {
+void MarkRenderLevels(Session& s, const LineSettings& line, Area render, const Render& r) {
   WorkState& st = s.st;
   st.LevelHigh = line.high;
   st.LevelMid = line.mid;
@@ -46,30 +54,43 @@ void MarkRenderLevels(Session& s, const LineSettings& line, Area render) {
   st.LineMask.Fill(render, 0);
   st.LevelMap.Fill(render, 0);
   BuildLevelMap(st.Source(), line.type, line.high, line.mid, line.low, render, st.LevelMap,
-                s.Picture4, s.Rows(kRender));
+                s.Picture4, s.Rows(r.last));
   s.Picture4.Cls();
-  MarkLevelChanges(st.LevelMap, render, st.LineMask, s.Rows(kRender));
+  MarkLevelChanges(st.LevelMap, render, st.LineMask, s.Rows(r.last));
 }
 
 // The painting read back from the pad and plotted again into the image that is saved.
-void CaptureAndReplot(Session& s, Area render) {
+void CaptureAndReplot(Session& s, Area render, const Render& r) {
   WorkState& st = s.st;
-  RecordCapture(st, CaptureArea(s.Picture4, render, st.Paint, s.Rows(kRender)));
+  RecordCapture(st, CaptureArea(s.Picture4, render, st.Paint, s.Rows(r.last)));
   s.PersistSketchPad();
-  ReplotArea(st.Paint, render, s.Picture4, s.Rows(kRender));
+  ReplotArea(st.Paint, render, s.Picture4, s.Rows(r.last));
 }
 
 // 13: the photo blended in at the level of its slider, over the sampling area.
-void BlendRender(Session& s, Area sampled) {
+void BlendRender(Session& s, Area sampled, const Render& r) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
-  RecordCapture(st, CaptureArea(s.Picture4, sampled, st.Paint, s.Rows(kSampled)));
+  RecordCapture(st, CaptureArea(s.Picture4, sampled, st.Paint, s.Rows(r.sampled)));
   p.Text37.SetText(TextOf(p.HScroll5.Value()));
   const BlendSettings blend{ValueOf(p.Text37.Text())};
-  BlendArea(st.Source(), st.Paint, blend, sampled, s.Picture4, s.Rows(kSampled));
+  BlendArea(st.Source(), st.Paint, blend, sampled, s.Picture4, s.Rows(r.sampled));
 }
 
 }  // namespace
+
+int StrokesFor(int width) {
+  const double scale = width / 512.0;
+  return static_cast<int>(RoundHalfEven(100000 * scale * scale));
+}
+
+GridSize GridSizeFor(int width) {
+  // Strokes reach 16 cells past the render and the level test one row and column past the
+  // sampling; 1024 gives the grids' start size.
+  return {width + 27, static_cast<int>(Floor(0.75 * width)) + 23};
+}
+
+int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
 
 void Command9Click(Session& s) {
   // Phase 1: a sampled picture, or a full-size save already made for it.
@@ -81,19 +102,23 @@ void Command9Click(Session& s) {
   }
   ControlPanel& p = s.panel;
   const double aspect = s.Aspect();
-  const Area render = AreaOf(aspect, kRender);
-  const Area sampled = AreaOf(aspect, kSampled);
+  const Render r(RenderWidthOf(s.renderWidth));
+  const Area render = AreaOf(aspect, r.last);
+  const Area sampled = AreaOf(aspect, r.sampled);
+  // Before anything changes: a render too large for the memory leaves the session as it was.
+  const GridSize grids = GridSizeFor(r.width);
+  st.GrowGrids(grids.width, grids.height);
 
-  ShowRenderPad(s);             // 2
+  ShowRenderPad(s, r);          // 2
   st.LineMask.Fill(render, 0);  // 3
   RecordSampling(st,            // 4
-                 SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, kSampled,
-                              st.Source(), nullptr, nullptr, s.Rows(kSampled)),
+                 SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, r.sampled,
+                              st.Source(), nullptr, nullptr, s.Rows(r.sampled)),
                  nullptr);
 
   const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};  // 5
   if (saturation.factor != 0) {
-    AdjustSaturation(saturation, render, st.Source(), s.Rows(kRender));
+    AdjustSaturation(saturation, render, st.Source(), s.Rows(r.last));
   }
 
   // 6: nothing below changes a line or surface box before the strokes.
@@ -101,27 +126,27 @@ void Command9Click(Session& s) {
   const LineSettings line = ReadLineSettings(p);
   const SurfaceSettings surface = ReadSurfaceSettings(p, st);
 
-  if (line.high > 0) MarkRenderLevels(s, line, render);  // 7
+  if (line.high > 0) MarkRenderLevels(s, line, render, r);  // 7
 
   const std::optional<double> lastRed =  // 8
-      FillBase(st.Source(), surface, render, s.Picture4, s.Rows(kSampled));
+      FillBase(st.Source(), surface, render, s.Picture4, s.Rows(r.sampled));
   if (lastRed) st.TempR = *lastRed;
 
   if (line.type != LineType::kNone) {  // 9, 10
     st.ContourDensity = line.density;
-    MarkContours(st.Source(), st.ContourDensity, render, st.LineMask, s.Rows(kRender));
+    MarkContours(st.Source(), st.ContourDensity, render, st.LineMask, s.Rows(r.last));
     DrawLines(st.Source(), st.LineMask, line.factor, render, st.LineColours(), &s.Picture4,
-              s.Rows(kRender));
+              s.Rows(r.last));
   }
 
-  s.Randomize();                                                            // 11
-  PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, 1024, 400000);  // 12
+  s.Randomize();                                                                            // 11
+  PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, r.width, StrokesFor(r.width));  // 12
 
   if (ValueOf(p.Text37.Text()) != 0) {  // 13
-    BlendRender(s, sampled);
-    CaptureAndReplot(s, render);
+    BlendRender(s, sampled, r);
+    CaptureAndReplot(s, render, r);
   }
-  CaptureAndReplot(s, render);  // 14
+  CaptureAndReplot(s, render, r);  // 14
 
   const bool saved = SavePadImage(s, "NB1");  // 15
 

@@ -8,8 +8,6 @@ namespace nb {
 
 namespace {
 
-constexpr int kStride = WorkGrid<double>::kWidth;
-
 // The rules of one kind of step: those of a surface type, or none.
 using Step = SurfaceType;
 
@@ -66,24 +64,29 @@ struct Canvas {
   PaintCell* paint;
   uint32_t* pixels;
   unsigned padWidth, padHeight;
+  ptrdiff_t stride;  // cells from one grid row to the next
 };
 
 Canvas CanvasOf(StrokeCanvas c) {
-  return {c.lines.Row(0), c.paint.Row(0), c.pad.DrawTarget(), static_cast<unsigned>(c.pad.Width()),
-          static_cast<unsigned>(c.pad.Height())};
+  return {c.lines.Row(0),
+          c.paint.Row(0),
+          c.pad.DrawTarget(),
+          static_cast<unsigned>(c.pad.Width()),
+          static_cast<unsigned>(c.pad.Height()),
+          c.paint.Width()};
 }
 
-inline size_t Cell(int x, int y) { return static_cast<size_t>(y) * kStride + x; }
+inline size_t Cell(const Canvas& c, int x, int y) { return static_cast<size_t>(y) * c.stride + x; }
 // Line pixel tests of a point: its target and the target's mirror across the diagonal.
 inline bool LineAt(const Canvas& c, int a, int b, int mirrorA, int mirrorB) {
-  return c.mask[Cell(mirrorA, mirrorB)] == 1 || c.mask[Cell(a, b)] == 1;
+  return c.mask[Cell(c, mirrorA, mirrorB)] == 1 || c.mask[Cell(c, a, b)] == 1;
 }
 
 inline void Put(const Canvas& c, int x, int y, uint32_t color, double r, double g, double b) {
   if (static_cast<unsigned>(x) < c.padWidth && static_cast<unsigned>(y) < c.padHeight) {
     c.pixels[static_cast<size_t>(y) * c.padWidth + x] = color;
   }
-  c.paint[Cell(x, y)] = {r, g, b};
+  c.paint[Cell(c, x, y)] = {r, g, b};
 }
 
 // A stroke whose centre lies within 2 x size of row or column 0, where some points fall
@@ -147,9 +150,9 @@ Walk WalkOf(const Canvas& c, int x, int y, int j, int dir, int n) {
   int lo = 0, hi = n + 1;
   OnPad(px, kWide ? dir : 0, static_cast<int>(c.padWidth), lo, hi);
   OnPad(py, kWide ? 0 : dir, static_cast<int>(c.padHeight), lo, hi);
-  return {c.mask + Cell(x, y + dir * j),
-          c.mask + Cell(x + dir * j, y),
-          c.paint + Cell(px, py),
+  return {c.mask + Cell(c, x, y + dir * j),
+          c.mask + Cell(c, x + dir * j, y),
+          c.paint + Cell(c, px, py),
           static_cast<ptrdiff_t>(py) * c.padWidth + px,
           kWide ? dir : dir * static_cast<ptrdiff_t>(c.padWidth),
           static_cast<unsigned>(lo),
@@ -159,7 +162,7 @@ Walk WalkOf(const Canvas& c, int x, int y, int j, int dir, int n) {
 // A stroke all of whose points lie inside the grid, row and column 0 excluded.
 template <bool kWide>
 void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g, double b) {
-  constexpr ptrdiff_t kPlotStep = kWide ? 1 : kStride;
+  const ptrdiff_t stride = c.stride, plotStep = kWide ? 1 : stride;
   uint32_t* const pixels = c.pixels;
   const int n = 2 * size;
   for (int j = 0; j <= size; ++j) {
@@ -167,11 +170,11 @@ void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g,
     const uint32_t color = RGB(cell.r, cell.g, cell.b);
     const Walk f = WalkOf<kWide>(c, x, y, j, 1, n), bk = WalkOf<kWide>(c, x, y, j, -1, n);
     for (int i = 0; i <= n; ++i) {
-      if ((f.target[i] == 1) | (f.mirror[i * kStride] == 1)) break;
-      f.paint[i * kPlotStep] = cell;
+      if ((f.target[i] == 1) | (f.mirror[i * stride] == 1)) break;
+      f.paint[i * plotStep] = cell;
       if (static_cast<unsigned>(i) - f.lo < f.span) pixels[f.pixel + i * f.pixelStep] = color;
-      if ((bk.target[-i] == 1) | (bk.mirror[-i * kStride] == 1)) break;
-      bk.paint[-i * kPlotStep] = cell;
+      if ((bk.target[-i] == 1) | (bk.mirror[-i * stride] == 1)) break;
+      bk.paint[-i * plotStep] = cell;
       if (static_cast<unsigned>(i) - bk.lo < bk.span) pixels[bk.pixel + i * bk.pixelStep] = color;
     }
   }
@@ -268,13 +271,14 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
                                    StrokeRules which, int w, int n, double aspect, Random& rng,
                                    StrokeCanvas target, Slider& progress) {
   // The largest stroke reaches 16 cells past its centre.
-  assert(w + 16 <= kStride && aspect * w + 16 <= WorkGrid<double>::kHeight);
+  assert(w + 16 <= target.paint.Width() && aspect * w + 16 <= target.paint.Height());
   target.paint.Fill(AreaOf(aspect, w - 1), PaintCell{0, 0, 0});
   if (n < 0) return std::nullopt;
 
   const Rules rules = RulesOf(surface, which);
   const int32_t* const channels[3] = {src.r.Row(0), src.g.Row(0), src.b.Row(0)};
   const PaintCell* const paint = target.paint.Row(0);
+  const ptrdiff_t stride = target.paint.Width();  // every grid of a work state alike
   const double strokesPerStage = n / 100.0;
   const double strokesPerTick = n / 1000.0;
 
@@ -286,7 +290,7 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
     for (int b = 0; b < count; ++b) {
       Draws& d = ahead[b];
       DrawAhead(rng, rules, w, aspect, d);
-      const size_t at = Cell(d.x, d.y);
+      const size_t at = static_cast<size_t>(d.y) * stride + d.x;
       for (const int32_t* channel : channels) __builtin_prefetch(channel + at);
       if (d.reTint) __builtin_prefetch(paint + at);
     }
@@ -297,7 +301,7 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
     for (int b = 0; b < count; ++b) {
       const Draws& d = ahead[b];
       const int k = first + b;
-      const size_t at = Cell(d.x, d.y);
+      const size_t at = static_cast<size_t>(d.y) * stride + d.x;
       for (int c = 0; c < 3; ++c) v[c] = channels[c][at];
       if (d.reTint) ReTint(rules, d, paint[at], v);
       Transform(rules, d, v);
