@@ -69,6 +69,12 @@ class Session {
   /// Aspect as a number (0 while empty).
   double Aspect() const { return st.Aspect.value_or(0); }
 
+  /// Paint portrait photos turned a quarter clockwise, along the pad's long side.
+  bool upright = false;
+  /// The chosen photo was turned (upright on and the photo taller than wide); saves turn the
+  /// painting back.
+  bool pictureTurned = false;
+
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
   int renderWidth = 1024;
 
