@@ -121,28 +121,42 @@ void BM_Command9(benchmark::State& state, const char* photo) {
 BENCHMARK_CAPTURE(BM_Command9, photo_1024x768, "dogs_tree.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")->Unit(benchmark::kMillisecond);
 
+// The full-size sampling without sums, as the full-size render makes it.
+void Sample(Session& s, int n) {
+  SampleSource(s.Picture1, s.st.ImageWidth, s.st.ImageHeight, s.Aspect(), n, s.st.Source(), nullptr,
+               nullptr, s.Rows(0));
+}
+
 void BM_SampleSource(benchmark::State& state) {
   Bench b("park_dogs.jpg", 4000, 3000);
   const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) SampleSource(*b.s, n, false);
+  for (auto _ : state) Sample(*b.s, n);
 }
 BENCHMARK(BM_SampleSource)->Arg(516)->Arg(1028)->Unit(benchmark::kMillisecond);
 
 void BM_MarkContours(benchmark::State& state) {
   Bench b("dogs_tree.jpg");
-  SampleSource(*b.s, 1028, false);
+  Sample(*b.s, 1028);
   const int m = static_cast<int>(state.range(0));
-  for (auto _ : state) MarkContours(*b.s, m, 85, m == 511 ? 516 : 1023);
+  WorkState& st = b.s->st;
+  for (auto _ : state) {
+    MarkContours(st.Source(), 85, AreaOf(b.s->Aspect(), m), st.LineMask,
+                 b.s->Rows(m == 511 ? 516 : 1023));
+  }
 }
 BENCHMARK(BM_MarkContours)->Arg(511)->Arg(1023)->Unit(benchmark::kMillisecond);
 
 void BM_FillBase(benchmark::State& state) {
   Bench b("dogs_tree.jpg");
-  SampleSource(*b.s, 1028, false);
+  Sample(*b.s, 1028);
   b.s->Picture4.Resize(1028, 771);
   b.s->st.SurfaceFactorR = b.s->st.SurfaceFactorG = b.s->st.SurfaceFactorB = 2.5;
   const int m = static_cast<int>(state.range(0));
-  for (auto _ : state) FillBase(*b.s, m, m == 511 ? 516 : 1028);
+  const SurfaceSettings surface = ReadSurfaceSettings(b.s->panel, b.s->st);
+  for (auto _ : state) {
+    FillBase(b.s->st.Source(), surface, AreaOf(b.s->Aspect(), m), b.s->Picture4,
+             b.s->Rows(m == 511 ? 516 : 1028));
+  }
 }
 BENCHMARK(BM_FillBase)->Arg(511)->Arg(1023)->Unit(benchmark::kMillisecond);
 
@@ -151,11 +165,14 @@ void BM_PaintStrokes(benchmark::State& state) {
   Command2Click(*b.s);
   const int w = static_cast<int>(state.range(0));
   if (w == 1024) {
-    SampleSource(*b.s, 1028, false);
+    Sample(*b.s, 1028);
     b.s->Picture4.Resize(1028, 771);
   }
   b.s->st.SurfaceFactorR = b.s->st.SurfaceFactorG = b.s->st.SurfaceFactorB = 2.5;
-  for (auto _ : state) PaintStrokes(*b.s, w, w == 512 ? 100000 : 400000, StrokeRules::SurfaceType);
+  const SurfaceSettings surface = ReadSurfaceSettings(b.s->panel, b.s->st);
+  for (auto _ : state) {
+    PaintSessionStrokes(*b.s, surface, StrokeRules::SurfaceType, w, w == 512 ? 100000 : 400000);
+  }
 }
 BENCHMARK(BM_PaintStrokes)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 

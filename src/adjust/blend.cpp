@@ -6,24 +6,24 @@
 
 namespace nb {
 
-void BlendArea(Session& s, double level, int m, double progressWidth) {
-  const WorkState& st = s.st;
+void BlendArea(SourceView src, const WorkGrid<PaintCell>& paint, const BlendSettings& blend,
+               Area area, Surface& pad, const RowProgress& progress) {
+  const double level = blend.level;
   const double paintWeight = 10 - level;
-  const int lastX = std::min(m, WorkGrid<double>::kWidth - 1);
-  const int lastY = std::min(LastOf(s.Aspect() * m), WorkGrid<double>::kHeight - 1);
-  // Row 0 and column 0 keep what the pad showed.
+  const int lastX = std::min(area.lastX, src.r.Width() - 1);
+  const int lastY = std::min(area.lastY, src.r.Height() - 1);
   for (int y = 1; y <= lastY; ++y) {
-    const int32_t* sr = st.SrcR.Row(y);
-    const int32_t* sg = st.SrcG.Row(y);
-    const int32_t* sb = st.SrcB.Row(y);
-    const PaintCell* paint = st.Paint.Row(y);
+    const int32_t* sr = src.r.Row(y);
+    const int32_t* sg = src.g.Row(y);
+    const int32_t* sb = src.b.Row(y);
+    const PaintCell* cells = paint.Row(y);
     for (int x = 1; x <= lastX; ++x) {
-      const double r = Floor((level * sr[x] + paintWeight * paint[x].r) / 10);
-      const double g = Floor((level * sg[x] + paintWeight * paint[x].g) / 10);
-      const double b = Floor((level * sb[x] + paintWeight * paint[x].b) / 10);
-      s.Picture4.PSetAt(x, y, RGB(r, g, b));
+      const double r = Floor((level * sr[x] + paintWeight * cells[x].r) / 10);
+      const double g = Floor((level * sg[x] + paintWeight * cells[x].g) / 10);
+      const double b = Floor((level * sb[x] + paintWeight * cells[x].b) / 10);
+      pad.PSetAt(x, y, RGB(r, g, b));
     }
-    if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
+    progress.AfterRow(y);
   }
 }
 
@@ -37,8 +37,8 @@ void Command5Click(Session& s) {
   }
   ControlPanel& p = s.panel;
   p.Text37.SetText(TextOf(p.HScroll5.Value()));
-  const double level = ValueOf(p.Text37.Text());
-  BlendArea(s, level, 511, 516);
+  const BlendSettings blend{ValueOf(p.Text37.Text())};
+  BlendArea(st.Source(), st.Paint, blend, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
   s.Beep();
 }
 

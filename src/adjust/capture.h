@@ -1,16 +1,30 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+
+#include "core/area.h"
+#include "core/row_progress.h"
 #include "core/session.h"
+#include "core/surface.h"
+#include "core/work_state.h"
 
 namespace nb {
 
-/// Reads the pad back into PaintR, PaintG, PaintB over columns 0..m and rows
-/// 0..floor(Aspect x m); outside the pad's picture gives black.
-void CaptureArea(Session& s, int m, double progressWidth);
+/// Reads what `pad` shows in its current persistence mode back into the paint grid over the
+/// area (kept inside the grids); outside the pad's picture gives black. Returns the colour of
+/// the last cell read (-1 outside the picture), none for an empty area.
+std::optional<int64_t> CaptureArea(const Surface& pad, Area area, WorkGrid<PaintCell>& paint,
+                                   const RowProgress& progress);
 
-/// The sketch-pad capture: CaptureArea over the pad area (m = 511, divisor 516).
-inline void CaptureSketchPad(Session& s) { CaptureArea(s, 511, 516); }
+/// Keeps a capture's last colour in the work state as the pixel colour and its TempG.
+void RecordCapture(WorkState& st, std::optional<int64_t> lastColor);
 
-/// Plots the paint grids on the pad over columns 0..m and rows 0..floor(Aspect x m).
-void ReplotArea(Session& s, int m, double progressWidth);
+/// The sketch-pad capture of the session: the pad area (m = 511) into the paint grid, the
+/// calculation progress with divisor 516.
+void CaptureSketchPad(Session& s);
+
+/// Plots the paint grid on `pad`'s drawing target over the area (kept inside the grids).
+void ReplotArea(const WorkGrid<PaintCell>& paint, Area area, Surface& pad,
+                const RowProgress& progress);
 
 }  // namespace nb

@@ -37,16 +37,17 @@ void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor) {
   }
 }
 
-void AdjustSaturation(Session& s, double factor, int m, double progressWidth) {
-  WorkState& st = s.st;
-  const int lastX = std::min(m, WorkGrid<int32_t>::kWidth - 1);
-  const int lastY = std::min(LastOf(s.Aspect() * m), WorkGrid<int32_t>::kHeight - 1);
+void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGrids src,
+                      const RowProgress& progress) {
+  const double factor = saturation.factor;
+  const int lastX = std::min(area.lastX, src.r.Width() - 1);
+  const int lastY = std::min(area.lastY, src.r.Height() - 1);
   for (int y = 0; y <= lastY; ++y) {
-    int32_t* r = st.SrcR.Row(y);
-    int32_t* g = st.SrcG.Row(y);
-    int32_t* b = st.SrcB.Row(y);
+    int32_t* r = src.r.Row(y);
+    int32_t* g = src.g.Row(y);
+    int32_t* b = src.b.Row(y);
     for (int x = 0; x <= lastX; ++x) SaturatePixel(r[x], g[x], b[x], factor);
-    if (progressWidth > 0) s.ShowRowProgress(y, progressWidth);
+    progress.AfterRow(y);
   }
 }
 
@@ -54,8 +55,8 @@ void Command8Click(Session& s) {
   if (!s.SourceReady()) return;
   ControlPanel& p = s.panel;
   p.Text1.SetText(TextOf(p.HScroll6.Value()));
-  const double factor = ValueOf(p.Text1.Text()) / 100;
-  AdjustSaturation(s, factor, 511, 516);
+  const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};
+  AdjustSaturation(saturation, AreaOf(s.Aspect(), 511), s.st.Source(), s.Rows(516));
   s.st.CanvasCaptured = 0;  // the next blend must read the pad again
   s.Beep();
 }

@@ -1,5 +1,11 @@
 #pragma once
+#include <cstdint>
+
+#include "core/area.h"
+#include "core/paint_settings.h"
+#include "core/row_progress.h"
 #include "core/session.h"
+#include "core/work_state.h"
 
 namespace nb {
 
@@ -7,8 +13,10 @@ namespace nb {
 /// the other two lowered to floor(v x (1 - f)), tested for red, green, blue in turn.
 void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor);
 
-/// The rule over columns 0..m and rows 0..floor(Aspect x m) of SrcR, SrcG, SrcB.
-void AdjustSaturation(Session& s, double factor, int m, double progressWidth);
+/// The rule over the area (kept inside the grids) of the source channels; the brightness
+/// stays as sampled.
+void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGrids src,
+                      const RowProgress& progress);
 
 /// The click of Command8 ("彩度調節　％").
 void Command8Click(Session& s);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "line/line_drawing.h"
 #include "line/line_mask.h"
 #include "line/sample_source.h"
-#include "surface/paint_strokes.h"
+#include "surface/surface_painting.h"
 
 namespace nb {
 
@@ -25,40 +26,35 @@ double AutoContourDensity(double contourCount) {
 
 namespace {
 
-void ZeroPadMask(Session& s) { s.st.LineMask.Fill(511, LastOf(s.Aspect() * 511), 0); }
-
 // Multiplicative fill with one factor, white above the white level.
-void AutoBaseFill(Session& s, const AutoFactors& f) {
-  WorkState& st = s.st;
-  const int last = LastOf(s.Aspect() * 511);
-  for (int y = 0; y <= last; ++y) {
-    const int32_t* r = st.SrcR.Row(y);
-    const int32_t* g = st.SrcG.Row(y);
-    const int32_t* b = st.SrcB.Row(y);
-    const uint8_t* gray = st.SrcGray.Row(y);
-    for (int x = 0; x <= 511; ++x) {
+void AutoBaseFill(SourceView src, const AutoFactors& f, Area area, Surface& pad,
+                  const RowProgress& progress) {
+  for (int y = 0; y <= area.lastY; ++y) {
+    const int32_t* r = src.r.Row(y);
+    const int32_t* g = src.g.Row(y);
+    const int32_t* b = src.b.Row(y);
+    const uint8_t* gray = src.gray.Row(y);
+    for (int x = 0; x <= area.lastX; ++x) {
       const uint32_t c = gray[x] > f.whiteLevel
                              ? RGB(255, 255, 255)
                              : RGB(f.surface * r[x], f.surface * g[x], f.surface * b[x]);
-      s.Picture4.PSetAt(x, y, c);
+      pad.PSetAt(x, y, c);
     }
-    s.Tick();
+    progress.AfterRow(y);
   }
 }
 
 // Lines in the products of one factor, neither floored nor kept.
-void AutoLinePlot(Session& s, double factor) {
-  WorkState& st = s.st;
-  const int last = LastOf(s.Aspect() * 511);
-  for (int y = 0; y <= last; ++y) {
-    const uint8_t* mask = st.LineMask.Row(y);
-    for (int x = 0; x <= 511; ++x) {
+void AutoLinePlot(SourceView src, const WorkGrid<uint8_t>& lines, double factor, Area area,
+                  Surface& pad, const RowProgress& progress) {
+  for (int y = 0; y <= area.lastY; ++y) {
+    const uint8_t* mask = lines.Row(y);
+    for (int x = 0; x <= area.lastX; ++x) {
       if (mask[x] != 1) continue;
-      const double r = factor * st.SrcR(x, y), g = factor * st.SrcG(x, y),
-                   b = factor * st.SrcB(x, y);
-      if (r < 250 && g < 250 && b < 250) s.Picture4.PSetAt(x, y, RGB(r, g, b));
+      const double r = factor * src.r(x, y), g = factor * src.g(x, y), b = factor * src.b(x, y);
+      if (r < 250 && g < 250 && b < 250) pad.PSetAt(x, y, RGB(r, g, b));
     }
-    s.Tick();
+    progress.AfterRow(y);
   }
 }
 
@@ -80,7 +76,11 @@ void Command4Click(Session& s) {
   p.HScroll17.SetMax(0);  // 6
   p.VScroll2.SetMax(0);
   st.SumR = st.SumG = st.SumB = st.SumGray = 0;  // 7
-  SampleSource(s, 516, true);
+  SampleSums sums;
+  RecordSampling(st,
+                 SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), 516,
+                              st.Source(), &sums, &s.Picture4, s.Rows(0)),
+                 &sums);
   ComputeAverages(s);                                     // 8
   const AutoFactors f = DeriveAutoFactors(st.AvgGray);    // 9
   for (TextBox* b : {&p.Text27, &p.Text28, &p.Text29}) {  // 10
@@ -89,11 +89,12 @@ void Command4Click(Session& s) {
   for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(100 * f.surface);
   st.SourceLoaded = 1;  // 11
   st.FullSizeSaved = 0;
-  ZeroPadMask(s);                                                         // 12, 13
-  st.ContourDensity = 70;                                                 // 14
-  const double count = CountContourHits(s, 511, st.ContourDensity, 516);  // 15
-  s.Randomize();                                                          // 16
-  p.Text12.SetText(TextOf(p.HScroll8.Value()));                           // 17
+  const Area area = AreaOf(s.Aspect(), 511);
+  st.LineMask.Fill(area, 0);  // 12, 13
+  st.ContourDensity = 70;     // 14
+  const double count = CountContourHits(st.Source(), st.ContourDensity, area, s.Rows(516));  // 15
+  s.Randomize();                                                                             // 16
+  p.Text12.SetText(TextOf(p.HScroll8.Value()));                                              // 17
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
   p.Text14.SetText(TextOf(p.HScroll10.Value()));
   p.Text27.SetText(TextOf(p.HScroll11.Value()));
@@ -103,18 +104,18 @@ void Command4Click(Session& s) {
   st.SurfaceFactorR = ValueOf(p.Text27.Text()) / 100;
   st.SurfaceFactorG = ValueOf(p.Text28.Text()) / 100;
   st.SurfaceFactorB = ValueOf(p.Text29.Text()) / 100;
-  AutoBaseFill(s, f);                                                                     // 18
-  ZeroPadMask(s);                                                                         // 19
+  AutoBaseFill(st.Source(), f, area, s.Picture4, s.Rows(0));                              // 18
+  st.LineMask.Fill(area, 0);                                                              // 19
   st.ContourDensity = AutoContourDensity(count);                                          // 20
-  MarkContours(s, 511, st.ContourDensity, 516);                                           // 21
+  MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.Rows(516));           // 21
   for (TextBox* b : {&p.Text12, &p.Text13, &p.Text14}) b->SetText(TextOf(100 * f.line));  // 22
   for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(100 * f.line);
-  AutoLinePlot(s, f.line);                 // 23
-  p.HScroll3.SetValue(st.ContourDensity);  // 24
+  AutoLinePlot(st.Source(), st.LineMask, f.line, area, s.Picture4, s.Rows(0));  // 23
+  p.HScroll3.SetValue(st.ContourDensity);                                       // 24
   p.Text5.SetText(TextOf(st.ContourDensity));
-  s.Randomize();                                    // 25
-  PaintStrokes(s, 512, 100000, StrokeRules::Auto);  // 26
-  p.HScroll14.SetValue(5);                          // 27
+  s.Randomize();                                                                       // 25
+  PaintSessionStrokes(s, ReadSurfaceSettings(p, st), StrokeRules::Auto, 512, 100000);  // 26
+  p.HScroll14.SetValue(5);                                                             // 27
   p.Text35.SetText("5");
   p.Text1.SetText("0");
   for (Slider* sl : {&p.HScroll5, &p.HScroll6, &p.HScroll7, &p.HScroll15, &p.HScroll16}) {

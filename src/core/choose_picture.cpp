@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "core/turn.h"
+
 namespace nb {
 
 bool IsPictureName(const std::string& fileName) {
@@ -30,6 +32,9 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   }
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
+  // Turned, a portrait is painted along the long side and no longer counts as one.
+  s.pictureTurned = s.upright && loaded.picture.height > loaded.picture.width;
+  if (s.pictureTurned) loaded.picture = TurnClockwise(loaded.picture);
 
   s.ClearSketchPad();      // 1
   st.FileName = fileName;  // 2

@@ -1,7 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
+
+#include "core/area.h"
+#include "core/pixels.h"
 
 namespace nb {
 
@@ -26,12 +30,13 @@ class GridArena {
   size_t used_ = 0;
 };
 
-/// A fixed work grid of 1051 x 791 cells indexed (x, y), stored row by row (x fastest) because
-/// every pass runs rows outside and columns inside. Lives in its work state's arena; never
-/// resized. Every cell starts at 0.
+/// A work grid indexed (x, y), stored row by row (x fastest) because every pass runs rows
+/// outside and columns inside. Starts at 1051 x 791 cells in its work state's arena, each 0;
+/// grows for larger renders and keeps what its cells hold.
 template <class T>
 class WorkGrid {
  public:
+  /// The size every grid starts at: the full-size render of width 1024 and its margins.
   static constexpr int kWidth = 1051;
   static constexpr int kHeight = 791;
   static constexpr size_t kCells = static_cast<size_t>(kWidth) * kHeight;
@@ -40,13 +45,35 @@ class WorkGrid {
   static_assert(std::is_trivially_copyable_v<T>, "cells start as zero bytes");
 
   explicit WorkGrid(GridArena& arena) : cells_(static_cast<T*>(arena.Take(kArenaBytes))) {}
+  ~WorkGrid() { detail::FreeLarge(owned_, ownedBytes_); }
   WorkGrid(const WorkGrid&) = delete;
   WorkGrid& operator=(const WorkGrid&) = delete;
 
-  T& operator()(int x, int y) { return cells_[static_cast<size_t>(y) * kWidth + x]; }
-  T operator()(int x, int y) const { return cells_[static_cast<size_t>(y) * kWidth + x]; }
-  T* Row(int y) { return cells_ + static_cast<size_t>(y) * kWidth; }
-  const T* Row(int y) const { return cells_ + static_cast<size_t>(y) * kWidth; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  T& operator()(int x, int y) { return cells_[static_cast<size_t>(y) * width_ + x]; }
+  T operator()(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
+  T* Row(int y) { return cells_ + static_cast<size_t>(y) * width_; }
+  const T* Row(int y) const { return cells_ + static_cast<size_t>(y) * width_; }
+
+  /// Grows to at least width x height cells; every cell keeps its value at its (x, y) and new
+  /// cells are 0. Never shrinks. Throws std::bad_alloc when the memory is not there, the grid
+  /// then unchanged.
+  void Grow(int width, int height) {
+    if (width <= width_ && height <= height_) return;
+    const int w = width > width_ ? width : width_, h = height > height_ ? height : height_;
+    const size_t bytes = static_cast<size_t>(w) * h * sizeof(T);
+    T* cells = static_cast<T*>(detail::AllocateLarge(bytes));  // zero pages
+    for (int y = 0; y < height_; ++y) {
+      std::memcpy(cells + static_cast<size_t>(y) * w, Row(y), sizeof(T) * width_);
+    }
+    detail::FreeLarge(owned_, ownedBytes_);
+    owned_ = cells;
+    ownedBytes_ = bytes;
+    cells_ = cells;
+    width_ = w;
+    height_ = h;
+  }
 
   /// Sets columns 0..lastX of rows 0..lastY to v.
   void Fill(int lastX, int lastY, T v) {
@@ -55,9 +82,13 @@ class WorkGrid {
       for (int x = 0; x <= lastX; ++x) row[x] = v;
     }
   }
+  void Fill(const Area& area, T v) { Fill(area.lastX, area.lastY, v); }
 
  private:
   T* cells_;
+  int width_ = kWidth, height_ = kHeight;
+  T* owned_ = nullptr;  // a block of its own once grown; before, a part of the arena
+  size_t ownedBytes_ = 0;
 };
 
 }  // namespace nb

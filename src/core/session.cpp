@@ -37,8 +37,7 @@ void Session::PersistSketchPad() {
 }
 
 void Session::ShowRowProgress(double row, double width) {
-  panel.HScroll2.SetValue(row * 511 / (Aspect() * width));
-  svc.Progress();
+  RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), width).AfterRow(row);
 }
 
 bool Session::PictureChosen() {

@@ -9,6 +9,7 @@
 #include "core/control_panel.h"
 #include "core/numeric.h"
 #include "core/random.h"
+#include "core/row_progress.h"
 #include "core/services.h"
 #include "core/surface.h"
 #include "core/work_state.h"
@@ -52,6 +53,12 @@ class Session {
   void ShowRowProgress(double row, double width);
   /// Lets a window show the pad while a pass without progress slider runs.
   void Tick() { svc.Progress(); }
+  /// A pass's progress: the calculation slider with this divisor, or repaints only when the
+  /// divisor is 0.
+  RowProgress Rows(double divisor) {
+    return divisor > 0 ? RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), divisor)
+                       : RowProgress::Ticks(svc);
+  }
 
   void Randomize() { rng_.Seed(svc.RandomSeed()); }
   double Rnd() { return rng_.Next(); }
@@ -67,6 +74,15 @@ class Session {
 
   /// Aspect as a number (0 while empty).
   double Aspect() const { return st.Aspect.value_or(0); }
+
+  /// Paint portrait photos turned a quarter clockwise, along the pad's long side.
+  bool upright = false;
+  /// The chosen photo was turned (upright on and the photo taller than wide); saves turn the
+  /// painting back.
+  bool pictureTurned = false;
+
+  /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
+  int renderWidth = 1024;
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 

@@ -35,6 +35,30 @@ class PaintChannel {
   double PaintCell::*channel_;
 };
 
+/// The sampled photo, read only: three channels and the brightness.
+struct SourceView {
+  const WorkGrid<int32_t>& r;
+  const WorkGrid<int32_t>& g;
+  const WorkGrid<int32_t>& b;
+  const WorkGrid<uint8_t>& gray;
+};
+
+/// The sampled photo, to be written: by the sampling, and by the saturation change (r, g, b).
+struct SourceGrids {
+  WorkGrid<int32_t>& r;
+  WorkGrid<int32_t>& g;
+  WorkGrid<int32_t>& b;
+  WorkGrid<uint8_t>& gray;
+  operator SourceView() const { return {r, g, b, gray}; }
+};
+
+/// The line colours, 0..255 per channel.
+struct LineColourGrids {
+  WorkGrid<uint8_t>& r;
+  WorkGrid<uint8_t>& g;
+  WorkGrid<uint8_t>& b;
+};
+
 struct WorkState {
   std::string FileName;
   float ImageWidth = 0;
@@ -72,6 +96,24 @@ struct WorkState {
   PaintChannel PaintR{Paint, &PaintCell::r};
   PaintChannel PaintG{Paint, &PaintCell::g};
   PaintChannel PaintB{Paint, &PaintCell::b};
+
+  /// Grows every grid to at least width x height cells, keeping their contents.
+  void GrowGrids(int width, int height) {
+    SrcR.Grow(width, height);
+    SrcG.Grow(width, height);
+    SrcB.Grow(width, height);
+    SrcGray.Grow(width, height);
+    LineMask.Grow(width, height);
+    LevelMap.Grow(width, height);
+    LineR.Grow(width, height);
+    LineG.Grow(width, height);
+    LineB.Grow(width, height);
+    Paint.Grow(width, height);
+  }
+
+  SourceGrids Source() { return {SrcR, SrcG, SrcB, SrcGray}; }
+  SourceView Source() const { return {SrcR, SrcG, SrcB, SrcGray}; }
+  LineColourGrids LineColours() { return {LineR, LineG, LineB}; }
 };
 
 }  // namespace nb

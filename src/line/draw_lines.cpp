@@ -41,28 +41,23 @@ void PlotRow(Surface& pad, int y, int m, const uint8_t* __restrict mask,
 
 }  // namespace
 
-void DrawLines(Session& s, int m, double factorR, double factorG, double factorB, bool plot,
-               double progressWidth) {
-  WorkState& st = s.st;
-  const int lastY = LastOf(s.Aspect() * m);
-  for (int y = 0; y <= lastY; ++y) {
+void DrawLines(SourceView src, const WorkGrid<uint8_t>& mask, const double (&factor)[3], Area area,
+               LineColourGrids lines, Surface* pad, const RowProgress& progress) {
+  const int m = area.lastX;
+  for (int y = 0; y <= area.lastY; ++y) {
     // The grids never overlap; saying so lets the colour loops run in vector registers.
-    const int32_t* __restrict srcR = st.SrcR.Row(y);
-    const int32_t* __restrict srcG = st.SrcG.Row(y);
-    const int32_t* __restrict srcB = st.SrcB.Row(y);
-    const uint8_t* mask = st.LineMask.Row(y);
-    uint8_t* __restrict lineR = st.LineR.Row(y);
-    uint8_t* __restrict lineG = st.LineG.Row(y);
-    uint8_t* __restrict lineB = st.LineB.Row(y);
-    for (int x = 0; x <= m; ++x) lineR[x] = LineColour(factorR, srcR[x]);
-    for (int x = 0; x <= m; ++x) lineG[x] = LineColour(factorG, srcG[x]);
-    for (int x = 0; x <= m; ++x) lineB[x] = LineColour(factorB, srcB[x]);
-    if (plot) PlotRow(s.Picture4, y, m, mask, lineR, lineG, lineB);
-    if (progressWidth > 0) {
-      s.ShowRowProgress(y, progressWidth);
-    } else {
-      s.Tick();
-    }
+    const int32_t* __restrict srcR = src.r.Row(y);
+    const int32_t* __restrict srcG = src.g.Row(y);
+    const int32_t* __restrict srcB = src.b.Row(y);
+    const uint8_t* maskRow = mask.Row(y);
+    uint8_t* __restrict lineR = lines.r.Row(y);
+    uint8_t* __restrict lineG = lines.g.Row(y);
+    uint8_t* __restrict lineB = lines.b.Row(y);
+    for (int x = 0; x <= m; ++x) lineR[x] = LineColour(factor[0], srcR[x]);
+    for (int x = 0; x <= m; ++x) lineG[x] = LineColour(factor[1], srcG[x]);
+    for (int x = 0; x <= m; ++x) lineB[x] = LineColour(factor[2], srcB[x]);
+    if (pad) PlotRow(*pad, y, m, maskRow, lineR, lineG, lineB);
+    progress.AfterRow(y);
   }
 }
 

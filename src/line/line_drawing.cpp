@@ -6,6 +6,52 @@
 
 namespace nb {
 
+LineSettings ReadLineSettings(const ControlPanel& p) {
+  LineSettings l;
+  l.type = LineTypeOf(p.Combo2.Text());
+  l.factor[0] = ValueOf(p.Text12.Text()) / 100;
+  l.factor[1] = ValueOf(p.Text13.Text()) / 100;
+  l.factor[2] = ValueOf(p.Text14.Text()) / 100;
+  l.density = ValueOf(p.Text5.Text());
+  l.high = ValueOf(p.Text42.Text());
+  l.mid = ValueOf(p.Text43.Text());
+  l.low = ValueOf(p.Text45.Text());
+  return l;
+}
+
+void ComputeAverages(Session& s) {
+  WorkState& st = s.st;
+  const double aspect = s.Aspect();
+  st.AvgR = Floor((st.SumR / 512) / aspect);
+  st.AvgG = Floor((st.SumG / 512) / aspect);
+  st.AvgB = Floor((st.SumB / 512) / aspect);
+  st.AvgGray = Floor((st.SumGray / 512) / aspect);
+  s.panel.Text15.SetText(TextOf(st.AvgR));
+  s.panel.Text16.SetText(TextOf(st.AvgG));
+  s.panel.Text17.SetText(TextOf(st.AvgB));
+  s.panel.Text36.SetText(TextOf(st.AvgGray));
+}
+
+void SampleForLineDrawing(Session& s) {
+  WorkState& st = s.st;
+  st.SumR = st.SumG = st.SumB = st.SumGray = 0;
+  const Area pad = AreaOf(s.Aspect(), 511);
+  st.SrcR.Fill(pad, 0);
+  st.SrcG.Fill(pad, 0);
+  st.SrcB.Fill(pad, 0);
+  st.SrcGray.Fill(pad, 0);
+  st.LineMask.Fill(pad, 0);
+  SampleSums sums;
+  const SampleResult sampled = SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(),
+                                            516, st.Source(), &sums, &s.Picture4, s.Rows(0));
+  RecordSampling(st, sampled, &sums);
+  st.SourceLoaded = 1;
+  st.FullSizeSaved = 0;
+  // Fresh grids carry no saturation change.
+  s.panel.Text1.SetText("0");
+  s.panel.HScroll6.SetValue(0);
+}
+
 void Command2Click(Session& s) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
@@ -31,20 +77,14 @@ void Command2Click(Session& s) {
   p.Text12.SetText(TextOf(p.HScroll8.Value()));  // 5
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
   p.Text14.SetText(TextOf(p.HScroll10.Value()));
-  const double factorR = ValueOf(p.Text12.Text()) / 100;
-  const double factorG = ValueOf(p.Text13.Text()) / 100;
-  const double factorB = ValueOf(p.Text14.Text()) / 100;
-
   p.Text5.SetText(TextOf(p.HScroll3.Value()));  // 6
-  st.ContourDensity = ValueOf(p.Text5.Text());
 
-  // 7: the boxes as they stand, so a typed boundary counts.
-  auto readBoundaries = [&] {
-    st.LevelHigh = ValueOf(p.Text42.Text());
-    st.LevelMid = ValueOf(p.Text43.Text());
-    st.LevelLow = ValueOf(p.Text45.Text());
-  };
-  readBoundaries();
+  // 7: the boxes as they stand, so a typed boundary counts; nothing below changes them.
+  const LineSettings line = ReadLineSettings(p);
+  st.ContourDensity = line.density;
+  st.LevelHigh = line.high;
+  st.LevelMid = line.mid;
+  st.LevelLow = line.low;
 
   if (st.SourceLoaded == 0) SampleForLineDrawing(s);  // 8
   ComputeAverages(s);                                 // 9
@@ -52,27 +92,26 @@ void Command2Click(Session& s) {
   const double aspect = s.Aspect();
   s.Picture4.Resize(516, static_cast<float>(aspect * 510));  // 10
 
-  const int lastY = LastOf(aspect * 511);  // 11
-  st.LineMask.Fill(511, lastY, 0);
-  st.LevelMap.Fill(511, lastY, 0);
+  const Area area = AreaOf(aspect, 511);  // 11
+  st.LineMask.Fill(area, 0);
+  st.LevelMap.Fill(area, 0);
 
-  if (ValueOf(p.Text42.Text()) > 0) {  // 12
-    readBoundaries();
-    BuildLevelMap(s, 511, p.Combo2.Text(), st.LevelHigh, st.LevelMid, st.LevelLow);
+  if (line.high > 0) {  // 12
+    BuildLevelMap(st.Source(), line.type, line.high, line.mid, line.low, area, st.LevelMap,
+                  s.Picture4, s.Rows(0));
     s.Picture4.Cls();
-    MarkLevelChanges(s, 511);
+    MarkLevelChanges(st.LevelMap, area, st.LineMask, s.Rows(0));
   }
 
-  if (IsLineType(p.Combo2.Text())) {  // 13
-    p.Text5.SetText(TextOf(p.HScroll3.Value()));
-    st.ContourDensity = ValueOf(p.Text5.Text());
+  if (line.type != LineType::kNone) {  // 13
     if (st.ContourDensity > 0) {
-      MarkContours(s, 511, st.ContourDensity, 516);
+      MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.Rows(516));
     } else {
       st.ContourDensity = 0;
     }
     s.Picture4.Cls();
-    DrawLines(s, 511, factorR, factorG, factorB, true, 0);
+    DrawLines(st.Source(), st.LineMask, line.factor, area, st.LineColours(), &s.Picture4,
+              s.Rows(0));
   }
 
   p.HScroll3.SetValue(st.ContourDensity);  // 14

@@ -10,27 +10,24 @@ namespace nb {
 
 namespace {
 
-void AfterRow(Session& s, int y, double progressWidth) {
-  if (progressWidth > 0) {
-    s.ShowRowProgress(y, progressWidth);
-  } else {
-    s.Tick();
-  }
-}
-
 // Which grid a line type measures: SrcGray itself, or a channel's share of it.
 enum class Measure { kNone, kGray, kShare };
 
-Measure MeasureOf(const std::string& lineType, const WorkGrid<int32_t>** channel,
-                  const WorkState& st) {
-  const auto& types = LineTypes();
-  if (lineType == types[0]) return Measure::kGray;
-  const WorkGrid<int32_t>* grids[] = {&st.SrcR, &st.SrcG, &st.SrcB};
-  for (int i = 0; i < 3; ++i) {
-    if (lineType == types[i + 1]) {
-      *channel = grids[i];
+Measure MeasureOf(LineType type, const WorkGrid<int32_t>** channel, SourceView src) {
+  switch (type) {
+    case LineType::kGray:
+      return Measure::kGray;
+    case LineType::kRed:
+      *channel = &src.r;
       return Measure::kShare;
-    }
+    case LineType::kGreen:
+      *channel = &src.g;
+      return Measure::kShare;
+    case LineType::kBlue:
+      *channel = &src.b;
+      return Measure::kShare;
+    case LineType::kNone:
+      break;
   }
   return Measure::kNone;
 }
@@ -72,12 +69,12 @@ class Difference {
 // 100 - density in a channel. Each pair of neighbours is compared once and the result shared
 // by both.
 template <class F>
-void ForEachNeighbourhood(Session& s, int m, double density, double progressWidth, F f) {
-  const WorkState& st = s.st;
+void ForEachNeighbourhood(SourceView src, double density, Area area, const RowProgress& progress,
+                          F f) {
   const Difference differ(100 - density);
-  const int lastY = LastOf(s.Aspect() * m);
-  auto rows = [&st](int y) {
-    return std::array<const int32_t*, 3>{st.SrcR.Row(y), st.SrcG.Row(y), st.SrcB.Row(y)};
+  const int m = area.lastX, lastY = area.lastY;
+  auto rows = [&src](int y) {
+    return std::array<const int32_t*, 3>{src.r.Row(y), src.g.Row(y), src.b.Row(y)};
   };
   // Relations of row y to its right neighbour (across), to the row below (down), to the
   // lower right (fall) and of the right neighbour to the lower left (rise).
@@ -113,23 +110,22 @@ void ForEachNeighbourhood(Session& s, int m, double density, double progressWidt
       }
       f(y, hits.data());
     }
-    AfterRow(s, y, progressWidth);
+    progress.AfterRow(y);
   }
 }
 
 }  // namespace
 
-void BuildLevelMap(Session& s, int m, const std::string& lineType, double high, double mid,
-                   double low, double progressWidth) {
-  WorkState& st = s.st;
+void BuildLevelMap(SourceView src, LineType type, double high, double mid, double low, Area area,
+                   WorkGrid<uint8_t>& levels, Surface& pad, const RowProgress& progress) {
   const WorkGrid<int32_t>* channel = nullptr;
-  const Measure measure = MeasureOf(lineType, &channel, st);
-  const int lastY = LastOf(s.Aspect() * m);
-  for (int y = 0; y <= lastY; ++y) {
+  const Measure measure = MeasureOf(type, &channel, src);
+  const int m = area.lastX;
+  for (int y = 0; y <= area.lastY; ++y) {
     if (measure != Measure::kNone) {
-      const uint8_t* gray = st.SrcGray.Row(y);
+      const uint8_t* gray = src.gray.Row(y);
       const int32_t* share = channel ? channel->Row(y) : nullptr;
-      uint8_t* level = st.LevelMap.Row(y);
+      uint8_t* level = levels.Row(y);
       for (int x = 0; x <= m; ++x) {
         const bool skip = measure == Measure::kShare && gray[x] == 0;
         if (!skip) {
@@ -143,39 +139,41 @@ void BuildLevelMap(Session& s, int m, const std::string& lineType, double high, 
           if (v < low) l = 0;
           level[x] = l;
         }
-        s.Picture4.PSetAt(x, y, level[x] * 0x010101u);
+        pad.PSetAt(x, y, level[x] * 0x010101u);
       }
     }
-    AfterRow(s, y, progressWidth);
+    progress.AfterRow(y);
   }
 }
 
-void MarkLevelChanges(Session& s, int m, double progressWidth) {
-  WorkState& st = s.st;
-  const int lastY = LastOf(s.Aspect() * m);
-  for (int y = 1; y <= lastY; ++y) {
-    const uint8_t* level = st.LevelMap.Row(y);
-    const uint8_t* below = st.LevelMap.Row(y + 1);
-    uint8_t* mask = st.LineMask.Row(y);
+void MarkLevelChanges(const WorkGrid<uint8_t>& levels, Area area, WorkGrid<uint8_t>& mask,
+                      const RowProgress& progress) {
+  const int m = area.lastX;
+  for (int y = 1; y <= area.lastY; ++y) {
+    const uint8_t* level = levels.Row(y);
+    const uint8_t* below = levels.Row(y + 1);
+    uint8_t* row = mask.Row(y);
     for (int x = 1; x <= m; ++x) {
-      if (level[x] != below[x] || level[x] != level[x + 1]) mask[x] = 1;
+      if (level[x] != below[x] || level[x] != level[x + 1]) row[x] = 1;
     }
-    AfterRow(s, y, progressWidth);
+    progress.AfterRow(y);
   }
 }
 
-void MarkContours(Session& s, int m, double density, double progressWidth) {
-  WorkState& st = s.st;
-  ForEachNeighbourhood(s, m, density, progressWidth, [&st, m](int y, const uint8_t* hits) {
-    uint8_t* __restrict mask = st.LineMask.Row(y);
-    for (int x = 1; x <= m; ++x) mask[x] = hits[x] >= 4 ? 1 : mask[x];
+void MarkContours(SourceView src, double density, Area area, WorkGrid<uint8_t>& mask,
+                  const RowProgress& progress) {
+  const int m = area.lastX;
+  ForEachNeighbourhood(src, density, area, progress, [&mask, m](int y, const uint8_t* hits) {
+    uint8_t* __restrict row = mask.Row(y);
+    for (int x = 1; x <= m; ++x) row[x] = hits[x] >= 4 ? 1 : row[x];
   });
 }
 
-double CountContourHits(Session& s, int m, double density, double progressWidth) {
+double CountContourHits(SourceView src, double density, Area area, const RowProgress& progress) {
   // Whole numbers: the sum is exact in any order.
   int64_t count = 0;
-  ForEachNeighbourhood(s, m, density, progressWidth, [&count, m](int, const uint8_t* hits) {
+  const int m = area.lastX;
+  ForEachNeighbourhood(src, density, area, progress, [&count, m](int, const uint8_t* hits) {
     for (int x = 1; x <= m; ++x) count += hits[x] >= 4 ? hits[x] - 3 : 0;
   });
   return static_cast<double>(count);

@@ -1,19 +1,34 @@
 #pragma once
-#include "core/session.h"
+#include <cstdint>
+
+#include "core/area.h"
+#include "core/row_progress.h"
+#include "core/surface.h"
+#include "core/work_state.h"
 
 namespace nb {
 
-/// Reads the source view Picture1 into SrcR, SrcG, SrcB and SrcGray over columns 0..n and rows
-/// 0..floor(Aspect x n), sampling at (StepX x, StepY y) in single precision. With sums and
-/// preview it adds each cell / 512 to the sums, keeps SumGray current and plots the grey on the
-/// pad. progressWidth > 0 moves HScroll2 after each row (the full-size render passes 1028).
-void SampleSource(Session& s, int n, bool sumsAndPreview, double progressWidth = 0);
+/// Running sums of the sampled channels (each cell / 512) and the brightness from them.
+struct SampleSums {
+  double r = 0, g = 0, b = 0, gray = 0;
+};
 
-/// AvgR, AvgG, AvgB, AvgGray from the sums, divided by 512 x 512 x Aspect, into their boxes.
-void ComputeAverages(Session& s);
+/// What a sampling leaves behind besides the grids.
+struct SampleResult {
+  double stepX = 0, stepY = 0;
+  bool sampled = false;   // at least one row was read
+  int64_t lastColor = 0;  // the colour of the last point read, -1 outside the photo
+};
 
-/// The sampling of the line drawing: sums and the pad-scale grids zeroed, SampleSource(516),
-/// then SourceLoaded = 1, FullSizeSaved = 0 and the saturation back to 0.
-void SampleForLineDrawing(Session& s);
+/// Reads `photo` (imageWidth x imageHeight as the work state records it) into the source
+/// grids over columns 0..n and rows 0..floor(aspect x n), sampling at (stepX x, stepY y) in
+/// single precision; points outside the photo are black. With `sums`, adds each cell / 512 to
+/// them, keeps their brightness current and plots the grey on `preview` (both or neither).
+SampleResult SampleSource(const Surface& photo, double imageWidth, double imageHeight,
+                          double aspect, int n, SourceGrids out, SampleSums* sums, Surface* preview,
+                          const RowProgress& progress);
+
+/// Keeps a sampling's steps, last colour and sums in the work state.
+void RecordSampling(WorkState& st, const SampleResult& result, const SampleSums* sums);
 
 }  // namespace nb

@@ -1,27 +1,96 @@
 #include "output/full_size.h"
 
+#include <algorithm>
+
 #include "adjust/blend.h"
 #include "adjust/capture.h"
 #include "adjust/saturation.h"
 #include "line/draw_lines.h"
+#include "line/line_drawing.h"
 #include "line/line_mask.h"
 #include "line/sample_source.h"
 #include "output/save.h"
 #include "surface/fill_base.h"
 #include "surface/paint_strokes.h"
+#include "surface/surface_painting.h"
 
 namespace nb {
 
 namespace {
-constexpr int kRender = 1023;   // render area: columns 0..1023
-constexpr int kSampled = 1028;  // sampling area: columns 0..1028
+// The areas and divisors of a render of painted width w: the render covers columns 0..w - 1,
+// the sampling columns 0..w + 4; the pad is w + 4 pixels wide.
+struct Render {
+  explicit Render(int w) : width(w), last(w - 1), sampled(w + 4) {}
+  int width, last, sampled;
+};
 
 void ReadSurfaceFactors(Session& s) {
   s.st.SurfaceFactorR = ValueOf(s.panel.Text27.Text()) / 100;
   s.st.SurfaceFactorG = ValueOf(s.panel.Text28.Text()) / 100;
   s.st.SurfaceFactorB = ValueOf(s.panel.Text29.Text()) / 100;
 }
+
+// 2: the pad at render size, persistent, and scrollable over the whole render.
+void ShowRenderPad(Session& s, const Render& r) {
+  ControlPanel& p = s.panel;
+  const double aspect = s.Aspect();
+  s.Picture4.Resize(r.sampled, static_cast<float>(aspect * r.sampled));
+  s.PersistSketchPad();
+  s.Picture4.Cls();
+  // A pad that fits the viewport (width 512) has nothing to scroll.
+  const int hidden = std::max(0, r.width - 513);
+  p.HScroll17.SetMax(hidden);
+  p.VScroll2.SetMax(static_cast<int>(RoundHalfEven(aspect * hidden)));
+  p.HScroll17.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll17.Max() / 5.0)));
+  p.VScroll2.SetLargeChange(static_cast<int>(RoundHalfEven(p.VScroll2.Max() / 5.0)));
+}
+
+// 7: the level lines, when the high boundary is set.
+void MarkRenderLevels(Session& s, const LineSettings& line, Area render, const Render& r) {
+  WorkState& st = s.st;
+  st.LevelHigh = line.high;
+  st.LevelMid = line.mid;
+  st.LevelLow = line.low;
+  st.LineMask.Fill(render, 0);
+  st.LevelMap.Fill(render, 0);
+  BuildLevelMap(st.Source(), line.type, line.high, line.mid, line.low, render, st.LevelMap,
+                s.Picture4, s.Rows(r.last));
+  s.Picture4.Cls();
+  MarkLevelChanges(st.LevelMap, render, st.LineMask, s.Rows(r.last));
+}
+
+// The painting read back from the pad and plotted again into the image that is saved.
+void CaptureAndReplot(Session& s, Area render, const Render& r) {
+  WorkState& st = s.st;
+  RecordCapture(st, CaptureArea(s.Picture4, render, st.Paint, s.Rows(r.last)));
+  s.PersistSketchPad();
+  ReplotArea(st.Paint, render, s.Picture4, s.Rows(r.last));
+}
+
+// 13: the photo blended in at the level of its slider, over the sampling area.
+void BlendRender(Session& s, Area sampled, const Render& r) {
+  WorkState& st = s.st;
+  ControlPanel& p = s.panel;
+  RecordCapture(st, CaptureArea(s.Picture4, sampled, st.Paint, s.Rows(r.sampled)));
+  p.Text37.SetText(TextOf(p.HScroll5.Value()));
+  const BlendSettings blend{ValueOf(p.Text37.Text())};
+  BlendArea(st.Source(), st.Paint, blend, sampled, s.Picture4, s.Rows(r.sampled));
+}
+
 }  // namespace
+
+int StrokesFor(int width) {
+  const double scale = width / 512.0;
+  return static_cast<int>(RoundHalfEven(100000 * scale * scale));
+}
+
+GridSize GridSizeFor(int width) {
+  // Strokes reach 16 cells past the render and the level test one row and column past the
+  // sampling; 1024 gives the grids' start size.
+  return {width + 27, static_cast<int>(Floor(0.75 * width)) + 23};
+}
+
+int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
 
 void Command9Click(Session& s) {
   // Phase 1: a sampled picture, or a full-size save already made for it.
@@ -33,64 +102,51 @@ void Command9Click(Session& s) {
   }
   ControlPanel& p = s.panel;
   const double aspect = s.Aspect();
-  const int renderRows = LastOf(aspect * kRender);
+  const Render r(RenderWidthOf(s.renderWidth));
+  const Area render = AreaOf(aspect, r.last);
+  const Area sampled = AreaOf(aspect, r.sampled);
+  // Before anything changes: a render too large for the memory leaves the session as it was.
+  const GridSize grids = GridSizeFor(r.width);
+  st.GrowGrids(grids.width, grids.height);
 
-  // 2: the pad at double size, persistent, and scrollable over the whole render.
-  s.Picture4.Resize(kSampled, static_cast<float>(aspect * kSampled));
-  s.PersistSketchPad();
-  s.Picture4.Cls();
-  p.HScroll17.SetMax(511);
-  p.VScroll2.SetMax(static_cast<int>(RoundHalfEven(aspect * 511)));
-  p.HScroll17.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll17.Max() / 5.0)));
-  p.VScroll2.SetLargeChange(static_cast<int>(RoundHalfEven(p.VScroll2.Max() / 5.0)));
+  ShowRenderPad(s, r);          // 2
+  st.LineMask.Fill(render, 0);  // 3
+  RecordSampling(st,            // 4
+                 SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, r.sampled,
+                              st.Source(), nullptr, nullptr, s.Rows(r.sampled)),
+                 nullptr);
 
-  st.LineMask.Fill(kRender, renderRows, 0);    // 3
-  SampleSource(s, kSampled, false, kSampled);  // 4
-
-  const double saturation = ValueOf(p.Text1.Text()) / 100;  // 5
-  if (saturation != 0) AdjustSaturation(s, saturation, kRender, kRender);
-
-  ReadSurfaceFactors(s);  // 6
-  const double lineR = ValueOf(p.Text12.Text()) / 100;
-  const double lineG = ValueOf(p.Text13.Text()) / 100;
-  const double lineB = ValueOf(p.Text14.Text()) / 100;
-
-  if (ValueOf(p.Text42.Text()) > 0) {  // 7
-    st.LevelHigh = ValueOf(p.Text42.Text());
-    st.LevelMid = ValueOf(p.Text43.Text());
-    st.LevelLow = ValueOf(p.Text45.Text());
-    st.LineMask.Fill(kRender, renderRows, 0);
-    st.LevelMap.Fill(kRender, renderRows, 0);
-    BuildLevelMap(s, kRender, p.Combo2.Text(), st.LevelHigh, st.LevelMid, st.LevelLow, kRender);
-    s.Picture4.Cls();
-    MarkLevelChanges(s, kRender, kRender);
+  const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};  // 5
+  if (saturation.factor != 0) {
+    AdjustSaturation(saturation, render, st.Source(), s.Rows(r.last));
   }
 
-  FillBase(s, kRender, kSampled);  // 8
-
-  const bool lines = IsLineType(p.Combo2.Text());
-  if (lines) {  // 9
-    st.ContourDensity = ValueOf(p.Text5.Text());
-    MarkContours(s, kRender, st.ContourDensity, kRender);
-  }
-  if (lines) DrawLines(s, kRender, lineR, lineG, lineB, true, kRender);  // 10
-
-  s.Randomize();  // 11
+  // 6: nothing below changes a line or surface box before the strokes.
   ReadSurfaceFactors(s);
-  PaintStrokes(s, 1024, 400000, StrokeRules::SurfaceType);  // 12
+  const LineSettings line = ReadLineSettings(p);
+  const SurfaceSettings surface = ReadSurfaceSettings(p, st);
+
+  if (line.high > 0) MarkRenderLevels(s, line, render, r);  // 7
+
+  const std::optional<double> lastRed =  // 8
+      FillBase(st.Source(), surface, render, s.Picture4, s.Rows(r.sampled));
+  if (lastRed) st.TempR = *lastRed;
+
+  if (line.type != LineType::kNone) {  // 9, 10
+    st.ContourDensity = line.density;
+    MarkContours(st.Source(), st.ContourDensity, render, st.LineMask, s.Rows(r.last));
+    DrawLines(st.Source(), st.LineMask, line.factor, render, st.LineColours(), &s.Picture4,
+              s.Rows(r.last));
+  }
+
+  s.Randomize();                                                                            // 11
+  PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, r.width, StrokesFor(r.width));  // 12
 
   if (ValueOf(p.Text37.Text()) != 0) {  // 13
-    CaptureArea(s, kSampled, kSampled);
-    p.Text37.SetText(TextOf(p.HScroll5.Value()));
-    BlendArea(s, ValueOf(p.Text37.Text()), kSampled, kSampled);
-    CaptureArea(s, kRender, kRender);
-    s.PersistSketchPad();
-    ReplotArea(s, kRender, kRender);
+    BlendRender(s, sampled, r);
+    CaptureAndReplot(s, render, r);
   }
-
-  CaptureArea(s, kRender, kRender);  // 14
-  s.PersistSketchPad();
-  ReplotArea(s, kRender, kRender);
+  CaptureAndReplot(s, render, r);  // 14
 
   const bool saved = SavePadImage(s, "NB1");  // 15
 

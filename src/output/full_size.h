@@ -3,8 +3,28 @@
 
 namespace nb {
 
-/// The click of Command9 ("1024x768 保存"): renders everything anew at twice the scale and
-/// saves it.
+inline constexpr int kMinRenderWidth = 512;
+inline constexpr int kMaxRenderWidth = 8192;
+
+/// The painted width a request gives: limited to kMinRenderWidth..kMaxRenderWidth.
+int RenderWidthOf(int requested);
+
+/// Strokes 0..n of a full-size render of painted width w: n = 100000 x (w / 512)^2, rounded
+/// half to even (400,000 at 1024).
+int StrokesFor(int width);
+
+struct GridSize {
+  int width, height;
+};
+/// The work grids a render of painted width w needs (for any Aspect up to 0.75): 1051 x 791
+/// at 1024.
+GridSize GridSizeFor(int width);
+
+/// The click of Command9 ("1024x768 保存"): renders everything anew at the session's render
+/// width (1024 as the button says unless set otherwise: the pad at width + 4 pixels, the
+/// viewport sliders reaching all of it) and saves it. The grids grow for a wider render and
+/// keep their contents; when the memory for them is not there it throws std::bad_alloc before
+/// changing anything.
 void Command9Click(Session& s);
 
 }  // namespace nb

@@ -64,7 +64,7 @@ void Command6Click(Session& s) {
   // The painting reached the screen only; plot it again into the image that is written.
   CaptureSketchPad(s);
   s.PersistSketchPad();
-  ReplotArea(s, 511, 516);
+  ReplotArea(s.st.Paint, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
   if (!SavePadImage(s, "NB5")) return;
   s.st.PadSaved = 1;
   s.Beep();

@@ -22,29 +22,29 @@ void FillRow(uint32_t* __restrict row, int last, const int32_t* r, const int32_t
 }
 }  // namespace
 
-void FillBase(Session& s, int m, double progressWidth) {
-  WorkState& st = s.st;
-  const bool additive = s.panel.Combo1.Text() == "加減";
-  const double pR = ValueOf(s.panel.Text27.Text());
-  const double pG = ValueOf(s.panel.Text28.Text());
-  const double pB = ValueOf(s.panel.Text29.Text());
-  const double fR = st.SurfaceFactorR, fG = st.SurfaceFactorG, fB = st.SurfaceFactorB;
-  const int lastRow = LastOf(s.Aspect() * m);
-  for (int y = 0; y <= lastRow; ++y) {
-    const int32_t* srcR = st.SrcR.Row(y);
-    const int32_t* srcG = st.SrcG.Row(y);
-    const int32_t* srcB = st.SrcB.Row(y);
-    uint32_t* row = s.Picture4.RowTarget(y);
-    const int last = row ? std::min(m, s.Picture4.Width() - 1) : -1;
+std::optional<double> FillBase(SourceView src, const SurfaceSettings& surface, Area area,
+                               Surface& pad, const RowProgress& progress) {
+  const bool additive = surface.type == SurfaceType::kAdditive;
+  const double pR = surface.percent[0], pG = surface.percent[1], pB = surface.percent[2];
+  const double fR = surface.factor[0], fG = surface.factor[1], fB = surface.factor[2];
+  const int m = area.lastX;
+  std::optional<double> lastRed;
+  for (int y = 0; y <= area.lastY; ++y) {
+    const int32_t* srcR = src.r.Row(y);
+    const int32_t* srcG = src.g.Row(y);
+    const int32_t* srcB = src.b.Row(y);
+    uint32_t* row = pad.RowTarget(y);
+    const int last = row ? std::min(m, pad.Width() - 1) : -1;
     if (additive) {
       FillRow<true>(row, last, srcR, srcG, srcB, pR, pG, pB, fR, fG, fB);
     } else {
       FillRow<false>(row, last, srcR, srcG, srcB, pR, pG, pB, fR, fG, fB);
     }
     // Set at every cell, so the row's last one stands.
-    if (additive && m >= 0) st.TempR = BaseValue(additive, srcR[m], pR, fR);
-    s.ShowRowProgress(y, progressWidth);
+    if (additive && m >= 0) lastRed = BaseValue(additive, srcR[m], pR, fR);
+    progress.AfterRow(y);
   }
+  return lastRed;
 }
 
 }  // namespace nb

@@ -1,15 +1,22 @@
 #pragma once
-#include "core/session.h"
+#include <optional>
+
+#include "core/area.h"
+#include "core/paint_settings.h"
+#include "core/row_progress.h"
+#include "core/surface.h"
+#include "core/work_state.h"
 
 namespace nb {
 
-/// Base value of one channel by the surface colour rules: "加減" is additive (s - 250 + P / 2,
-/// at least 0), every other text multiplicative (F x s).
+/// Base value of one channel by the surface colour rules: additive is s - 250 + P / 2, at
+/// least 0; every other rule multiplicative (F x s).
 double BaseValue(bool additive, double source, double percent, double factor);
 
-/// Paints every pixel of columns 0..m, rows 0..floor(Aspect x m) by the surface type of Combo1,
-/// the percentages of Text27..Text29 and the SurfaceFactors; HScroll2 after each row with
-/// progressWidth.
-void FillBase(Session& s, int m, double progressWidth);
+/// Paints every pixel of the area on `pad` from the source by the surface type (additive, or
+/// else multiplicative), its percentages and factors. Returns, for the additive rule, the base
+/// red of the last row's last cell.
+std::optional<double> FillBase(SourceView src, const SurfaceSettings& surface, Area area,
+                               Surface& pad, const RowProgress& progress);
 
 }  // namespace nb

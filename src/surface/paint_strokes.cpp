@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
-#include <string>
 
 namespace nb {
 
 namespace {
 
-constexpr int kStride = WorkGrid<double>::kWidth;
-
-enum class Step { None, Multiplicative, Additive, Random };
-
-Step StepOf(const std::string& surfaceType) {
-  if (surfaceType == "乗除") return Step::Multiplicative;
-  if (surfaceType == "加減") return Step::Additive;
-  if (surfaceType == "乱数") return Step::Random;
-  return Step::None;
-}
+// The rules of one kind of step: those of a surface type, or none.
+using Step = SurfaceType;
 
 // Coarse strokes first: the size falls as the stage rises.
 int SizeOf(double stage) {
@@ -34,35 +25,32 @@ int SizeOf(double stage) {
 struct Rules {
   bool drawR0 = false;
   double reTintAbove = 0;  // r0 must exceed this
-  Step reTint = Step::None;
-  Step transform = Step::None;
+  Step reTint = Step::kNone;
+  Step transform = Step::kNone;
   double factor[3] = {};
   double percent[3] = {};
   double randomWidth = 0;
 };
 
-Rules RulesOf(const Session& s, StrokeRules which) {
-  const ControlPanel& p = s.panel;
+Rules RulesOf(const SurfaceSettings& surface, StrokeRules which) {
   Rules r;
-  const Step type = StepOf(p.Combo1.Text());
+  const Step type = surface.type;
   if (which == StrokeRules::Auto) {
     r.drawR0 = true;
     r.reTintAbove = 0.2;  // as density 2 would, whatever the slider shows
-    r.reTint = Step::Multiplicative;
-    r.transform = type == Step::Multiplicative ? Step::Multiplicative : Step::None;
+    r.reTint = Step::kMultiplicative;
+    r.transform = type == Step::kMultiplicative ? Step::kMultiplicative : Step::kNone;
   } else {
-    r.drawR0 = type != Step::None;
-    r.reTintAbove = ValueOf(p.Text35.Text()) / 10;
+    r.drawR0 = type != Step::kNone;
+    r.reTintAbove = surface.density / 10;
     r.reTint = type;
     r.transform = type;
   }
-  r.factor[0] = s.st.SurfaceFactorR;
-  r.factor[1] = s.st.SurfaceFactorG;
-  r.factor[2] = s.st.SurfaceFactorB;
-  r.percent[0] = ValueOf(p.Text27.Text());
-  r.percent[1] = ValueOf(p.Text28.Text());
-  r.percent[2] = ValueOf(p.Text29.Text());
-  if (r.transform == Step::Random) r.randomWidth = ValueOf(p.Text36.Text()) / 2;
+  for (int c = 0; c < 3; ++c) {
+    r.factor[c] = surface.factor[c];
+    r.percent[c] = surface.percent[c];
+  }
+  if (r.transform == Step::kRandom) r.randomWidth = surface.randomWidth;
   return r;
 }
 
@@ -76,25 +64,29 @@ struct Canvas {
   PaintCell* paint;
   uint32_t* pixels;
   unsigned padWidth, padHeight;
+  ptrdiff_t stride;  // cells from one grid row to the next
 };
 
-Canvas CanvasOf(Session& s) {
-  Surface& pad = s.Picture4;
-  return {s.st.LineMask.Row(0), s.st.Paint.Row(0), pad.DrawTarget(),
-          static_cast<unsigned>(pad.Width()), static_cast<unsigned>(pad.Height())};
+Canvas CanvasOf(StrokeCanvas c) {
+  return {c.lines.Row(0),
+          c.paint.Row(0),
+          c.pad.DrawTarget(),
+          static_cast<unsigned>(c.pad.Width()),
+          static_cast<unsigned>(c.pad.Height()),
+          c.paint.Width()};
 }
 
-inline size_t Cell(int x, int y) { return static_cast<size_t>(y) * kStride + x; }
+inline size_t Cell(const Canvas& c, int x, int y) { return static_cast<size_t>(y) * c.stride + x; }
 // Line pixel tests of a point: its target and the target's mirror across the diagonal.
 inline bool LineAt(const Canvas& c, int a, int b, int mirrorA, int mirrorB) {
-  return c.mask[Cell(mirrorA, mirrorB)] == 1 || c.mask[Cell(a, b)] == 1;
+  return c.mask[Cell(c, mirrorA, mirrorB)] == 1 || c.mask[Cell(c, a, b)] == 1;
 }
 
 inline void Put(const Canvas& c, int x, int y, uint32_t color, double r, double g, double b) {
   if (static_cast<unsigned>(x) < c.padWidth && static_cast<unsigned>(y) < c.padHeight) {
     c.pixels[static_cast<size_t>(y) * c.padWidth + x] = color;
   }
-  c.paint[Cell(x, y)] = {r, g, b};
+  c.paint[Cell(c, x, y)] = {r, g, b};
 }
 
 // A stroke whose centre lies within 2 x size of row or column 0, where some points fall
@@ -158,9 +150,9 @@ Walk WalkOf(const Canvas& c, int x, int y, int j, int dir, int n) {
   int lo = 0, hi = n + 1;
   OnPad(px, kWide ? dir : 0, static_cast<int>(c.padWidth), lo, hi);
   OnPad(py, kWide ? 0 : dir, static_cast<int>(c.padHeight), lo, hi);
-  return {c.mask + Cell(x, y + dir * j),
-          c.mask + Cell(x + dir * j, y),
-          c.paint + Cell(px, py),
+  return {c.mask + Cell(c, x, y + dir * j),
+          c.mask + Cell(c, x + dir * j, y),
+          c.paint + Cell(c, px, py),
           static_cast<ptrdiff_t>(py) * c.padWidth + px,
           kWide ? dir : dir * static_cast<ptrdiff_t>(c.padWidth),
           static_cast<unsigned>(lo),
@@ -170,7 +162,7 @@ Walk WalkOf(const Canvas& c, int x, int y, int j, int dir, int n) {
 // A stroke all of whose points lie inside the grid, row and column 0 excluded.
 template <bool kWide>
 void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g, double b) {
-  constexpr ptrdiff_t kPlotStep = kWide ? 1 : kStride;
+  const ptrdiff_t stride = c.stride, plotStep = kWide ? 1 : stride;
   uint32_t* const pixels = c.pixels;
   const int n = 2 * size;
   for (int j = 0; j <= size; ++j) {
@@ -178,11 +170,11 @@ void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g,
     const uint32_t color = RGB(cell.r, cell.g, cell.b);
     const Walk f = WalkOf<kWide>(c, x, y, j, 1, n), bk = WalkOf<kWide>(c, x, y, j, -1, n);
     for (int i = 0; i <= n; ++i) {
-      if ((f.target[i] == 1) | (f.mirror[i * kStride] == 1)) break;
-      f.paint[i * kPlotStep] = cell;
+      if ((f.target[i] == 1) | (f.mirror[i * stride] == 1)) break;
+      f.paint[i * plotStep] = cell;
       if (static_cast<unsigned>(i) - f.lo < f.span) pixels[f.pixel + i * f.pixelStep] = color;
-      if ((bk.target[-i] == 1) | (bk.mirror[-i * kStride] == 1)) break;
-      bk.paint[-i * kPlotStep] = cell;
+      if ((bk.target[-i] == 1) | (bk.mirror[-i * stride] == 1)) break;
+      bk.paint[-i * plotStep] = cell;
       if (static_cast<unsigned>(i) - bk.lo < bk.span) pixels[bk.pixel + i * bk.pixelStep] = color;
     }
   }
@@ -209,17 +201,17 @@ struct Draws {
   double transformR[3];
 };
 
-void DrawAhead(Session& s, const Rules& rules, int w, double aspect, Draws& d) {
-  d.x = static_cast<int>(Floor(w * s.Rnd()));
-  d.y = static_cast<int>(Floor(aspect * (w * s.Rnd())));
-  d.reTint = rules.drawR0 && s.Rnd() > rules.reTintAbove;
-  if (d.reTint && rules.reTint == Step::Multiplicative) {
+void DrawAhead(Random& rng, const Rules& rules, int w, double aspect, Draws& d) {
+  d.x = static_cast<int>(Floor(w * rng.Next()));
+  d.y = static_cast<int>(Floor(aspect * (w * rng.Next())));
+  d.reTint = rules.drawR0 && rng.Next() > rules.reTintAbove;
+  if (d.reTint && rules.reTint == Step::kMultiplicative) {
     for (int c = 0; c < 3; ++c) {
-      if (rules.factor[c] != 0) d.reTintR[c] = s.Rnd();
+      if (rules.factor[c] != 0) d.reTintR[c] = rng.Next();
     }
   }
-  if (rules.transform == Step::Random) {
-    for (double& r : d.transformR) r = s.Rnd();
+  if (rules.transform == Step::kRandom) {
+    for (double& r : d.transformR) r = rng.Next();
   }
 }
 
@@ -229,19 +221,19 @@ void ReTint(const Rules& rules, const Draws& d, const PaintCell& cell, double v[
     const double f = rules.factor[c];
     const double painted = paint[c];
     switch (rules.reTint) {
-      case Step::Multiplicative:
+      case Step::kMultiplicative:
         if (f != 0) v[c] = painted / (f * (1 - d.reTintR[c] / 30));
         break;
-      case Step::Additive:
+      case Step::kAdditive:
         if (painted != 0) {
           v[c] = painted + 250 - rules.percent[c] / 2;
           if (v[c] < 0) v[c] = 0;
         }
         break;
-      case Step::Random:
+      case Step::kRandom:
         if (f != 0 && painted <= 253 && painted != 0) v[c] = painted / f;
         break;
-      case Step::None:
+      case Step::kNone:
         break;
     }
   }
@@ -251,19 +243,19 @@ void Transform(const Rules& rules, const Draws& d, double v[3]) {
   for (int c = 0; c < 3; ++c) {
     const double f = rules.factor[c];
     switch (rules.transform) {
-      case Step::Multiplicative:
+      case Step::kMultiplicative:
         v[c] = f * v[c];
         break;
-      case Step::Additive:
+      case Step::kAdditive:
         v[c] = v[c] - 250 + rules.percent[c] / 2;
         if (v[c] < 0) v[c] = 0;
         break;
-      case Step::Random: {
+      case Step::kRandom: {
         const double width = rules.randomWidth;
         v[c] = f * v[c] + Floor(d.transformR[c] * width) - width / 2;
         break;
       }
-      case Step::None:
+      case Step::kNone:
         break;
     }
   }
@@ -271,26 +263,24 @@ void Transform(const Rules& rules, const Draws& d, double v[3]) {
 
 }  // namespace
 
-void DrawStroke(Session& s, int x, int y, int k, int size, double r, double g, double b) {
-  StrokeAt(CanvasOf(s), x, y, k, size, r, g, b);
+void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, double g, double b) {
+  StrokeAt(CanvasOf(canvas), x, y, k, size, r, g, b);
 }
 
-void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
-  WorkState& st = s.st;
-  const double aspect = s.Aspect();
+std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
+                                   StrokeRules which, int w, int n, double aspect, Random& rng,
+                                   StrokeCanvas target, Slider& progress) {
   // The largest stroke reaches 16 cells past its centre.
-  assert(w + 16 <= kStride && aspect * w + 16 <= WorkGrid<double>::kHeight);
-  const int lastRow = LastOf(aspect * (w - 1));
-  st.Paint.Fill(w - 1, lastRow, PaintCell{0, 0, 0});
-  if (n < 0) return;
+  assert(w + 16 <= target.paint.Width() && aspect * w + 16 <= target.paint.Height());
+  target.paint.Fill(AreaOf(aspect, w - 1), PaintCell{0, 0, 0});
+  if (n < 0) return std::nullopt;
 
-  const Rules rules = RulesOf(s, which);
-  if (rules.transform == Step::Random) st.RandomWidth = rules.randomWidth;
-  const int32_t* const src[3] = {st.SrcR.Row(0), st.SrcG.Row(0), st.SrcB.Row(0)};
-  const PaintCell* const paint = st.Paint.Row(0);
+  const Rules rules = RulesOf(surface, which);
+  const int32_t* const channels[3] = {src.r.Row(0), src.g.Row(0), src.b.Row(0)};
+  const PaintCell* const paint = target.paint.Row(0);
+  const ptrdiff_t stride = target.paint.Width();  // every grid of a work state alike
   const double strokesPerStage = n / 100.0;
   const double strokesPerTick = n / 1000.0;
-  Slider& progress = s.panel.HScroll4;
 
   constexpr int kAhead = 8;
   Draws ahead[kAhead];
@@ -299,9 +289,9 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
     const int count = std::min(kAhead, n - first + 1);
     for (int b = 0; b < count; ++b) {
       Draws& d = ahead[b];
-      DrawAhead(s, rules, w, aspect, d);
-      const size_t at = Cell(d.x, d.y);
-      for (const int32_t* channel : src) __builtin_prefetch(channel + at);
+      DrawAhead(rng, rules, w, aspect, d);
+      const size_t at = static_cast<size_t>(d.y) * stride + d.x;
+      for (const int32_t* channel : channels) __builtin_prefetch(channel + at);
       if (d.reTint) __builtin_prefetch(paint + at);
     }
 
@@ -311,8 +301,8 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
     for (int b = 0; b < count; ++b) {
       const Draws& d = ahead[b];
       const int k = first + b;
-      const size_t at = Cell(d.x, d.y);
-      for (int c = 0; c < 3; ++c) v[c] = src[c][at];
+      const size_t at = static_cast<size_t>(d.y) * stride + d.x;
+      for (int c = 0; c < 3; ++c) v[c] = channels[c][at];
       if (d.reTint) ReTint(rules, d, paint[at], v);
       Transform(rules, d, v);
       for (double& c : v) {
@@ -324,14 +314,14 @@ void PaintStrokes(Session& s, int w, int n, StrokeRules which) {
       }
       const int size = SizeOf(Floor(k / strokesPerStage));
       if (v[0] + v[1] + v[2] != 0) {
-        if (!drawn) canvas = CanvasOf(s);
+        if (!drawn) canvas = CanvasOf(target);
         drawn = true;
         StrokeAt(canvas, d.x, d.y, k, size, v[0], v[1], v[2]);
       }
       progress.SetValue(k / strokesPerTick);
     }
   }
-  st.TempG = v[1];
+  return v[1];
 }
 
 }  // namespace nb

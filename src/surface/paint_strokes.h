@@ -1,21 +1,38 @@
 #pragma once
-#include "core/session.h"
+#include <optional>
+
+#include "core/control_panel.h"
+#include "core/paint_settings.h"
+#include "core/random.h"
+#include "core/surface.h"
+#include "core/work_state.h"
 
 namespace nb {
 
+/// Which rules decide a stroke's colour: those of the surface type, or the automatic mode's
+/// (always re-tinted multiplicatively above 0.2, transformed only by the multiplicative type).
 enum class StrokeRules { SurfaceType, Auto };
 
-/// Lays strokes k = 0..n on a pad of width w (512 or 1024) over the stroke area, coarse to
-/// fine, each stopping at line pixels; zeroes the paint grids over the stroke area first and
-/// leaves in them each painted value + step. HScroll4 follows k / (n / 1000).
-/// Reads Combo1, Text27..Text29, Text35, Text36 and the SurfaceFactors once: the controls do
-/// not change while it runs.
-void PaintStrokes(Session& s, int w, int n, StrokeRules rules);
+/// Where strokes go: they stop at line pixels (mask 1), leave each painted value + step in
+/// the paint grid and plot its colour on the pad (plots off the pad are dropped).
+struct StrokeCanvas {
+  const WorkGrid<uint8_t>& lines;
+  WorkGrid<PaintCell>& paint;
+  Surface& pad;
+};
+
+/// Lays strokes k = 0..n on a pad of width w over the stroke area (columns 0..w - 1, rows
+/// 0..floor(aspect x (w - 1))), coarse to fine, drawing their centres and colours from `rng`;
+/// zeroes the paint grid over the stroke area first. `progress` follows k / (n / 1000).
+/// Returns the green of the last stroke's colour (none when n < 0).
+std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
+                                   StrokeRules rules, int w, int n, double aspect, Random& rng,
+                                   StrokeCanvas canvas, Slider& progress);
 
 /// Draws one stroke of size `size` centred on (x, y) in the colour (r, g, b): wide for even k,
 /// tall for odd k; each line of it runs outwards from the centre and stops at the first line
 /// pixel. Row (or column) j of the stroke gets the colour + j on the pad and in the paint
-/// grids. Needs x + 2 x size and y + 2 x size inside the grids; plots off the pad are dropped.
-void DrawStroke(Session& s, int x, int y, int k, int size, double r, double g, double b);
+/// grid. Needs x + 2 x size and y + 2 x size inside the grids.
+void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, double g, double b);
 
 }  // namespace nb

@@ -3,10 +3,37 @@
 #include <utility>
 
 #include "line/draw_lines.h"
+#include "line/line_drawing.h"
 #include "surface/fill_base.h"
-#include "surface/paint_strokes.h"
 
 namespace nb {
+
+SurfaceSettings ReadSurfaceSettings(const ControlPanel& p, const WorkState& st) {
+  SurfaceSettings s;
+  s.type = SurfaceTypeOf(p.Combo1.Text());
+  s.percent[0] = ValueOf(p.Text27.Text());
+  s.percent[1] = ValueOf(p.Text28.Text());
+  s.percent[2] = ValueOf(p.Text29.Text());
+  s.factor[0] = st.SurfaceFactorR;
+  s.factor[1] = st.SurfaceFactorG;
+  s.factor[2] = st.SurfaceFactorB;
+  s.density = ValueOf(p.Text35.Text());
+  s.randomWidth = ValueOf(p.Text36.Text()) / 2;
+  return s;
+}
+
+void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules rules, int w,
+                         int n) {
+  WorkState& st = s.st;
+  const std::optional<double> lastG =
+      PaintStrokes(st.Source(), surface, rules, w, n, s.Aspect(), s.Rng(),
+                   {st.LineMask, st.Paint, s.Picture4}, s.panel.HScroll4);
+  if (!lastG) return;
+  if (rules == StrokeRules::SurfaceType && surface.type == SurfaceType::kRandom) {
+    st.RandomWidth = surface.randomWidth;
+  }
+  st.TempG = *lastG;
+}
 
 void Command3Click(Session& s) {
   if (!s.SourceReady()) return;
@@ -29,13 +56,16 @@ void Command3Click(Session& s) {
   st.SurfaceFactorR = ValueOf(p.Text27.Text()) / 100;
   st.SurfaceFactorG = ValueOf(p.Text28.Text()) / 100;
   st.SurfaceFactorB = ValueOf(p.Text29.Text()) / 100;
-  const double lineR = ValueOf(p.Text12.Text()) / 100;
-  const double lineG = ValueOf(p.Text13.Text()) / 100;
-  const double lineB = ValueOf(p.Text14.Text()) / 100;
+  const LineSettings line = ReadLineSettings(p);
+  const SurfaceSettings surface = ReadSurfaceSettings(p, st);
 
-  FillBase(s, 511, 516);
-  DrawLines(s, 511, lineR, lineG, lineB, /*plot=*/IsLineType(p.Combo2.Text()), 0);
-  PaintStrokes(s, 512, 100000, StrokeRules::SurfaceType);
+  const Area area = AreaOf(s.Aspect(), 511);
+  const std::optional<double> lastRed =
+      FillBase(st.Source(), surface, area, s.Picture4, s.Rows(516));
+  if (lastRed) st.TempR = *lastRed;
+  Surface* plot = line.type != LineType::kNone ? &s.Picture4 : nullptr;
+  DrawLines(st.Source(), st.LineMask, line.factor, area, st.LineColours(), plot, s.Rows(0));
+  PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, 512, 100000);
 
   st.CanvasCaptured = 0;
   s.Beep();

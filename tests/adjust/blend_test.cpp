@@ -52,7 +52,8 @@ TEST(BlendArea, WeighsThePhotoByTheLevelAndFloorsTheMix) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", photo " + std::to_string(c.photo));
     st.SrcR(7, 9) = st.SrcG(7, 9) = st.SrcB(7, 9) = c.photo;
     st.PaintR(7, 9) = st.PaintG(7, 9) = st.PaintB(7, 9) = c.painting;
-    BlendArea(s, c.level, 511, 516);
+    BlendArea(st.Source(), st.Paint, BlendSettings{c.level}, AreaOf(s.Aspect(), 511), s.Picture4,
+              s.Rows(516));
     EXPECT_EQ(s.Picture4.PointAt(7, 9), RGB(c.want, c.want, c.want));
   }
 }

@@ -88,13 +88,23 @@ TEST(CaptureArea, LeavesTheLastColourReadBehind) {
   Loaded f;
   Session& s = f.s();
   s.Picture4.PSetAt(100, 75, RGB(1, 2, 3));
-  CaptureArea(s, 100, 0);  // ends at (100, floor(0.75 x 100)), on the pad
+  // Ends at (100, floor(0.75 x 100)), on the pad.
+  const std::optional<int64_t> last =
+      CaptureArea(s.Picture4, AreaOf(s.Aspect(), 100), s.st.Paint, RowProgress());
+  EXPECT_EQ(last, int64_t{RGB(1, 2, 3)});
+  EXPECT_EQ(s.st.PixelColor, 0) << "the work state is the command's to keep";
+  RecordCapture(s.st, last);
   EXPECT_EQ(s.st.PixelColor, RGB(1, 2, 3));
   EXPECT_EQ(s.st.TempG, 3 * 256 + 2);
 
   CaptureSketchPad(s);  // ends at (511, 383), the row below the pad's picture
   EXPECT_EQ(s.st.PixelColor, -1);
   EXPECT_EQ(s.st.TempG, -1);
+
+  // An empty area reads nothing and leaves the colour as it was.
+  EXPECT_EQ(CaptureArea(s.Picture4, Area{-1, -1}, s.st.Paint, RowProgress()), std::nullopt);
+  RecordCapture(s.st, std::nullopt);
+  EXPECT_EQ(s.st.PixelColor, -1);
 }
 
 TEST(ReplotArea, PlotsTheGridsAsTheColourFunctionTakesThem) {
@@ -119,7 +129,7 @@ TEST(ReplotArea, PlotsTheGridsAsTheColourFunctionTakesThem) {
     st.PaintB(c.x, c.y) = c.b;
   }
 
-  ReplotArea(s, 511, 516);
+  ReplotArea(st.Paint, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
 
   for (const Case& c : cases) EXPECT_EQ(s.Picture4.PointAt(c.x, c.y), c.want) << c.x;
   EXPECT_EQ(s.Picture4.PointAt(100, 100), 0);

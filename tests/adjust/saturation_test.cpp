@@ -85,7 +85,7 @@ TEST(AdjustSaturation, ChangesTheWorkAreaOnlyAndNotTheGrey) {
   st.SrcB.Fill(516, 387, 50);
   st.SrcGray.Fill(516, 387, 116);
 
-  AdjustSaturation(s, 0.2, 511, 516);
+  AdjustSaturation(SaturationSettings{0.2}, AreaOf(s.Aspect(), 511), st.Source(), s.Rows(516));
 
   int wrong = 0;
   for (int y = 0; y <= 387; ++y) {

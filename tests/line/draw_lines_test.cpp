@@ -11,6 +11,14 @@ constexpr uint32_t Rgb(int r, int g, int b) {
   return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
 }
 
+// The lines over the pad's work area of the session, plotted on its pad or not.
+void Draw(Session& s, double r, double g, double b, bool plot, double divisor = 0) {
+  WorkState& st = s.st;
+  const double factor[3] = {r, g, b};
+  DrawLines(st.Source(), st.LineMask, factor, AreaOf(s.Aspect(), 511), st.LineColours(),
+            plot ? &s.Picture4 : nullptr, s.Rows(divisor));
+}
+
 TEST(DrawLines, ScalesTheSourceAndLeavesNearWhiteLinesOut) {
   struct Case {
     double factor;
@@ -45,7 +53,7 @@ TEST(DrawLines, ScalesTheSourceAndLeavesNearWhiteLinesOut) {
     st.SrcB(31, 20) = c.b;
     st.LineMask(31, 20) = 0;
     s.Picture4.Cls();
-    DrawLines(s, 511, c.factor, c.factor, c.factor, true);
+    Draw(s, c.factor, c.factor, c.factor, true);
     for (int x : {30, 31}) {
       EXPECT_EQ(st.LineR(x, 20), c.lr);
       EXPECT_EQ(st.LineG(x, 20), c.lg);
@@ -62,7 +70,7 @@ TEST(DrawLines, EachChannelHasItsOwnFactor) {
   Session& s = f.s();
   s.st.SrcR(5, 5) = s.st.SrcG(5, 5) = s.st.SrcB(5, 5) = 100;
   s.st.LineMask(5, 5) = 1;
-  DrawLines(s, 511, 0.5, 1, 2, true);
+  Draw(s, 0.5, 1, 2, true);
   EXPECT_EQ(s.Picture4.PointAt(5, 5), Rgb(50, 100, 200));
 }
 
@@ -72,7 +80,7 @@ TEST(DrawLines, WithoutPlotOnlyFillsTheColours) {
   Session& s = f.s();
   s.st.SrcR(5, 5) = 100;
   s.st.LineMask(5, 5) = 1;
-  DrawLines(s, 511, 1.5, 1.5, 1.5, false, 516);
+  Draw(s, 1.5, 1.5, 1.5, false, 516);
   EXPECT_EQ(s.st.LineR(5, 5), 150);
   EXPECT_EQ(s.Picture4.PointAt(5, 5), kWhite);
   EXPECT_EQ(s.panel.HScroll2.Value(), 506);
@@ -85,7 +93,7 @@ TEST(DrawLines, CoversTheWorkAreaOnly) {
   WorkState& st = s.st;
   st.SrcR.Fill(WorkGrid<int>::kWidth - 1, WorkGrid<int>::kHeight - 1, 100);
   st.LineR.Fill(WorkGrid<int>::kWidth - 1, WorkGrid<int>::kHeight - 1, 7);
-  DrawLines(s, 511, 1, 1, 1, false);
+  Draw(s, 1, 1, 1, false);
   EXPECT_EQ(st.LineR(511, 383), 100);
   EXPECT_EQ(st.LineR(512, 0), 7);
   EXPECT_EQ(st.LineR(0, 384), 7);

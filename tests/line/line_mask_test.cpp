@@ -40,6 +40,20 @@ struct HandFilled {
     s().st.LineMask.Fill(WorkGrid<int>::kWidth - 1, WorkGrid<int>::kHeight - 1, 0);
     s().st.LevelMap.Fill(WorkGrid<int>::kWidth - 1, WorkGrid<int>::kHeight - 1, 0);
   }
+  // The operations over the pad's work area of this session's grids.
+  Area Pad() { return AreaOf(s().Aspect(), 511); }
+  void BuildLevels(const std::string& type, double high, double mid, double low) {
+    WorkState& st = s().st;
+    BuildLevelMap(st.Source(), LineTypeOf(type), high, mid, low, Pad(), st.LevelMap, s().Picture4,
+                  s().Rows(0));
+  }
+  void LevelChanges() { MarkLevelChanges(s().st.LevelMap, Pad(), s().st.LineMask, s().Rows(0)); }
+  void Contours(double density, double divisor) {
+    MarkContours(s().st.Source(), density, Pad(), s().st.LineMask, s().Rows(divisor));
+  }
+  double Count(double density, double divisor) {
+    return CountContourHits(s().st.Source(), density, Pad(), s().Rows(divisor));
+  }
   int MaskCount() {
     int n = 0;
     for (int y = 0; y < WorkGrid<int>::kHeight; ++y)
@@ -81,7 +95,7 @@ TEST(BuildLevelMap, LastTestThatHoldsWinsWhateverTheBoundaryOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.high << "/" << c.mid << "/" << c.low << " v=" << c.v);
     h.ZeroMasks();
-    BuildLevelMap(h.s(), 511, "線描", c.high, c.mid, c.low);
+    h.BuildLevels("線描", c.high, c.mid, c.low);
     EXPECT_EQ(h.s().st.LevelMap(c.v, 7), c.level);
     EXPECT_EQ(h.s().Picture4.PointAt(c.v, 7), GreyOf(c.level)) << "preview";
   }
@@ -110,7 +124,7 @@ TEST(BuildLevelMap, ShareTypesMeasureAChannelAgainstTheBrightness) {
     h.FillSource([&](int, int) { return c.c; });
     h.ZeroMasks();
     h.s().Picture4.Cls();
-    BuildLevelMap(h.s(), 511, c.type, c.high, 0, 0);
+    h.BuildLevels(c.type, c.high, 0, 0);
     EXPECT_EQ(h.s().st.LevelMap(10, 10), c.level);
     EXPECT_EQ(h.s().Picture4.PointAt(10, 10), GreyOf(c.level)) << "preview";
   }
@@ -121,8 +135,9 @@ TEST(BuildLevelMap, OtherTextClassesAndPlotsNothing) {
   h.FillSource([](int, int) { return Colour{200, 200, 200}; });
   for (const char* type : {"線描・黄", "", " 線描"}) {
     SCOPED_TRACE(type);
+    EXPECT_EQ(LineTypeOf(type), LineType::kNone);
     h.ZeroMasks();
-    BuildLevelMap(h.s(), 511, type, 100, 0, 0);
+    h.BuildLevels(type, 100, 0, 0);
     EXPECT_EQ(h.s().st.LevelMap(10, 10), 0);
     EXPECT_EQ(h.s().Picture4.PointAt(10, 10), kWhite);
   }
@@ -137,7 +152,7 @@ TEST(MarkLevelChanges, MarksTheCellBeforeEachChangeRightOrBelow) {
     for (int x = 100; x <= 511; ++x) st.LevelMap(x, y) = 255;
   st.LevelMap(0, 10) = 80;  // column 0 and row 0 are never tested
   st.LevelMap(10, 0) = 80;
-  MarkLevelChanges(h.s(), 511);
+  h.LevelChanges();
   struct Case {
     int x, y, mask;
   } cases[] = {
@@ -162,7 +177,7 @@ TEST(MarkContours, NeedsFourDifferingCellsOfNine) {
     h.FillSource([](int, int) { return Colour{0, 0, 0}; });
     for (int i = 0; i < k; ++i) h.s().st.SrcR(nx[i], ny[i]) = 15;
     h.ZeroMasks();
-    MarkContours(h.s(), 511, 85, 0);
+    h.Contours(85, 0);
     EXPECT_EQ(h.s().st.LineMask(20, 20), k >= 4 ? 1 : 0);
   }
 }
@@ -185,7 +200,7 @@ TEST(MarkContours, ThresholdIs100MinusDensityInAnyChannel) {
                  << c.density << ": " << c.stripe.r << "," << c.stripe.g << "," << c.stripe.b);
     h.FillSource([&](int x, int) { return x == 100 ? c.stripe : Colour{20, 20, 20}; });
     h.ZeroMasks();
-    MarkContours(h.s(), 511, c.density, 0);
+    h.Contours(c.density, 0);
     EXPECT_EQ(h.s().st.LineMask(100, 10), c.marked ? 1 : 0);
     EXPECT_EQ(h.s().st.LineMask(99, 10), 0);
     EXPECT_EQ(h.s().st.LineMask(101, 10), 0);
@@ -204,7 +219,7 @@ TEST(MarkContours, UniformPictureHasContoursOnlyAtDensity100) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.density);
     h.ZeroMasks();
-    MarkContours(h.s(), 511, c.density, 0);
+    h.Contours(c.density, 0);
     EXPECT_EQ(h.MaskCount(), c.marks);
     if (c.marks > 0) {
       EXPECT_EQ(h.s().st.LineMask(1, 1), 1);
@@ -219,7 +234,7 @@ TEST(MarkContours, UniformPictureHasContoursOnlyAtDensity100) {
 
 TEST(MarkContours, ProgressEndsShortOfTheSliderEnd) {
   HandFilled h;
-  MarkContours(h.s(), 511, 85, 516);
+  h.Contours(85, 516);
   EXPECT_EQ(h.s().panel.HScroll2.Value(), 506);  // 383 x 511 / (0.75 x 516) = 505.7
 }
 
@@ -263,7 +278,7 @@ TEST(CountContourHits, AddsTheHitsFromTheFourthOn) {
     SCOPED_TRACE(c.name);
     h.FillSource(c.colour);
     h.ZeroMasks();
-    EXPECT_EQ(CountContourHits(h.s(), 511, 70, 516), c.count);
+    EXPECT_EQ(h.Count(70, 516), c.count);
     EXPECT_EQ(h.MaskCount(), 0) << "writes no mask";
   }
 }
@@ -318,7 +333,7 @@ TEST(MarkContours, MatchesTheCellByCellTestOnNoisyPictures) {
     for (double density : densities) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << " density " << density);
       h.ZeroMasks();
-      MarkContours(h.s(), 511, density, 516);
+      h.Contours(density, 516);
       double count = 0;
       int mismatches = 0;
       for (int y = 1; y <= kLastRow; ++y) {
@@ -329,7 +344,7 @@ TEST(MarkContours, MatchesTheCellByCellTestOnNoisyPictures) {
         }
       }
       EXPECT_EQ(mismatches, 0);
-      EXPECT_EQ(CountContourHits(h.s(), 511, density, 516), count);
+      EXPECT_EQ(h.Count(density, 516), count);
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "line/line_drawing.h"
 #include "test_support.h"
 
 namespace nb {
@@ -21,6 +22,18 @@ constexpr uint32_t Rgb(int r, int g, int b) {
 // and row 387 fall outside it.
 constexpr int kW = 516, kH = 387;
 
+// The sampling as the commands run it on a session: the sums from the work state (with the
+// grey preview on the pad) or none, and what it leaves behind recorded.
+void Sample(Session& s, int n, bool sumsAndPreview, double divisor = 0) {
+  WorkState& st = s.st;
+  SampleSums sums{st.SumR, st.SumG, st.SumB, st.SumGray};
+  SampleSums* kept = sumsAndPreview ? &sums : nullptr;
+  const SampleResult result =
+      SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), n, st.Source(), kept,
+                   sumsAndPreview ? &s.Picture4 : nullptr, s.Rows(divisor));
+  RecordSampling(st, result, kept);
+}
+
 TEST(SampleSource, SplitsEachColourIntoChannelsAndBrightness) {
   struct Case {
     uint32_t color;
@@ -37,7 +50,7 @@ TEST(SampleSource, SplitsEachColourIntoChannelsAndBrightness) {
   ASSERT_TRUE(f.Choose("split.bmp",
                        MakePicture(kW, kH, [&](int x, int) { return cases[x % count].color; })));
   Session& s = f.s();
-  SampleSource(s, 516, true);
+  Sample(s, 516, true);
   for (int i = 0; i < count; ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.color);
@@ -59,7 +72,7 @@ TEST(SampleSource, PointsOutsideThePictureAreBlackAndAddNothing) {
     (*g)(0, 387) = 99;
   }
   s.st.SrcGray(516, 0) = 99;
-  SampleSource(s, 516, true);
+  Sample(s, 516, true);
   for (auto [x, y] : {std::pair{516, 0}, {0, 387}, {516, 387}}) {
     SCOPED_TRACE(testing::Message() << x << "," << y);
     EXPECT_EQ(s.st.SrcR(x, y), 0);
@@ -83,7 +96,7 @@ TEST(SampleSource, WithoutSumsLeavesSumsAndPadAlone) {
   ASSERT_TRUE(f.Choose("red.bmp", Uniform(kW, kH, 200, 0, 0)));
   Session& s = f.s();
   s.st.SumR = 3;
-  SampleSource(s, 516, false, 516);
+  Sample(s, 516, false, 516);
   EXPECT_EQ(s.st.SrcR(10, 10), 200);
   EXPECT_EQ(s.st.SumR, 3);
   EXPECT_EQ(s.Picture4.PointAt(10, 10), kWhite);
@@ -101,7 +114,7 @@ TEST(SampleSource, SampledRangeFollowsTheAspect) {
     ASSERT_TRUE(f.Choose("p.bmp", Uniform(c.w, c.h, 200, 0, 0)));
     Session& s = f.s();
     s.st.SrcR.Fill(WorkGrid<int>::kWidth - 1, WorkGrid<int>::kHeight - 1, 7);
-    SampleSource(s, 516, true);
+    Sample(s, 516, true);
     EXPECT_NE(s.st.SrcR(516, c.lastRow), 7) << "last cell sampled";
     EXPECT_EQ(s.st.SrcR(517, 0), 7) << "column beyond";
     EXPECT_EQ(s.st.SrcR(0, c.lastRow + 1), 7) << "row beyond";
@@ -117,7 +130,7 @@ TEST(SampleSource, TallPictureIsSqueezedIntoTheRows) {
                          return y >= 638 ? Rgb(0, 255, 0) : Rgb(0, 0, 0);
                        })));
   Session& s = f.s();
-  SampleSource(s, 516, true);
+  Sample(s, 516, true);
   EXPECT_EQ(s.st.SrcG(0, 386), 255);  // source row 638
   EXPECT_EQ(s.st.SrcG(0, 385), 0);    // source row 636
 }

@@ -181,6 +181,62 @@ TEST(Command9, AdditiveAtFullStrengthGivesANearWhiteGround) {
   }
 }
 
+TEST(StrokesFor, GrowsWithTheSquareOfTheWidthRoundedHalfToEven) {
+  struct Case {
+    int width, strokes;
+  } cases[] = {{512, 100000},    {1024, 400000}, {2048, 1600000}, {4096, 6400000},
+               {8192, 25600000}, {600, 137329},  {1000, 381470}};
+  for (const Case& c : cases) EXPECT_EQ(StrokesFor(c.width), c.strokes) << c.width;
+}
+
+TEST(GridSizeFor, GivesTheStartSizeAt1024AndRoomForTheStrokesBeyond) {
+  struct Case {
+    int width;
+    GridSize want;
+  } cases[] = {{1024, {1051, 791}}, {512, {539, 407}}, {4096, {4123, 3095}}, {8192, {8219, 6167}}};
+  for (const Case& c : cases) {
+    const GridSize g = GridSizeFor(c.width);
+    EXPECT_EQ(g.width, c.want.width) << c.width;
+    EXPECT_EQ(g.height, c.want.height) << c.width;
+  }
+  EXPECT_EQ(RenderWidthOf(100), kMinRenderWidth);
+  EXPECT_EQ(RenderWidthOf(100000), kMaxRenderWidth);
+  EXPECT_EQ(RenderWidthOf(3000), 3000);
+}
+
+TEST(Command9, RendersAndSavesAtTheSessionsWidth) {
+  struct Case {
+    int width;
+    int padWidth, padHeight;
+    int hMax, vMax;
+  } cases[] = {
+      {512, 516, 387, 0, 0},  // the viewport has nothing to scroll
+      {1024, 1028, 771, 511, 383},
+      {2048, 2052, 1539, 1535, 1151},  // 0.75 x 1535 = 1151.25
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    Drawn f(Gradient(640, 480));
+    Session& s = f.s();
+    s.renderWidth = c.width;
+    Command9Click(s);
+    ASSERT_TRUE(f.services.messages.empty());
+    EXPECT_EQ(s.Picture4.Width(), c.padWidth);
+    EXPECT_EQ(s.Picture4.Height(), c.padHeight);
+    EXPECT_EQ(s.panel.HScroll17.Max(), c.hMax);
+    EXPECT_EQ(s.panel.VScroll2.Max(), c.vMax);
+    EXPECT_EQ(s.panel.HScroll4.Value(), 1000);
+    EXPECT_GE(s.st.Paint.Width(), GridSizeFor(c.width).width);
+    const test::Bmp bmp = test::ReadBmp(f.dir / "NB1photo 1.BMP");
+    ASSERT_TRUE(bmp.ok);
+    EXPECT_EQ(bmp.width, c.padWidth);
+    EXPECT_EQ(bmp.height, c.padHeight);
+    // Painted to the render's far corner, not just the first 1024 columns.
+    const int lastX = c.width - 1, lastY = static_cast<int>(0.75 * lastX);
+    EXPECT_NE(s.Picture4.PointAt(lastX - 2, lastY - 2), kWhite);
+  }
+}
+
 TEST(Command9, WideAspectGivesAShorterFile) {
   Drawn f(Gradient(1600, 900));
   Command9Click(f.s());

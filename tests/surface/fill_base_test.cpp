@@ -39,7 +39,7 @@ TEST(FillBase, FollowsTheSurfaceColourRuleOfEachChannel) {
     scene.SetPercent(c.percent[0], c.percent[1], c.percent[2]);
     Session& s = scene.s();
     s.panel.Combo1.SetText(c.surfaceType);
-    FillBase(s, 511, 516);
+    FillBase(s.st.Source(), scene.Settings(), AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
     EXPECT_EQ(s.Picture4.PointAt(0, 0), ColorOf(c.want));
     EXPECT_EQ(s.Picture4.PointAt(511, 382), ColorOf(c.want));
   }
@@ -58,7 +58,8 @@ TEST(FillBase, CoversColumnsToMAndRowsToTheFloorOfAspectTimesM) {
     scene.SetSource({10, 20, 30});
     scene.SetPercent(100, 100, 100);
     Session& s = scene.s();
-    FillBase(s, c.m, c.progressWidth);
+    FillBase(s.st.Source(), scene.Settings(), AreaOf(s.Aspect(), c.m), s.Picture4,
+             s.Rows(c.progressWidth));
     const int64_t base = ColorOf({10, 20, 30});
     EXPECT_EQ(s.Picture4.PointAt(0, 0), base);
     EXPECT_EQ(s.Picture4.PointAt(c.m, c.lastRow), base);

@@ -132,6 +132,11 @@ void PlainPaintStrokes(Session& s, int W, int N, StrokeRules rules) {
   }
 }
 
+// The stroke run as the commands make it: settings read from the panel and the work state.
+void RunStrokes(Session& s, int w, int n, StrokeRules rules) {
+  PaintSessionStrokes(s, ReadSurfaceSettings(s.panel, s.st), rules, w, n);
+}
+
 // A photo with black patches (strokes there draw nothing), channels past 255 as a saturation
 // change leaves them, lines in a grid, on the diagonal and scattered; stale paint everywhere.
 void SetUpBusyPicture(Scene& scene) {
@@ -178,7 +183,7 @@ TEST_P(PaintStrokesMatchesThePlainLoop, OnABusyPicture) {
     scene->SetPercent(c.percent[0], c.percent[1], c.percent[2]);
     s.Rng().Seed(2024);
   }
-  PaintStrokes(fast.s(), c.w, c.n, c.rules);
+  RunStrokes(fast.s(), c.w, c.n, c.rules);
   PlainPaintStrokes(plain.s(), c.w, c.n, c.rules);
 
   const WorkState &a = fast.s().st, &b = plain.s().st;
@@ -337,7 +342,7 @@ TEST(PaintStrokes, DrawsItsRandomNumbersPerStrokeByTheRules) {
     scene.SetPercent(c.percent[0], c.percent[1], c.percent[2]);
     s.Rng().Seed(99);
     const int strokes = 1000;
-    PaintStrokes(s, 512, strokes - 1, c.rules);
+    RunStrokes(s, 512, strokes - 1, c.rules);
     Random expected(99);
     for (int i = 0; i < strokes * c.drawsPerStroke; ++i) expected.Next();
     EXPECT_EQ(s.Rnd(), expected.Next());
@@ -352,7 +357,7 @@ TEST(PaintStrokes, NeverPaintsRowZeroColumnZeroOrALinePixel) {
     scene.SetPercent(100, 100, 100);
     Session& s = scene.s();
     scene.FillPad(kUnpainted);
-    PaintStrokes(s, 512, 100000, rules);
+    RunStrokes(s, 512, 100000, rules);
 
     const WorkState& st = s.st;
     int strayed = 0, paintedInside = 0, inside = 0;
@@ -397,7 +402,7 @@ TEST(PaintStrokes, BlackStrokesPaintNothing) {
     st.PaintR.Fill(WorkGrid<double>::kWidth - 1, WorkGrid<double>::kHeight - 1, 7.5);
     scene.FillPad(kUnpainted);
     const uint64_t before = s.Picture4.Version();
-    PaintStrokes(s, 512, 20000, c.rules);
+    RunStrokes(s, 512, 20000, c.rules);
 
     EXPECT_EQ(s.Picture4.Version(), before);
     // Zeroed over the stroke area only: columns 0..511, rows 0..floor(0.75 x 511) = 383.
@@ -421,7 +426,7 @@ TEST(PaintStrokes, CapsAbove256AndKeepsTheUncappedStepInTheGrids) {
     Session& s = scene.s();
     s.panel.Text35.SetText("10");  // no re-tint
     scene.SetPercent(100, 100, 100);
-    PaintStrokes(s, 512, 2000, StrokeRules::SurfaceType);
+    RunStrokes(s, 512, 2000, StrokeRules::SurfaceType);
 
     double lowest = 1e9, highest = 0;
     for (int y = 1; y <= 383; ++y) {
@@ -464,7 +469,7 @@ TEST_F(OneStroke, CoversTwoBlocksSharingTheCentreBrighterOutwards) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << ", k " << c.k);
     scene.FillPad(kUnpainted);
-    DrawStroke(scene.s(), x, y, c.k, c.size, 10, 20, 30.25);
+    DrawStroke(scene.Canvas(), x, y, c.k, c.size, 10, 20, 30.25);
     EXPECT_EQ(PaintedPixels(), c.pixels);
     const bool wide = c.k % 2 == 0;
     for (int a = -2 * c.size; a <= 2 * c.size; ++a) {
@@ -487,13 +492,13 @@ TEST_F(OneStroke, StopsEachLineAtALinePixelOrItsMirror) {
   WorkState& st = scene.s().st;
   // Centred on a line pixel: its own centre row (wide) or column (tall) stays empty.
   st.LineMask(50, 50) = 1;
-  DrawStroke(scene.s(), 50, 50, 0, 2, 10, 10, 10);
+  DrawStroke(scene.Canvas(), 50, 50, 0, 2, 10, 10, 10);
   EXPECT_EQ(PaintedPixels(), 2 * 5 * 2);
   for (int x = 46; x <= 54; ++x) EXPECT_FALSE(Painted(x, 50)) << x;
   EXPECT_TRUE(Painted(50, 51));
 
   scene.FillPad(kUnpainted);
-  DrawStroke(scene.s(), 50, 50, 1, 2, 10, 10, 10);
+  DrawStroke(scene.Canvas(), 50, 50, 1, 2, 10, 10, 10);
   EXPECT_EQ(PaintedPixels(), 2 * 5 * 2);
   for (int y = 46; y <= 54; ++y) EXPECT_FALSE(Painted(50, y)) << y;
   st.LineMask(50, 50) = 0;
@@ -504,7 +509,7 @@ TEST_F(OneStroke, StopsEachLineAtALinePixelOrItsMirror) {
     SCOPED_TRACE(testing::Message() << "line at " << lx << ", " << ly);
     scene.FillPad(kUnpainted);
     st.LineMask(lx, ly) = 1;
-    DrawStroke(scene.s(), 150, 150, 0, 2, 10, 10, 10);
+    DrawStroke(scene.Canvas(), 150, 150, 0, 2, 10, 10, 10);
     st.LineMask(lx, ly) = 0;
     EXPECT_EQ(PaintedPixels(), 29 - 4);
     EXPECT_TRUE(Painted(152, 151));
@@ -524,8 +529,8 @@ TEST(PaintStrokes, StrokesAtTheFarEdgesWriteTheirGridCellsPastThePad) {
     Scene scene(c.pictureWidth, c.pictureHeight);
     Session& s = scene.s();
     s.Picture4.Resize(c.padWidth, s.Aspect() * c.padWidth);
-    DrawStroke(s, c.x, c.y, 0, 8, 40, 50, 60);
-    DrawStroke(s, c.x, c.y, 1, 8, 40, 50, 60);
+    DrawStroke(scene.Canvas(), c.x, c.y, 0, 8, 40, 50, 60);
+    DrawStroke(scene.Canvas(), c.x, c.y, 1, 8, 40, 50, 60);
     EXPECT_EQ(s.st.PaintR(c.x + 16, c.y + 8), 48);
     EXPECT_EQ(s.st.PaintR(c.x + 8, c.y + 16), 48);
     EXPECT_EQ(s.Picture4.PointAt(c.x, c.y), RGB(40, 50, 60));

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "surface/paint_strokes.h"
+#include "surface/surface_painting.h"
 #include "test_support.h"
 
 namespace nb::test {
@@ -68,6 +70,11 @@ class Scene : public Fixture {
     s().st.SurfaceFactorG = g / 100;
     s().st.SurfaceFactorB = b / 100;
   }
+
+  /// The surface settings as the commands read them from the panel and the work state.
+  SurfaceSettings Settings() { return ReadSurfaceSettings(s().panel, s().st); }
+  /// The session's line mask, paint grid and pad.
+  StrokeCanvas Canvas() { return {s().st.LineMask, s().st.Paint, s().Picture4}; }
 
   /// Sizes the pad like the grids, so that no plot is dropped, and paints it in one colour.
   void WholeGridPad(uint32_t color) {

@@ -1,0 +1,41 @@
+#pragma once
+// The settings the painting operations work from, read from the control panel once by the
+// commands. Operations never look at a control.
+#include <string_view>
+
+namespace nb {
+
+/// What the line drawing measures: the brightness, one channel's share of it, or nothing
+/// (any text that is not one of the four line types).
+enum class LineType { kGray, kRed, kGreen, kBlue, kNone };
+LineType LineTypeOf(std::string_view caption);
+
+/// The surface colour rule: additive ("加減"), multiplicative ("乗除"), random ("乱数"), or
+/// none (any other text).
+enum class SurfaceType { kAdditive, kMultiplicative, kRandom, kNone };
+SurfaceType SurfaceTypeOf(std::string_view caption);
+
+struct LineSettings {
+  LineType type = LineType::kNone;
+  double factor[3] = {};              // line colour = floor(factor x source), per channel
+  double density = 0;                 // contour density 0..100
+  double high = 0, mid = 0, low = 0;  // level boundaries; high > 0 turns the levels on
+};
+
+struct SurfaceSettings {
+  SurfaceType type = SurfaceType::kNone;
+  double percent[3] = {};  // the surface colour percentages as typed
+  double factor[3] = {};   // the percentages / 100 as the command last kept them
+  double density = 0;      // stroke density 1..10: strokes re-tint above density / 10
+  double randomWidth = 0;  // width of the random rule's noise
+};
+
+struct SaturationSettings {
+  double factor = 0;  // the strictly largest channel times 1 + factor, the others 1 - factor
+};
+
+struct BlendSettings {
+  double level = 0;  // 0 painting .. 10 photo
+};
+
+}  // namespace nb
