@@ -29,8 +29,6 @@ Context* ContextOf(png_structp png) { return static_cast<Context*>(png_get_error
   png_longjmp(png, 1);
 }
 
-void Silent(png_structp, png_const_charp) {}
-
 // Warnings are no errors; the one that drops a damaged profile must reach the user.
 void KeepProfileWarning(png_structp png, png_const_charp message) {
   Context* c = ContextOf(png);
