@@ -154,6 +154,7 @@ void Form1::ChooseFile(const QString& folder, const QByteArray& name) {
   // The highlight shows the photo that is loaded, whichever was tried.
   if (chosen) {
     file1_->SetLoaded(folder, name);
+    ShowColour();
   } else {
     file1_->ShowLoaded();
   }
@@ -161,6 +162,7 @@ void Form1::ChooseFile(const QString& folder, const QByteArray& name) {
 
 void Form1::OnCommand(const ButtonDef& def) {
   const double saves = session_.st.SaveCount;
+  if (def.click == &Command9Click) ApplyRenderWidth();
   Run([this, click = def.click] { click(session_); });
   if (session_.st.SaveCount == saves) return;
   const bool full = def.click == &Command9Click;
@@ -223,7 +225,8 @@ void Form1::dropEvent(QDropEvent* event) {
   const QString path = LocalFileOf(event->mimeData());
   if (busy_ || path.isEmpty()) return;
   event->acceptProposedAction();
-  OpenPhoto(path);
+  // A painting nubaros saved brings its settings; any other file is a photo.
+  if (!LoadSettingsOfPainting(path)) OpenPhoto(path);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

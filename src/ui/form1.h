@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -53,12 +54,27 @@ class Form1 : public QWidget {
   /// window then closes as soon as the command ends.
   bool RequestClose();
 
+  /// Saves the settings as a preset, to a file the user names (Ctrl+Shift+S).
+  void SavePresetWithDialog();
+  /// Loads a preset the user names, moving the controls as a user would (Ctrl+Shift+O).
+  void LoadPresetWithDialog();
+  void SavePresetTo(const QString& path);
+  void LoadPresetFrom(const QString& path);
+  /// The settings a painting nubaros saved carries: its photo chosen first when it is in the
+  /// listed folder, then the controls as they were at that save. False when the PNG is not
+  /// one nubaros wrote (it is then a photo like any other).
+  bool LoadSettingsOfPainting(const QString& path);
+  /// Where the preset dialogs' answer comes from in tests: given true for a save, it returns
+  /// the file name, or "" for a cancel.
+  void SetFileNameHook(std::function<QString(bool save)> hook) { fileNameHook_ = std::move(hook); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   struct SliderBinding {
@@ -106,6 +122,16 @@ class Form1 : public QWidget {
   void ShowManual();
   void Quit();
 
+  // form1_extras.cpp: the first row of the free band, presets, paintings' settings, colour.
+  void BuildRenderRow();
+  /// The width the 1024x768 保存 run paints at, from the list; the photo's own width is read
+  /// when the run starts.
+  void ApplyRenderWidth();
+  void OnUprightToggled(bool on);
+  /// The preview's tip, with the chosen photo's colour profile.
+  void ShowColour();
+  QString AskFileName(bool save);
+
   Session& session_;
   QtServices& services_;
   std::vector<SliderBinding> sliders_;
@@ -127,6 +153,9 @@ class Form1 : public QWidget {
   QScrollBar* padVScroll_ = nullptr;     // VScroll2
   QPushButton* quitButton_ = nullptr;    // Command1
   SavedPath* savedPath_ = nullptr;
+  QComboBox* renderWidth_ = nullptr;  // row 1 of the free band
+  QCheckBox* upright_ = nullptr;
+  std::function<QString(bool)> fileNameHook_;
   QPointer<Form2> form2_;
   bool busy_ = false;
   enum class Pending { kNone, kClose, kQuit } pending_ = Pending::kNone;

@@ -119,6 +119,7 @@ void Form1::BuildControls() {
   BuildPictureArea();
   // The third row of the free band under the save buttons.
   savedPath_ = Place(new SavedPath(this), "SavedPath", PxRect(11640, 1710, 3495, 360));
+  BuildRenderRow();
   SetTabOrder();
   SetTips();
 }
@@ -159,6 +160,7 @@ void Form1::SetTips() {
       w->setToolTip(QString::fromUtf8(tip.text));
     }
   }
+  ShowColour();
 }
 
 void Form1::BuildPictureArea() {

@@ -116,6 +116,8 @@ constexpr Tip kTips[] = {
     {"HScroll2", kCalc},
     {"Text10", kPaint},
     {"HScroll4", kPaint},
+    {"RenderWidth", "「１０２４ｘ７６８保存」で描く絵の幅（写真の幅は５１２から８１９２まで）"},
+    {"Upright", "縦長の写真を横にして描き、縦長の絵として保存する"},
 };
 
 }  // namespace

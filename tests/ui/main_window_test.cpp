@@ -232,7 +232,9 @@ TEST(MainWindow, EveryControlHasAOneLineJapaneseTip) {
         << "File1"
         << "Image1"
         << "Picture2"
-        << "Picture4";
+        << "Picture4"
+        << "RenderWidth"
+        << "Upright";
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     const QString tip = win.Find(name.toUtf8().constData())->toolTip();

@@ -1,0 +1,192 @@
+// Form1 beyond the specified window: the painted width and upright portraits in the first row
+// of the free band under the save buttons, presets from shortcuts and the control area's menu,
+// the settings of a dropped painting, and the chosen photo's colours in the preview's tip.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QShortcut>
+#include <filesystem>
+#include <string>
+
+#include "batch/preset.h"
+#include "core/session.h"
+#include "io/png_text.h"
+#include "output/full_size.h"
+#include "ui/folder_lists.h"
+#include "ui/form1.h"
+#include "ui/layout.h"
+#include "ui/surface_views.h"
+#include "ui/tooltips.h"
+
+namespace nb::ui {
+
+namespace {
+
+constexpr char kSavePresetCaption[] = "設定を保存…";
+constexpr char kLoadPresetCaption[] = "設定を読み込む…";
+constexpr char kPresetFilter[] = "設定 (*.json)";
+// The list's entry for the photo's own width.
+constexpr int kPhotoWidth = 0;
+
+std::filesystem::path PathOf(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// True when the PNG's entries say nubaros wrote it; any other PNG is a photo.
+bool WrittenByUs(const QString& path) {
+  if (!path.endsWith(".png", Qt::CaseInsensitive)) return false;
+  const Result<io::PngTextEntries> entries = io::ReadPngText(PathOf(path));
+  if (!entries.ok()) return false;
+  for (const auto& [key, text] : entries.value()) {
+    if (key == "Software") return text.rfind("nubaros ", 0) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Form1::BuildRenderRow() {
+  // Row 1 of the band: under the save buttons, each under the button it belongs with.
+  renderWidth_ = new QComboBox(this);
+  renderWidth_->setObjectName("RenderWidth");
+  renderWidth_->setGeometry(PxRect(13440, 900, 1695, 360));
+  for (int w : {1024, 2048, 4096}) renderWidth_->addItem(QString::number(w), w);
+  renderWidth_->addItem(QString::fromUtf8("写真の幅"), kPhotoWidth);
+  connect(renderWidth_, &QComboBox::currentIndexChanged, this, [this] { ApplyRenderWidth(); });
+
+  upright_ = new QCheckBox(QString::fromUtf8("縦長で保存"), this);
+  upright_->setObjectName("Upright");
+  upright_->setGeometry(PxRect(11640, 900, 1695, 360));
+  connect(upright_, &QCheckBox::toggled, this, &Form1::OnUprightToggled);
+
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+  connect(save, &QShortcut::activated, this, &Form1::SavePresetWithDialog);
+  auto* load = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+  connect(load, &QShortcut::activated, this, &Form1::LoadPresetWithDialog);
+}
+
+void Form1::ApplyRenderWidth() {
+  const int chosen = renderWidth_->currentData().toInt();
+  if (chosen != kPhotoWidth) {
+    session_.renderWidth = chosen;
+    return;
+  }
+  // The photo as painted: after the upright turn. Before any choice the run is refused anyway.
+  const int own = static_cast<int>(session_.st.ImageWidth);
+  session_.renderWidth = RenderWidthOf(own > 0 ? own : 1024);
+}
+
+void Form1::OnUprightToggled(bool on) {
+  session_.upright = on;
+  // The turn is made when the photo is chosen. A chosen portrait is chosen again, so the pad
+  // shows it the new way at once; the settings are kept, the painting (of the other shape)
+  // is not. A landscape photo stays as it is.
+  const WorkState& st = session_.st;
+  if (busy_ || st.FileName.empty()) return;
+  const bool portrait = session_.pictureTurned || st.ImageHeight > st.ImageWidth;
+  if (!portrait || session_.pictureTurned == on) return;
+  const batch::Preset settings = batch::PresetFromPanel(session_.panel);
+  const QByteArray name = QByteArray::fromStdString(st.FileName);
+  ChooseFile(QFile::decodeName(QByteArray::fromStdString(session_.pictureFolder)), name);
+  if (session_.st.FileName == name.toStdString()) {
+    batch::ApplyPreset(session_.panel, settings);
+    SyncAll();
+  }
+}
+
+void Form1::ShowColour() {
+  QString tip;
+  for (const Tip& t : Tips()) {
+    if (std::string(t.name) == "Image1") tip = QString::fromUtf8(t.text);
+  }
+  if (!session_.st.FileName.empty()) {
+    // One line, whatever the profile's description holds.
+    const PictureColour& c = session_.pictureColour;
+    const QString profile = QString::fromStdString(c.profile).simplified();
+    tip += QString::fromUtf8("／カラープロファイル：") + profile +
+           QString::fromUtf8(c.converted ? "（sRGB に変換して読み込み）" : "（変換なし）");
+  }
+  image1_->setToolTip(tip);
+}
+
+QString Form1::AskFileName(bool save) {
+  if (fileNameHook_) return fileNameHook_(save);
+  QFileDialog dialog(this, QString::fromUtf8(save ? kSavePresetCaption : kLoadPresetCaption),
+                     dir1_->Path(), QString::fromUtf8(kPresetFilter));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("json");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void Form1::SavePresetWithDialog() {
+  if (busy_) return;
+  const QString path = AskFileName(true);
+  if (!path.isEmpty()) SavePresetTo(path);
+}
+
+void Form1::LoadPresetWithDialog() {
+  if (busy_) return;
+  const QString path = AskFileName(false);
+  if (!path.isEmpty()) LoadPresetFrom(path);
+}
+
+void Form1::SavePresetTo(const QString& path) {
+  const Status written = batch::WritePreset(PathOf(path), batch::PresetFromPanel(session_.panel));
+  if (!written.ok()) {
+    session_.Message(std::string(batch::kCannotSavePreset) + "\n" + written.reason());
+  }
+}
+
+void Form1::LoadPresetFrom(const QString& path) {
+  Status loaded;
+  Run([&] { loaded = batch::LoadPreset(session_.panel, PathOf(path)); });
+  if (!loaded.ok()) {
+    session_.Message(std::string(batch::kCannotReadPreset) + "\n" + loaded.reason());
+  }
+}
+
+bool Form1::LoadSettingsOfPainting(const QString& path) {
+  if (!WrittenByUs(path)) return false;
+  const Result<batch::LikeSettings> like = batch::ReadLikeEntries(PathOf(path));
+  if (!like.ok()) {
+    session_.Message(std::string(batch::kCannotReadLike) + "\n" + like.status().reason());
+    return true;
+  }
+  // The choice resets every setting, so the photo comes first.
+  const std::string& source = like.value().source;
+  const QString folder = file1_->Folder();
+  if (!source.empty() && source.find('/') == std::string::npos) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(PathOf(folder) / source, ec)) {
+      ChooseFile(folder, QByteArray::fromStdString(source));
+    }
+  }
+  Run([&] { batch::ApplyPreset(session_.panel, batch::ControlsPreset(like.value())); });
+  return true;
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+  // The control area: under the band of the top, left of the pad.
+  const QPoint at = event->pos();
+  if (busy_ || at.y() < Px(2640) || at.x() >= Px(7080)) {
+    QWidget::contextMenuEvent(event);
+    return;
+  }
+  QMenu menu(this);
+  menu.setObjectName("SettingsMenu");
+  menu.addAction(QString::fromUtf8(kSavePresetCaption),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
+                 &Form1::SavePresetWithDialog);
+  menu.addAction(QString::fromUtf8(kLoadPresetCaption),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this,
+                 &Form1::LoadPresetWithDialog);
+  menu.exec(event->globalPos());
+}
+
+}  // namespace nb::ui

@@ -1,0 +1,214 @@
+// Settings that travel, in the window: presets from the shortcuts and the control area's menu,
+// and the settings of a dropped painting.
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "batch/preset.h"
+#include "batch/report.h"
+#include "io/png_writer.h"
+#include "ui_test_support.h"
+
+namespace nb::test {
+namespace {
+
+constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+std::filesystem::path PathOf(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+class PresetsWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The shortcuts are the active window's.
+    win_.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win_.form.get()));
+    win_.form->SetFileNameHook([this](bool save) {
+      asked_.push_back(save);
+      return answer_;
+    });
+  }
+  QScrollBar* Slider(const char* name) { return win_.Find<QScrollBar>(name); }
+  QLineEdit* Box(const char* name) { return win_.Find<QLineEdit>(name); }
+  void Key(Qt::Key key) { QTest::keyClick(win_.form.get(), key, kCtrlShift); }
+
+  QTemporaryDir dir_;
+  Window win_;
+  QString answer_;
+  std::vector<bool> asked_;
+};
+
+TEST_F(PresetsWindow, CtrlShiftSSavesTheSettingsAndCtrlShiftOBringsThemBack) {
+  Slider("HScroll3")->setValue(40);
+  QTest::keyClicks(Box("Text1"), "7");  // a box typed away from its slider
+  win_.Find<QComboBox>("Combo1")->setEditText(QString::fromUtf8("加減"));
+  answer_ = dir_.filePath("mine.json");
+  Key(Qt::Key_S);
+  ASSERT_EQ(asked_, std::vector<bool>{true});
+  const Result<batch::Preset> saved = batch::ReadPreset(PathOf(answer_));
+  ASSERT_TRUE(saved.ok()) << saved.status().reason();
+  EXPECT_EQ(saved.value(), batch::PresetFromPanel(win_.session.panel));
+
+  const QString typed = Box("Text1")->text();
+  win_.form->RunStartUp();
+  ASSERT_EQ(Slider("HScroll3")->value(), 85);
+  Key(Qt::Key_O);
+  EXPECT_EQ(asked_, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Slider("HScroll3")->value(), 40);
+  EXPECT_EQ(Box("Text5")->text(), "40");
+  EXPECT_EQ(Box("Text1")->text(), typed);
+  EXPECT_EQ(win_.Find<QComboBox>("Combo1")->currentText(), QString::fromUtf8("加減"));
+  EXPECT_TRUE(win_.messages.empty());
+}
+
+TEST_F(PresetsWindow, AFaultyPresetChangesNothingAndSaysWhy) {
+  struct Case {
+    const char* what;
+    const char* json;  // nullptr: no such file
+    const char* reasonHas;
+  } const cases[] = {
+      {"newer", R"({"version": 99, "sliders": {"HScroll3": 10}})", "version"},
+      {"out of range", R"({"version": 1, "sliders": {"HScroll3": 10, "HScroll14": 99}})",
+       "HScroll14"},
+      {"unknown control", R"({"version": 1, "boxes": {"Text99": "1"}})", "Text99"},
+      {"missing", nullptr, "gone.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    answer_ = dir_.filePath(c.json ? "bad.json" : "gone.json");
+    if (c.json) {
+      QFile f(answer_);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.json);
+    }
+    win_.messages.clear();
+    const batch::Preset before = batch::PresetFromPanel(win_.session.panel);
+    Key(Qt::Key_O);
+    EXPECT_EQ(batch::PresetFromPanel(win_.session.panel), before);
+    EXPECT_EQ(Slider("HScroll3")->value(), 85);
+    ASSERT_EQ(win_.messages.size(), 1u);
+    EXPECT_EQ(win_.messages[0].rfind(std::string(batch::kCannotReadPreset) + "\n", 0), 0u);
+    EXPECT_NE(win_.messages[0].find(c.reasonHas), std::string::npos) << win_.messages[0];
+  }
+}
+
+TEST_F(PresetsWindow, ASaveThatFailsSaysSoAndACancelDoesNothing) {
+  answer_ = dir_.filePath("no/such/folder/p.json");
+  Key(Qt::Key_S);
+  ASSERT_EQ(win_.messages.size(), 1u);
+  EXPECT_EQ(win_.messages[0].rfind(std::string(batch::kCannotSavePreset) + "\n", 0), 0u);
+
+  win_.messages.clear();
+  answer_.clear();
+  Key(Qt::Key_S);
+  Key(Qt::Key_O);
+  EXPECT_EQ(asked_.size(), 3u);
+  EXPECT_TRUE(win_.messages.empty());
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(PresetsWindow, TheControlAreasMenuOffersBothInJapanese) {
+  QStringList captions;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : menu->actions()) captions.append(a->text());
+      menu->close();
+    }
+  });
+  const QPoint at = win_.Find("HScroll3")->geometry().bottomLeft() + QPoint(0, 3);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, win_.form->mapToGlobal(at));
+  QApplication::sendEvent(win_.form.get(), &event);
+  EXPECT_EQ(captions,
+            (QStringList{QString::fromUtf8("設定を保存…"), QString::fromUtf8("設定を読み込む…")}));
+}
+
+/// A painting of the photo "photo.png" as nubaros saves it, with HScroll3 at 40.
+class DroppedPainting : public PresetsWindow {
+ protected:
+  void SetUp() override {
+    PresetsWindow::SetUp();
+    ASSERT_TRUE(WritePicture(dir_.filePath("photo.png"), 40, 30, Qt::gray));
+    ASSERT_TRUE(WritePicture(dir_.filePath("other.png"), 60, 30, Qt::gray));
+    Window painter;
+    painter.form->OpenPhoto(dir_.filePath("photo.png"));
+    painter.Find<QScrollBar>("HScroll3")->setValue(40);
+    batch::PhotoReport report;
+    batch::DescribeSession(painter.session, &report);
+    entries_ = {{"Software", "nubaros 0.1.0"},
+                {"Source", "photo.png"},
+                {"Steps", "line,save"},
+                {"Settings", ""},
+                {"Seed", "7"},
+                {"Controls", batch::ControlsJson(report.controls)}};
+  }
+  QString Painting(const io::PngText& entries) {
+    const uint32_t pixels[4] = {0xFFFFFF, 0, 0, 0xFFFFFF};
+    const Result<std::vector<uint8_t>> png = io::EncodePng(pixels, 2, 2, entries);
+    EXPECT_TRUE(png.ok());
+    const QString path = dir_.filePath("NB5photo 1.png");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(png.value().data()),
+            static_cast<qint64>(png.value().size()));
+    return path;
+  }
+  void Drop(const QString& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(win_.form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(win_.form.get(), &drop);
+  }
+  io::PngText entries_;
+};
+
+TEST_F(DroppedPainting, ChoosesItsPhotoFromTheFolderThenAppliesItsSettings) {
+  win_.form->OpenPhoto(dir_.filePath("other.png"));
+  Drop(Painting(entries_));
+  EXPECT_EQ(win_.session.st.FileName, "photo.png");
+  EXPECT_EQ(Box("Text2")->text(), "40");
+  EXPECT_EQ(Slider("HScroll3")->value(), 40);
+  EXPECT_EQ(Box("Text5")->text(), "40");
+  EXPECT_TRUE(win_.messages.empty());
+}
+
+TEST_F(DroppedPainting, WithItsPhotoElsewhereOnlyTheSettingsApply) {
+  entries_[1].second = "somewhere else.png";
+  win_.form->OpenPhoto(dir_.filePath("other.png"));
+  Drop(Painting(entries_));
+  EXPECT_EQ(win_.session.st.FileName, "other.png");
+  EXPECT_EQ(Slider("HScroll3")->value(), 40);
+}
+
+TEST_F(DroppedPainting, WithNonsenseEntriesItIsRefusedAndAnyOtherPngIsAPhoto) {
+  entries_[4].second = "seven";
+  Drop(Painting(entries_));
+  ASSERT_EQ(win_.messages.size(), 1u);
+  EXPECT_EQ(win_.messages[0].rfind(std::string(batch::kCannotReadLike) + "\n", 0), 0u);
+  EXPECT_EQ(Slider("HScroll3")->value(), 85);
+  EXPECT_TRUE(win_.session.st.FileName.empty());
+
+  win_.messages.clear();
+  entries_[0].second = "another painter 2.0";
+  Drop(Painting(entries_));
+  EXPECT_EQ(win_.session.st.FileName, "NB5photo 1.png");
+  EXPECT_EQ(Slider("HScroll3")->value(), 85);
+}
+
+}  // namespace
+}  // namespace nb::test
