@@ -20,6 +20,7 @@
 
 #include "batch/options.h"
 #include "batch/photo_list.h"
+#include "batch/preset.h"
 #include "batch/progress.h"
 #include "batch/report_file.h"
 #include "batch/runner.h"
@@ -77,6 +78,86 @@ Result<std::vector<std::string>> CollectPhotos(const Options& o) {
                   std::make_move_iterator(listed->end()));
   }
   return photos;
+}
+
+// The steps of a preset, one item each as ReadPreset checked them.
+std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
+  std::vector<Step> steps;
+  for (const std::string& item : items) {
+    std::vector<Step> one;
+    std::string error;
+    if (ParseSteps(item, &one, &error)) steps.insert(steps.end(), one.begin(), one.end());
+  }
+  return steps;
+}
+
+// Takes what --like and --preset bring, under what the command line gives: their settings go
+// before the --set items (the preset's after the painting's), so the Settings entry of the
+// files written records them all; steps, seed, width and --upright only when not given.
+Status TakeLikeAndPreset(Options& o) {
+  std::vector<Setting> before;
+  std::optional<std::vector<Step>> steps;
+  std::optional<uint64_t> seed;
+  if (o.likePath) {
+    Result<LikeSettings> like = ReadLikeEntries(*o.likePath);
+    if (!like) return Status::Fail("--like: " + like.status().reason());
+    before = like->settings;
+    steps = like->steps;
+    seed = like->seed;
+    const std::string at = "--like: " + *o.likePath + ": ";
+    if (like->width) {
+      if (!CheckWidth(*like->width)) {
+        return Status::Fail(at + "its Width entry '" + *like->width + "' is not photo or a " +
+                            "whole number from " + std::to_string(kMinWidth) + " to " +
+                            std::to_string(kMaxWidth));
+      }
+      if (!o.width) o.width = like->width;
+    }
+    if (like->upright) {
+      if (*like->upright != "true" && *like->upright != "false") {
+        return Status::Fail(at + "its Upright entry '" + *like->upright + "' is not true or false");
+      }
+      if (!o.upright) o.upright = *like->upright == "true";
+    }
+  }
+  if (o.presetPath) {
+    Result<Preset> preset = ReadPreset(*o.presetPath);
+    if (!preset) return Status::Fail("--preset: " + preset.status().reason());
+    const std::vector<Setting> settings = PresetSettings(*preset);
+    before.insert(before.end(), settings.begin(), settings.end());
+    if (preset->steps) steps = PresetSteps(*preset->steps);
+    if (preset->seed) seed = preset->seed;
+  }
+  // A painting made again is written as the one it repeats, entries and all.
+  if (o.likePath && !o.formatGiven) o.format = Format::kPng;
+  if (steps && !o.stepsGiven) o.steps = std::move(*steps);
+  if (seed && !o.seed) o.seed = seed;
+  o.settings.insert(o.settings.begin(), before.begin(), before.end());
+  if (o.shard && !o.seed) {
+    return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
+  }
+  return {};
+}
+
+// --save-preset: the settings of --preset and --set, with --steps and --seed when given.
+int SavePreset(const Options& o) {
+  Preset base;
+  if (o.presetPath) {
+    Result<Preset> old = ReadPreset(*o.presetPath);
+    if (!old) return UsageError("--preset: " + old.status().reason());
+    base = std::move(*old);
+  }
+  Preset preset = WithSettings(base, o.settings);
+  if (o.stepsGiven) {
+    preset.steps.emplace();
+    for (const Step& s : o.steps) preset.steps->push_back(s.Text());
+  }
+  if (o.seed) preset.seed = o.seed;
+  if (Status s = WritePreset(*o.savePresetPath, preset); !s) {
+    Say(std::string(kCannotSavePreset) + ": " + s.reason());
+    return 1;
+  }
+  return 0;
 }
 
 // Paints photos on worker threads; their reports come out in the order of the photos.
@@ -181,7 +262,9 @@ bool WriteReports(Painters& painters, size_t count, ReportFile* report, Progress
   return allOk;
 }
 
-int Run(const Options& o) {
+int Run(Options o) {
+  if (o.savePresetPath) return SavePreset(o);
+  if (Status s = TakeLikeAndPreset(o); !s) return UsageError(s.reason());
   Result<std::vector<std::string>> photos = CollectPhotos(o);
   if (!photos) return UsageError(photos.status().reason());
   if (o.reportPath) {

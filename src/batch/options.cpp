@@ -168,6 +168,19 @@ std::string StepsHelp() {
   return h + "\n  NAME=VALUE  sets a control before the next step";
 }
 
+}  // namespace
+
+Status CheckWidth(const std::string& value) {
+  int64_t w = 0;
+  if (value == kPhotoWidth || (ParseWhole(value, &w) && w >= kMinWidth && w <= kMaxWidth)) {
+    return {};
+  }
+  return Status::Fail("--width takes a whole number from " + std::to_string(kMinWidth) + " to " +
+                      std::to_string(kMaxWidth) + ", or photo, not " + Quoted(value));
+}
+
+namespace {
+
 std::vector<OptionDef> MakeOptionTable() {
   using S = ParseState;
   using V = const std::string&;
@@ -223,6 +236,47 @@ std::vector<OptionDef> MakeOptionTable() {
          p.options.settings.push_back(std::move(set));
          return Status();
        }},
+      {"Steps (default: line,surface,save)", "", "--width", "W",
+       "painted width of every full-size run (--full-size or a full step), " +
+           std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
+           " (default 1024); photo: the photo's own width (after --upright), limited to that "
+           "range",
+       [](S& p, V v) {
+         Status s = CheckWidth(v);
+         if (s) p.options.width = v;
+         return s;
+       }},
+      {"Steps (default: line,surface,save)", "", "--upright", "",
+       "paint a portrait photo turned a quarter clockwise, along the long side, and save the "
+       "painting turned back (no portrait warning)",
+       [](S& p, V) {
+         p.options.upright = true;
+         return Status();
+       }},
+      {"Settings that travel", "", "--preset", "FILE",
+       "applies the preset FILE's settings after the photo is chosen, before --set; its steps "
+       "and seed are used unless --steps, --auto, --full-size or --seed is given",
+       [](S& p, V v) {
+         if (v.empty()) return Status::Fail("--preset needs a file name");
+         p.options.presetPath = v;
+         return Status();
+       }},
+      {"Settings that travel", "", "--like", "PAINTING.png",
+       "paints the same again: the steps, settings, seed, width and --upright recorded in a PNG "
+       "nubaros wrote; the options given on the command line win",
+       [](S& p, V v) {
+         if (v.empty()) return Status::Fail("--like needs a PNG file nubaros wrote");
+         p.options.likePath = v;
+         return Status();
+       }},
+      {"Settings that travel", "", "--save-preset", "FILE",
+       "writes the settings of --preset and --set (and --steps, --seed when given) as a preset "
+       "FILE, replacing it, and exits without painting",
+       [](S& p, V v) {
+         if (v.empty()) return Status::Fail("--save-preset needs a file name");
+         p.options.savePresetPath = v;
+         return Status();
+       }},
       {"Output", "-o", "--output", "DIR",
        "output folder (default: the current folder; created when missing)",
        [](S& p, V v) {
@@ -231,11 +285,12 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Output", "", "--format", "bmp|png",
-       "file format (default bmp); PNG files end in .png and carry the settings, steps "
-       "and seed as text entries",
+       "file format (default bmp, png with --like); PNG files end in .png and carry the "
+       "settings, steps and seed as text entries",
        [](S& p, V v) {
          if (v != "bmp" && v != "png") return Status::Fail("--format takes bmp or png");
          p.options.format = v == "png" ? Format::kPng : Format::kBmp;
+         p.options.formatGiven = true;
          return Status();
        }},
       {"Output", "", "--report", "FILE",
@@ -293,6 +348,7 @@ const OptionDef* FindOption(const std::string& name) {
 // The step list once every option is read.
 Status FinishSteps(ParseState& p) {
   if (p.autoSteps && p.listGiven) return Status::Fail("--auto and --steps cannot be combined");
+  p.options.stepsGiven = p.autoSteps || p.listGiven || p.fullSize;
   std::vector<Step>& list = p.list;
   if (!p.listGiven) {
     const std::vector<CommandId> ids =
@@ -371,8 +427,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (Status s = FinishSteps(p); !s) return fail(s.reason());
   const Options& o = r.options;
   if (o.nulSeparated && !o.filesFrom) return fail("-0 needs --files-from");
-  if (o.shard && !o.seed) {
+  // --like and --preset may bring the seed: checked again once they are read.
+  if (o.shard && !o.seed && !o.likePath && !o.presetPath) {
     return fail("--shard needs --seed: every shard must paint with the same seed");
+  }
+  if (o.savePresetPath) {
+    if (!o.photos.empty() || o.filesFrom) return fail("--save-preset paints no photo");
+    if (o.likePath) return fail("--save-preset and --like cannot be combined");
+    return r;
   }
   if (o.photos.empty() && !o.filesFrom) return fail("no photo given");
   return r;

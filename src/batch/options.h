@@ -35,6 +35,15 @@ enum class Format { kBmp, kPng };
 /// Seeds stay below 2^53 so that every JSON reader gets the report's seed back exactly.
 inline constexpr uint64_t kMaxSeed = (uint64_t{1} << 53) - 1;
 inline constexpr int kMaxJobs = 256;
+/// The painted widths --width takes.
+inline constexpr int kMinWidth = 512;
+inline constexpr int kMaxWidth = 8192;
+/// --width's value that takes the photo's own width.
+inline constexpr char kPhotoWidth[] = "photo";
+
+/// Checks a --width value (or a PNG's Width entry): "photo" or a whole number from kMinWidth to
+/// kMaxWidth.
+Status CheckWidth(const std::string& value);
 
 /// This run paints shard K of N: the photos whose ShardOf(SaveHead) is K - 1.
 struct Shard {
@@ -55,6 +64,14 @@ struct Options {
   std::optional<std::string> reportPath;  // "-" for standard output
   int jobs = 0;                           // 0: one per core
   bool quiet = false;
+  /// Full-size runs at this width: digits, or kPhotoWidth; empty: 1024.
+  std::optional<std::string> width;
+  std::optional<bool> upright;                // --upright; empty when not given
+  std::optional<std::string> presetPath;      // --preset: read before painting
+  std::optional<std::string> likePath;        // --like: a nubaros PNG to paint the same again
+  std::optional<std::string> savePresetPath;  // --save-preset: write a preset, paint nothing
+  bool stepsGiven = false;                    // --steps, --auto or --full-size given
+  bool formatGiven = false;                   // --format given
 };
 
 struct ParseResult {

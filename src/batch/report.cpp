@@ -173,6 +173,12 @@ std::string ReportLine(const PhotoReport& r) {
   out += '}';
   Key(out, "line_pixels");
   out += std::to_string(r.linePixels);
+  if (r.paintedWidth) {
+    Key(out, "painted_width");
+    out += std::to_string(*r.paintedWidth);
+  }
+  Key(out, "upright");
+  out += r.upright ? "true" : "false";
   Key(out, "seconds");
   AppendJsonNumber(out, std::round(r.seconds * 1000) / 1000);
   out += '}';

@@ -38,6 +38,8 @@ struct PhotoReport {
   std::vector<StateValue> state;
   std::optional<PictureColour> colour;  // empty when no picture was chosen
   int64_t linePixels = 0;
+  std::optional<int> paintedWidth;  // the width of the last full-size run; empty: none
+  bool upright = false;             // the photo was turned to be painted along its long side
   double seconds = 0;
   bool ok = false;  // painted and saved, no step refused
 };

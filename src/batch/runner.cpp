@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "batch/progress.h"
@@ -14,6 +15,7 @@
 #include "io/png_writer.h"
 #include "output/bmp_writer.h"
 #include "output/commands.h"
+#include "output/full_size.h"
 #include "output/save.h"
 
 namespace nb::batch {
@@ -71,6 +73,20 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
   return s;
 }
 
+bool HasFullStep(const Options& o) {
+  for (const Step& step : o.steps) {
+    if (step.command && step.command->id == CommandId::kFull) return true;
+  }
+  return false;
+}
+
+// The width full-size runs paint at: the one asked for, or the photo's own (as turned).
+int RenderWidthFor(const Options& o, const Session& s) {
+  if (!o.width) return s.renderWidth;
+  if (*o.width == kPhotoWidth) return RenderWidthOf(s.Picture1.Width());
+  return RenderWidthOf(std::stoi(*o.width));  // checked by CheckWidth
+}
+
 // The PNG writer, whose text entries describe the session at each save.
 std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Options& o, uint64_t seed,
                                                   const std::vector<std::string>& steps) {
@@ -79,12 +95,17 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
     for (const Setting& set : o.settings) settings.push_back(set.Text());
     PhotoReport controls;
     DescribeSession(s, &controls);
-    return io::PngText{{"Software", std::string("nubaros ") + Version()},
-                       {"Source", s.st.FileName},
-                       {"Steps", Joined(steps, ",")},
-                       {"Settings", Joined(settings, "\n")},
-                       {"Seed", std::to_string(seed)},
-                       {"Controls", ControlsJson(controls.controls)}};
+    io::PngText text{{"Software", std::string("nubaros ") + Version()},
+                     {"Source", s.st.FileName},
+                     {"Steps", Joined(steps, ",")},
+                     {"Settings", Joined(settings, "\n")},
+                     {"Seed", std::to_string(seed)},
+                     {"Controls", ControlsJson(controls.controls)}};
+    // Only when asked for, so that files of runs without them keep their bytes. Both record the
+    // option as given, so --like paints another photo the same way ("photo" stays "photo").
+    if (o.width && HasFullStep(o)) text.push_back({"Width", *o.width});
+    if (o.upright.value_or(false)) text.push_back({"Upright", "true"});
+    return text;
   });
 }
 
@@ -102,11 +123,22 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
     }
     const size_t messages = svc.messages.size();
     const double count = s.st.SaveCount;
-    step.command->click(s);
+    try {
+      step.command->click(s);
+    } catch (const std::bad_alloc&) {
+      // The grids grow before anything changes, so the session is as it was; the other photos
+      // go on.
+      svc.MessageBox(std::string(kNoMemory) + "\n" + s.st.FileName + "\n" + step.Text() +
+                     ", width " + std::to_string(RenderWidthOf(s.renderWidth)));
+      r->ok = false;
+      return;
+    }
     // The commands show a message only when a check refused them or a file could not be saved.
     if (svc.messages.size() != messages) r->ok = false;
     if (s.st.SaveCount == count) continue;  // nothing written
-    const char* prefix = step.command->id == CommandId::kFull ? "NB1" : "NB5";
+    const bool full = step.command->id == CommandId::kFull;
+    if (full) r->paintedWidth = RenderWidthOf(s.renderWidth);
+    const char* prefix = full ? "NB1" : "NB5";
     r->saved.push_back(
         SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount, extension)).string());
   }
@@ -134,11 +166,19 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     svc.session = &s;
     StartUp(s);
     s.saveFolder = o.outputDir;
+    s.upright = o.upright.value_or(false);
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     r.ok = ChoosePicture(s, folder, path.filename().string());
-    if (r.ok) RunSteps(s, svc, o, seed, r.steps, &r);
+    r.upright = s.pictureTurned;
+    if (r.ok) {
+      s.renderWidth = RenderWidthFor(o, s);
+      RunSteps(s, svc, o, seed, r.steps, &r);
+    }
     DescribeSession(s, &r);
+  } catch (const std::bad_alloc&) {
+    r.ok = false;
+    svc.MessageBox(std::string(kNoMemory) + "\n" + photo);
   } catch (const std::exception& e) {
     r.ok = false;
     svc.MessageBox(e.what());

@@ -5,6 +5,7 @@
 #include "adjust/capture.h"
 #include "output/bmp_writer.h"
 #include "output/new_file.h"
+#include "output/upright.h"
 
 namespace nb {
 
@@ -23,7 +24,12 @@ Status WritePad(Session& s, const PictureWriter& writer, const std::string& pref
   const auto name = [&] { return SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()); };
   Result<NewFile> file = NewFile::Create(s.saveFolder, name());
   if (!file) return file.status();
-  const PixelRows pad{s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height()};
+  // A turned photo's painting is saved turned back; only then is the pad copied.
+  Picture turnedBack;
+  if (s.pictureTurned) turnedBack = SavedPicture(s);
+  const PixelRows pad =
+      s.pictureTurned ? PixelRows{turnedBack.colors.data(), turnedBack.width, turnedBack.height}
+                      : PixelRows{s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height()};
   if (Status written = writer.Write(file->fd(), pad); !written) return written;
   if (Status synced = file->Sync(); !synced) return synced;
   for (int attempt = 0;; ++attempt) {

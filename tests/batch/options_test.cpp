@@ -145,6 +145,25 @@ TEST(BatchOptions, HelpAndVersion) {
   EXPECT_EQ(ParseOptions({"--version"}).action, ParseResult::Action::kVersion);
 }
 
+TEST(BatchOptions, WidthUprightAndSettingsThatTravel) {
+  const ParseResult a = ParseOptions({"--width", "8192", "--upright", "--like", "x.png", "a.jpg"});
+  ASSERT_EQ(a.action, ParseResult::Action::kRun) << a.error;
+  EXPECT_EQ(a.options.width, "8192");
+  EXPECT_EQ(a.options.upright, true);
+  EXPECT_EQ(a.options.likePath, "x.png");
+  EXPECT_FALSE(a.options.stepsGiven) << "the painting's own steps are used";
+  const ParseResult b = ParseOptions({"--width=photo", "--full-size", "a.jpg"});
+  ASSERT_EQ(b.action, ParseResult::Action::kRun) << b.error;
+  EXPECT_EQ(b.options.width, "photo");
+  EXPECT_FALSE(b.options.upright.has_value());
+  EXPECT_TRUE(b.options.stepsGiven);
+  // A preset or a painting may bring the seed a shard needs; no photo to save a preset.
+  for (const Args& args : {Args{"--shard", "1/2", "--like", "x.png", "a.jpg"},
+                           Args{"--save-preset", "p.json", "--set", "contour=40"}}) {
+    EXPECT_EQ(ParseOptions(args).action, ParseResult::Action::kRun);
+  }
+}
+
 TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
   const struct {
     Args args;
@@ -206,6 +225,16 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
       {{"--seed", "1", "--shard", "/4", "a.jpg"}, {"--shard takes K/N"}},
       {{"--seed", "1", "--shard", "1 /4", "a.jpg"}, {"--shard takes K/N"}},
       {{"--shard", "1/2", "a.jpg"}, {"--shard needs --seed"}},
+      {{"--width", "511", "a.jpg"}, {"--width takes a whole number from 512 to 8192, or photo"}},
+      {{"--width", "8193", "a.jpg"}, {"from 512 to 8192"}},
+      {{"--width", "1024.0", "a.jpg"}, {"from 512 to 8192"}},
+      {{"--width", "Photo", "a.jpg"}, {"or photo"}},
+      {{"--width=", "a.jpg"}, {"--width takes"}},
+      {{"--upright=yes", "a.jpg"}, {"unknown option '--upright=yes'"}},
+      {{"--preset=", "a.jpg"}, {"--preset needs a file name"}},
+      {{"--like=", "a.jpg"}, {"--like needs"}},
+      {{"--save-preset", "p.json", "a.jpg"}, {"--save-preset paints no photo"}},
+      {{"--save-preset", "p.json", "--like", "x.png"}, {"cannot be combined"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

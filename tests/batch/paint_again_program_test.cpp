@@ -1,0 +1,221 @@
+// The built program with the options that make a painting travel: --upright, --width, presets
+// and --like.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTransform>
+#include <cstdlib>
+
+#include "batch/program.h"
+#include "io/png_text.h"
+
+namespace nb {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PhotosFolder() {
+  const char* p = std::getenv("NB_PHOTOS");
+  return p && *p ? fs::path(p) : fs::path("/work/shared/photos");
+}
+
+std::string TextIn(const fs::path& path) {
+  const std::vector<uint8_t> bytes = test::ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+QImage Load(const fs::path& path) {
+  return QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+// The only file of the folder.
+fs::path OnlyFile(const fs::path& folder) {
+  const std::set<std::string> names = test::NamesIn(folder);
+  return names.size() == 1 ? folder / *names.begin() : fs::path();
+}
+
+test::Outcome Paint(const fs::path& cwd, std::vector<std::string> args) {
+  args.insert(args.begin(), {"paint", "-q"});
+  return test::RunProgram(args, cwd);
+}
+
+TEST(PaintItAgainProgram, UprightEqualsPaintingTheTurnedPhotoAndTurningTheFileBack) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "p.png", 120, 160));
+  // The turned photo, written losslessly so both runs read the same pixels.
+  fs::create_directories(dir / "t");
+  Load(dir / "p.png")
+      .transformed(QTransform().rotate(90))
+      .save(QString::fromStdString((dir / "t/p.png").string()));
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {{"pad", {"--steps", "line,surface,save"}},
+                        {"full size", {"--full-size", "--width", "512"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> upright{"--seed", "3", "--upright", "-o", "up", "--report", "up.json"};
+    std::vector<std::string> plain{"--seed", "3", "-o", "plain"};
+    upright.insert(upright.end(), c.steps.begin(), c.steps.end());
+    plain.insert(plain.end(), c.steps.begin(), c.steps.end());
+    upright.push_back("p.png");
+    plain.push_back("t/p.png");
+    fs::remove_all(dir / "up");
+    fs::remove_all(dir / "plain");
+    ASSERT_EQ(Paint(dir.path(), upright).status, 0);
+    ASSERT_EQ(Paint(dir.path(), plain).status, 0);
+    const QImage got = Load(OnlyFile(dir / "up"));
+    const QImage want = Load(OnlyFile(dir / "plain")).transformed(QTransform().rotate(-90));
+    ASSERT_FALSE(got.isNull());
+    EXPECT_GT(got.height(), got.width());
+    EXPECT_EQ(got, want);
+    const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "up.json"));
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_TRUE(report[0]["upright"].toBool());
+    EXPECT_TRUE(test::Strings(report[0]["messages"]).empty()) << "no portrait warning";
+  }
+}
+
+TEST(PaintItAgainProgram, UprightLeavesLandscapesAndWidth1024LeavesFullSizeAsTheyAre) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "l.jpg", 200, 150));
+  ASSERT_EQ(Paint(dir.path(), {"--seed", "4", "-o", "a", "l.jpg"}).status, 0);
+  ASSERT_EQ(Paint(dir.path(), {"--seed", "4", "-o", "b", "--upright", "l.jpg"}).status, 0);
+  EXPECT_TRUE(test::SameBytes(OnlyFile(dir / "a"), OnlyFile(dir / "b")));
+  ASSERT_EQ(
+      Paint(dir.path(), {"--seed", "4", "-o", "c", "--full-size", "--report", "c.json", "l.jpg"})
+          .status,
+      0);
+  ASSERT_EQ(Paint(dir.path(), {"--seed", "4", "-o", "d", "--full-size", "--width", "1024", "l.jpg"})
+                .status,
+            0);
+  EXPECT_TRUE(test::SameBytes(OnlyFile(dir / "c"), OnlyFile(dir / "d")));
+  const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "c.json"));
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_EQ(report[0]["painted_width"].toInt(), 1024);
+  EXPECT_FALSE(report[0]["upright"].toBool());
+}
+
+TEST(PaintItAgainProgram, WidthPhotoPaintsAtThePhotosOwnWidthWithinItsRange) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "w.jpg", 600, 450));
+  ASSERT_TRUE(test::MakePhoto(dir / "s.jpg", 200, 150));
+  ASSERT_EQ(Paint(dir.path(), {"--seed", "4", "-o", "o", "--full-size", "--width", "photo",
+                               "--report", "r.json", "w.jpg", "s.jpg"})
+                .status,
+            0);
+  const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "r.json"));
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0]["painted_width"].toInt(), 600);
+  EXPECT_EQ(report[1]["painted_width"].toInt(), 512);
+  for (const char* bad : {"511", "8193", "1e3", "", "Photo"}) {
+    EXPECT_EQ(Paint(dir.path(), {"--width", bad, "w.jpg"}).status, 2) << bad;
+  }
+}
+
+// Paints with the arguments into a fresh folder "first", then --like that file into "again":
+// the same pixels and the same entries but Software.
+void ExpectLikeIdentity(const fs::path& cwd, const std::string& photo,
+                        std::vector<std::string> args) {
+  fs::remove_all(cwd / "first");
+  fs::remove_all(cwd / "again");
+  args.insert(args.end(), {"--format", "png", "-o", "first", photo});
+  ASSERT_EQ(Paint(cwd, args).status, 0);
+  const fs::path first = OnlyFile(cwd / "first");
+  ASSERT_FALSE(first.empty());
+  // PNG without --format: a painting made again is written as the one it repeats.
+  ASSERT_EQ(Paint(cwd, {"--like", first.string(), "-o", "again", photo}).status, 0);
+  const fs::path again = OnlyFile(cwd / "again");
+  ASSERT_EQ(again.filename(), first.filename());
+  EXPECT_EQ(Load(again), Load(first));
+  Result<io::PngTextEntries> a = io::ReadPngText(first), b = io::ReadPngText(again);
+  ASSERT_TRUE(a && b);
+  std::erase_if(*a, [](const auto& e) { return e.first == "Software"; });
+  std::erase_if(*b, [](const auto& e) { return e.first == "Software"; });
+  EXPECT_EQ(*a, *b);
+}
+
+const std::vector<std::vector<std::string>>& LikeCases() {
+  static const std::vector<std::vector<std::string>> cases{
+      {"--seed", "11", "--set", "saturation=10", "--set", "blend=4"},
+      {"--seed", "12", "--auto", "--set", "saturation=-5", "--set", "blend=7"},
+      {"--seed", "13", "--full-size", "--width", "640", "--set", "saturation=15", "--set",
+       "blend=2", "--upright"},
+  };
+  return cases;
+}
+
+TEST(PaintItAgainProgram, LikeRepeatsPadAutoAndFullSizePaintings) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "g.jpg", 240, 180));
+  ASSERT_TRUE(test::MakePhoto(dir / "h.jpg", 150, 200));  // turned by --upright
+  for (const auto& args : LikeCases()) {
+    for (const char* photo : {"g.jpg", "h.jpg"}) {
+      SCOPED_TRACE(std::string(photo) + " " + args[1]);
+      ExpectLikeIdentity(dir.path(), photo, args);
+    }
+  }
+}
+
+TEST(PaintItAgainProgram, LikeRepeatsPaintingsOfRealPhotos) {
+  NB_NEED_PROGRAM();
+  const fs::path photo = PhotosFolder() / "park_dogs.jpg";
+  if (!fs::exists(photo)) GTEST_SKIP() << "no " << photo << ": set NB_PHOTOS";
+  test::TempFolder dir;
+  fs::copy_file(photo, dir / "park_dogs.jpg");
+  for (const auto& args : LikeCases()) {
+    SCOPED_TRACE(args[1]);
+    ExpectLikeIdentity(dir.path(), "park_dogs.jpg", args);
+  }
+}
+
+TEST(PaintItAgainProgram, LikeRefusesFilesNubarosDidNotWrite) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "g.jpg", 120, 90));
+  ASSERT_TRUE(test::MakePhoto(dir / "other.png", 120, 90));
+  for (const char* like : {"other.png", "g.jpg", "missing.png"}) {
+    const test::Outcome o = Paint(dir.path(), {"--like", like, "g.jpg"});
+    EXPECT_EQ(o.status, 2) << like;
+    EXPECT_NE(o.err.find("--like"), std::string::npos) << o.err;
+    EXPECT_TRUE(test::NamesIn(dir.path()).count("NB5g 1.BMP") == 0);
+  }
+}
+
+TEST(PaintItAgainProgram, SavedPresetPaintsAsItsSettingsAndCommandLineWins) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "g.jpg", 160, 120));
+  ASSERT_EQ(Paint(dir.path(), {"--save-preset", "p.json", "--set", "saturation=10", "--set",
+                               "blend=4", "--auto", "--seed", "9"})
+                .status,
+            0);
+  ASSERT_TRUE(fs::exists(dir / "p.json"));
+  ASSERT_EQ(Paint(dir.path(), {"--preset", "p.json", "-o", "a", "g.jpg"}).status, 0);
+  ASSERT_EQ(Paint(dir.path(), {"--set", "saturation=10", "--set", "blend=4", "--auto", "--seed",
+                               "9", "-o", "b", "g.jpg"})
+                .status,
+            0);
+  EXPECT_TRUE(test::SameBytes(OnlyFile(dir / "a"), OnlyFile(dir / "b")));
+  // --set after the preset, and --seed over its seed.
+  ASSERT_EQ(Paint(dir.path(),
+                  {"--preset", "p.json", "--set", "blend=6", "--seed", "2", "-o", "c", "g.jpg"})
+                .status,
+            0);
+  ASSERT_EQ(Paint(dir.path(), {"--set", "saturation=10", "--set", "blend=6", "--auto", "--seed",
+                               "2", "-o", "d", "g.jpg"})
+                .status,
+            0);
+  EXPECT_TRUE(test::SameBytes(OnlyFile(dir / "c"), OnlyFile(dir / "d")));
+  test::WriteText(dir / "bad.json", "{\"version\": 1, \"sliders\": {\"HScroll6\": 99}}");
+  EXPECT_EQ(Paint(dir.path(), {"--preset", "bad.json", "-o", "e", "g.jpg"}).status, 2);
+  EXPECT_FALSE(fs::exists(dir / "e"));
+}
+
+}  // namespace
+}  // namespace nb
