@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "timelapse/encoder.h"
 
 namespace nb {
 class ControlPanel;
@@ -55,6 +56,9 @@ struct Options {
   std::optional<std::string> reportPath;  // "-" for standard output
   int jobs = 0;                           // 0: one per core
   bool quiet = false;
+  std::optional<timelapse::Kind> timelapse;  // the process recorded beside each painting
+  int frames = 150;                          // of each time-lapse, besides the held last one
+  int fps = 30;
 };
 
 struct ParseResult {

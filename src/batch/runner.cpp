@@ -1,5 +1,7 @@
 #include "batch/runner.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -14,13 +16,64 @@
 #include "io/png_writer.h"
 #include "output/bmp_writer.h"
 #include "output/commands.h"
+#include "output/new_file.h"
 #include "output/save.h"
+#include "timelapse/recorder.h"
 
 namespace nb::batch {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The time-lapse of each save: the pad from the choice or the last save to the save. Where the
+// frames fall comes from a first, unrecorded run of the same photo, which counts each span's
+// progress marks (the run is reproducible, so the second one marks the same points).
+class Recording {
+ public:
+  // Counts the marks of each span.
+  Recording() = default;
+  // Records each span, marked as counted.
+  Recording(const Options& o, std::vector<int64_t> counted)
+      : options_(&o), counted_(std::move(counted)) {}
+  const std::vector<int64_t>& Counted() const { return marks_; }
+
+  void BeginSpan(const Surface& pad) {
+    marks_.push_back(0);
+    if (!options_) return;
+    const int64_t marks = marks_.size() <= counted_.size() ? counted_[marks_.size() - 1] : 0;
+    plan_.emplace(options_->frames, marks);
+    recorder_ = std::make_unique<timelapse::Recorder>(*options_->timelapse, options_->fps);
+    recorder_->Add(pad);
+  }
+  void Mark(const Surface& pad) {
+    if (marks_.empty()) return;
+    const int64_t mark = ++marks_.back();
+    if (!recorder_) return;
+    for (int i = plan_->FramesAt(mark); i > 0; --i) recorder_->Add(pad);
+  }
+  // Writes the span's time-lapse beside the painting saved at `saved`; false after showing why
+  // it could not be written.
+  bool EndSpan(Session& s, const fs::path& saved) {
+    if (!recorder_) return true;
+    auto bytes = recorder_->Finish(s.Picture4);
+    recorder_.reset();
+    fs::path path = saved;
+    path.replace_extension(std::string(".") + timelapse::ExtensionOf(*options_->timelapse));
+    const Status written =
+        bytes ? WriteNewFile(path, bytes->data(), bytes->size()) : bytes.status();
+    if (!written)
+      s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + written.reason());
+    return written.ok();
+  }
+
+ private:
+  const Options* options_ = nullptr;  // null while counting
+  std::vector<int64_t> counted_;
+  std::vector<int64_t> marks_;  // of each span so far
+  std::optional<timelapse::FramePlan> plan_;
+  std::unique_ptr<timelapse::Recorder> recorder_;
+};
 
 // Headless services that also pass each message on and publish the progress sliders.
 class BatchServices : public HeadlessServices {
@@ -35,6 +88,7 @@ class BatchServices : public HeadlessServices {
     if (onMessage_) onMessage_(text);
   }
   void Progress() override {
+    if (recording && session) recording->Mark(session->Picture4);
     if (!slot_ || !session) return;
     const int strokes = session->panel.HScroll4.Value();
     strokesMoved_ = strokesMoved_ || strokes != strokesAtStart_;
@@ -52,6 +106,7 @@ class BatchServices : public HeadlessServices {
     slot_->step = index;
   }
   const Session* session = nullptr;
+  Recording* recording = nullptr;
 
  private:
   const std::function<void(const std::string&)>& onMessage_;
@@ -90,6 +145,7 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
 
 void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
               const std::vector<std::string>& stepTexts, PhotoReport* r) {
+  if (svc.recording) svc.recording->BeginSpan(s.Picture4);
   if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
   const std::string& extension = (s.writer ? *s.writer : BmpFormat()).Extension();
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
@@ -109,6 +165,10 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
     const char* prefix = step.command->id == CommandId::kFull ? "NB1" : "NB5";
     r->saved.push_back(
         SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount, extension)).string());
+    if (svc.recording) {
+      if (!svc.recording->EndSpan(s, r->saved.back())) r->ok = false;
+      svc.recording->BeginSpan(s.Picture4);
+    }
   }
 }
 
@@ -119,9 +179,13 @@ std::string SaveHead(const std::string& photo) {
   return name.substr(0, name.find('.'));
 }
 
-PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
-                       const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress) {
+namespace {
+
+// One run of the photo, its saves going to saveFolder.
+PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
+                      const fs::path& saveFolder,
+                      const std::function<void(const std::string&)>& onMessage,
+                      ProgressSlot* progress, Recording* recording) {
   const auto start = std::chrono::steady_clock::now();
   PhotoReport r;
   r.photo = photo;
@@ -133,17 +197,44 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     Session& s = *session;
     svc.session = &s;
     StartUp(s);
-    s.saveFolder = o.outputDir;
+    s.saveFolder = saveFolder;
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     r.ok = ChoosePicture(s, folder, path.filename().string());
+    svc.recording = recording;
     if (r.ok) RunSteps(s, svc, o, seed, r.steps, &r);
+    svc.recording = nullptr;
     DescribeSession(s, &r);
   } catch (const std::exception& e) {
     r.ok = false;
     svc.MessageBox(e.what());
   }
   r.messages = svc.messages;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
+}
+
+// The progress marks of each span of a run of the photo, counted in a run whose saves go to a
+// temporary folder.
+std::vector<int64_t> CountMarks(const Options& o, uint64_t seed, const std::string& photo) {
+  std::error_code error;
+  std::string pattern = (fs::temp_directory_path(error) / "nubaros-count-XXXXXX").string();
+  if (error || !mkdtemp(pattern.data())) return {};
+  Recording counting;
+  PaintOnce(o, seed, photo, pattern, nullptr, nullptr, &counting);
+  fs::remove_all(pattern, error);
+  return counting.Counted();
+}
+
+}  // namespace
+
+PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
+                       const std::function<void(const std::string&)>& onMessage,
+                       ProgressSlot* progress) {
+  if (!o.timelapse) return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  Recording recording(o, CountMarks(o, seed, photo));
+  PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
 }
