@@ -62,8 +62,9 @@ class Recording {
     path.replace_extension(std::string(".") + timelapse::ExtensionOf(*options_->timelapse));
     const Status written =
         bytes ? WriteNewFile(path, bytes->data(), bytes->size()) : bytes.status();
-    if (!written)
+    if (!written) {
       s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + written.reason());
+    }
     return written.ok();
   }
 

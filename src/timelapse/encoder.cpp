@@ -85,7 +85,7 @@ class WebpEncoder : public Encoder {
       config.exact = 1;
     } else {
       config.quality = 80;
-      config.method = 1;
+      config.method = 0;
     }
     WebPPicture picture;
     if (!WebPPictureInit(&picture)) return Status::Fail("libwebp version mismatch");
