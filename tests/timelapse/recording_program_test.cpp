@@ -68,7 +68,18 @@ TEST_F(Recording, LeavesThePaintingsAsTheyWere) {
       EXPECT_EQ(test::ReadBytes(dir_ / "plain" / painting),
                 test::ReadBytes(dir_ / "recorded" / painting))
           << painting;
-      EXPECT_TRUE(fs::is_regular_file(dir_ / "recorded" / ("NB5photo " + n + "." + ext)));
+      const fs::path recording = dir_ / "recorded" / ("NB5photo " + n + "." + ext);
+      if (c.kind == timelapse::Kind::kMp4) {
+        EXPECT_EQ(test::ReadMp4(recording.string()).frames, kFrames + kFps);
+        continue;
+      }
+      // Each save's recording lasts its frames and the hold and ends on its own painting. Frames
+      // alike in a row (the blend's capture draws nothing) are stored once, for their time.
+      const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(recording));
+      ASSERT_TRUE(back.ok) << recording;
+      EXPECT_LE(back.frames.size(), size_t{kFrames});
+      EXPECT_EQ(back.endsMs.back(), (kFrames - 1) * 1000 / kFps + 1000);
+      EXPECT_EQ(back.frames.back(), test::ReadBmp(dir_ / "recorded" / painting).pixels);
     }
     fs::remove_all(dir_ / "plain");
     fs::remove_all(dir_ / "recorded");
