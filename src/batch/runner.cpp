@@ -31,30 +31,43 @@ namespace {
 // progress marks (the run is reproducible, so the second one marks the same points).
 class Recording {
  public:
+  // What a span comes to: its progress marks and the size of the pad at its save.
+  struct Span {
+    int64_t marks = 0;
+    int width = 0, height = 0;
+  };
   // Counts the marks of each span.
   Recording() = default;
-  // Records each span, marked as counted.
-  Recording(const Options& o, std::vector<int64_t> counted)
+  // Records each span as counted.
+  Recording(const Options& o, std::vector<Span> counted)
       : options_(&o), counted_(std::move(counted)) {}
-  const std::vector<int64_t>& Counted() const { return marks_; }
+  bool Counting() const { return !options_; }
+  const std::vector<Span>& Counted() const { return spans_; }
 
   void BeginSpan(const Surface& pad) {
-    marks_.push_back(0);
+    spans_.emplace_back();
     if (!options_) return;
-    const int64_t marks = marks_.size() <= counted_.size() ? counted_[marks_.size() - 1] : 0;
-    plan_.emplace(options_->frames, marks);
-    recorder_ = std::make_unique<timelapse::Recorder>(*options_->timelapse, options_->fps);
+    Span plan{0, pad.Width(), pad.Height()};
+    if (spans_.size() <= counted_.size() && counted_[spans_.size() - 1].width > 0) {
+      plan = counted_[spans_.size() - 1];
+    }
+    plan_.emplace(options_->frames, plan.marks);
+    recorder_ = std::make_unique<timelapse::Recorder>(*options_->timelapse, options_->fps,
+                                                      plan.width, plan.height);
     recorder_->Add(pad);
   }
   void Mark(const Surface& pad) {
-    if (marks_.empty()) return;
-    const int64_t mark = ++marks_.back();
+    if (spans_.empty()) return;
+    const int64_t mark = ++spans_.back().marks;
     if (!recorder_) return;
     for (int i = plan_->FramesAt(mark); i > 0; --i) recorder_->Add(pad);
   }
   // Writes the span's time-lapse beside the painting saved at `saved`; false after showing why
   // it could not be written.
   bool EndSpan(Session& s, const fs::path& saved) {
+    if (spans_.empty()) return true;
+    spans_.back().width = s.Picture4.Width();
+    spans_.back().height = s.Picture4.Height();
     if (!recorder_) return true;
     auto bytes = recorder_->Finish(s.Picture4);
     recorder_.reset();
@@ -70,10 +83,21 @@ class Recording {
 
  private:
   const Options* options_ = nullptr;  // null while counting
-  std::vector<int64_t> counted_;
-  std::vector<int64_t> marks_;  // of each span so far
+  std::vector<Span> counted_;
+  std::vector<Span> spans_;  // so far
   std::optional<timelapse::FramePlan> plan_;
   std::unique_ptr<timelapse::Recorder> recorder_;
+};
+
+// Saves of the counting run: named as the real ones, but with no content to write.
+class EmptyWriter : public PictureWriter {
+ public:
+  explicit EmptyWriter(std::string extension) : extension_(std::move(extension)) {}
+  const std::string& Extension() const override { return extension_; }
+  Status Write(int, const PixelRows&) const override { return Status(); }
+
+ private:
+  std::string extension_;
 };
 
 // Headless services that also pass each message on and publish the progress sliders.
@@ -148,7 +172,9 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
               const std::vector<std::string>& stepTexts, PhotoReport* r) {
   if (svc.recording) svc.recording->BeginSpan(s.Picture4);
   if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
-  const std::string& extension = (s.writer ? *s.writer : BmpFormat()).Extension();
+  const std::string extension = (s.writer ? *s.writer : BmpFormat()).Extension();
+  if (svc.recording && svc.recording->Counting())
+    s.writer = std::make_shared<EmptyWriter>(extension);
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
@@ -215,9 +241,9 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
   return r;
 }
 
-// The progress marks of each span of a run of the photo, counted in a run whose saves go to a
-// temporary folder.
-std::vector<int64_t> CountMarks(const Options& o, uint64_t seed, const std::string& photo) {
+// The progress marks and the final pad size of each span of a run of the photo, counted in a run
+// whose saves go to a temporary folder.
+std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo) {
   std::error_code error;
   std::string pattern = (fs::temp_directory_path(error) / "nubaros-count-XXXXXX").string();
   if (error || !mkdtemp(pattern.data())) return {};

@@ -20,16 +20,15 @@ namespace nb::timelapse {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-
-// frame in a buffer of exactly width x height: cut, or widened with white.
+// frame in a buffer of exactly width x height, scaled to it by nearest pixels when its size
+// differs (the pad grows to the full size for a full-size save).
 const uint32_t* Fitted(FrameView f, int width, int height, std::vector<uint32_t>* buffer) {
   if (f.width == width && f.height == height) return f.pixels;
-  buffer->assign(static_cast<size_t>(width) * height, kWhite);
-  const int w = std::min(width, f.width), h = std::min(height, f.height);
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(buffer->data() + static_cast<size_t>(y) * width,
-                f.pixels + static_cast<size_t>(y) * f.width, w * sizeof(uint32_t));
+  buffer->resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = f.pixels + static_cast<size_t>(int64_t{y} * f.height / height) * f.width;
+    uint32_t* to = buffer->data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) to[x] = from[int64_t{x} * f.width / width];
   }
   return buffer->data();
 }

@@ -22,8 +22,7 @@ struct FrameView {
   int height = 0;
 };
 
-/// Encodes frames of one size into one file's bytes. Frames of another size are placed at the
-/// top left and cut or widened with white.
+/// Encodes frames of one size into one file's bytes. Frames of another size are scaled to it.
 class Encoder {
  public:
   virtual ~Encoder() = default;

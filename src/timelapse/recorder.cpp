@@ -15,8 +15,12 @@ int FramePlan::FramesAt(int64_t mark) const {
   return static_cast<int>(before(mark) - before(mark - 1));
 }
 
-Recorder::Recorder(Kind kind, int fps)
-    : kind_(kind), fps_(fps), threaded_(std::thread::hardware_concurrency() > 1) {
+Recorder::Recorder(Kind kind, int fps, int width, int height)
+    : kind_(kind),
+      fps_(fps),
+      frameWidth_(width),
+      frameHeight_(height),
+      threaded_(std::thread::hardware_concurrency() > 1) {
   if (threaded_) worker_ = std::thread([this] { Work(); });
 }
 
@@ -30,10 +34,10 @@ Recorder::~Recorder() {
   worker_.join();
 }
 
-bool Recorder::Start(FrameView frame) {
+bool Recorder::Start() {
   if (!status_) return false;
   if (encoder_) return true;
-  auto made = MakeEncoder(kind_, frame.width, frame.height, fps_);
+  auto made = MakeEncoder(kind_, frameWidth_, frameHeight_, fps_);
   if (!made) {
     status_ = made.status();
     return false;
@@ -43,7 +47,7 @@ bool Recorder::Start(FrameView frame) {
 }
 
 void Recorder::Encode(FrameView frame) {
-  if (Start(frame)) status_ = encoder_->Add(frame);
+  if (Start()) status_ = encoder_->Add(frame);
 }
 
 void Recorder::Add(const Surface& pad) {
@@ -84,7 +88,7 @@ Result<std::vector<uint8_t>> Recorder::Finish(const Surface& pad) {
     changed_.wait(lock, [this] { return !hasWaiting_; });
   }
   const FrameView last{pad.Image(), pad.Width(), pad.Height()};
-  if (!Start(last)) return status_;
+  if (!Start()) return status_;
   return encoder_->Finish(last);
 }
 

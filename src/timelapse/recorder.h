@@ -31,8 +31,9 @@ class FramePlan {
 /// core, with at most one frame waiting; no frame is kept once encoded.
 class Recorder {
  public:
-  /// Starts a recording of frames the size of the first one given.
-  Recorder(Kind kind, int fps);
+  /// Starts a recording of frames width x height (others are scaled to it): the size of the
+  /// last frame, so that it is the painting to the pixel.
+  Recorder(Kind kind, int fps, int width, int height);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -43,12 +44,13 @@ class Recorder {
   Result<std::vector<uint8_t>> Finish(const Surface& pad);
 
  private:
-  bool Start(FrameView frame);
+  bool Start();
   void Encode(FrameView frame);
   void Work();
 
   Kind kind_;
   int fps_;
+  int frameWidth_, frameHeight_;
   int width_ = 0, height_ = 0;  // of the frame waiting
   std::unique_ptr<Encoder> encoder_;
   Status status_;  // the first failure; later frames are dropped

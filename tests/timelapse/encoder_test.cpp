@@ -89,20 +89,22 @@ TEST_P(EncoderSizes, Mp4HoldsTheLastFrameForASecond) {
 INSTANTIATE_TEST_SUITE_P(Sizes, EncoderSizes,
                          testing::Values(Size{64, 48}, Size{65, 49}, Size{516, 21}, Size{2, 1}));
 
-// A frame of another size is cut or widened with white rather than read past its end.
-TEST(Encoder, FramesOfAnotherSizeAreFittedToTheFirst) {
+// A frame of another size (the pad before a full-size save) is scaled to the recording's size
+// rather than read past its end.
+TEST(Encoder, FramesOfAnotherSizeAreScaledToTheRecordings) {
   auto made = MakeEncoder(Kind::kWebp, 8, 4, 30);
   ASSERT_TRUE(made.ok());
   const auto small = Pattern(4, 2, 0);
   const auto large = Pattern(16, 8, 1);
   ASSERT_TRUE((*made)->Add({small.data(), 4, 2}).ok());
+  ASSERT_TRUE((*made)->Add({large.data(), 16, 8}).ok());
   auto bytes = (*made)->Finish({large.data(), 16, 8});
   ASSERT_TRUE(bytes.ok());
   const test::WebpFrames back = test::DecodeWebp(*bytes);
   ASSERT_TRUE(back.ok);
-  ASSERT_EQ(back.frames.size(), 2u);
+  ASSERT_EQ(back.frames.size(), 3u);
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(back.frames[1][y * 8 + x], large[y * 16 + x]);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(back.frames[2][y * 8 + x], large[y * 2 * 16 + x * 2]);
   }
 }
 

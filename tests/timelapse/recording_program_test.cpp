@@ -110,6 +110,20 @@ TEST_F(Recording, WebpRunsFromTheEmptyPadToThePainting) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
 }
 
+// A full-size save: the recording takes the size of the painting it ends on, to the pixel.
+TEST_F(Recording, AFullSizeSaveEndsOnTheFullSizePainting) {
+  const PhotoReport r = Paint("out", "line,surface,full", timelapse::Kind::kWebp);
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB1photo 1.BMP");
+  ASSERT_TRUE(painting.ok);
+  const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB1photo 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.width, painting.width);
+  EXPECT_EQ(back.height, painting.height);
+  ASSERT_FALSE(back.frames.empty());
+  EXPECT_EQ(back.frames.back(), painting.pixels);
+}
+
 // The MP4: every frame asked for and a second of the last, H.264 in yuv420p, the pad's odd
 // number of rows made even.
 TEST_F(Recording, Mp4HoldsThePaintingForASecond) {
