@@ -320,6 +320,29 @@ std::vector<OptionDef> MakeOptionTable() {
          if (s) p.options.jobs = static_cast<int>(jobs);
          return s;
        }},
+      {"Output", "", "--timelapse", "FORMAT",
+       "webp or mp4: also write beside each saved painting the process that led to it, "
+       "under the same name with this extension, ending on the painting held for a second",
+       [](S& p, V v) {
+         if (v != "webp" && v != "mp4") return Status::Fail("--timelapse takes webp or mp4");
+         p.options.timelapse = v == "webp" ? timelapse::Kind::kWebp : timelapse::Kind::kMp4;
+         return Status();
+       }},
+      {"Output", "", "--frames", "N",
+       "frames of a time-lapse, 2 to 10000, spread evenly over the work (default 150)",
+       [](S& p, V v) {
+         int64_t frames = 0;
+         Status s = Whole(v, 2, 10000, "--frames", &frames);
+         if (s) p.options.frames = static_cast<int>(frames);
+         return s;
+       }},
+      {"Output", "", "--fps", "N", "frames a second of a time-lapse, 1 to 120 (default 30)",
+       [](S& p, V v) {
+         int64_t fps = 0;
+         Status s = Whole(v, 1, 120, "--fps", &fps);
+         if (s) p.options.fps = static_cast<int>(fps);
+         return s;
+       }},
       {"Output", "-q", "--quiet", "", "no messages and no progress on standard error",
        [](S& p, V) {
          p.options.quiet = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "timelapse/encoder.h"
 
 namespace nb {
 class ControlPanel;
@@ -72,6 +73,9 @@ struct Options {
   std::optional<std::string> savePresetPath;  // --save-preset: write a preset, paint nothing
   bool stepsGiven = false;                    // --steps, --auto or --full-size given
   bool formatGiven = false;                   // --format given
+  std::optional<timelapse::Kind> timelapse;  // the process recorded beside each painting
+  int frames = 150;                          // of each time-lapse, besides the held last one
+  int fps = 30;
 };
 
 struct ParseResult {

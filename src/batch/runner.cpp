@@ -1,5 +1,7 @@
 #include "batch/runner.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -16,13 +18,89 @@
 #include "output/bmp_writer.h"
 #include "output/commands.h"
 #include "output/full_size.h"
+#include "output/new_file.h"
 #include "output/save.h"
+#include "timelapse/recorder.h"
 
 namespace nb::batch {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The time-lapse of each save: the pad from the choice or the last save to the save. Where the
+// frames fall comes from a first, unrecorded run of the same photo, which counts each span's
+// progress marks (the run is reproducible, so the second one marks the same points).
+class Recording {
+ public:
+  // What a span comes to: its progress marks and the size of the pad at its save.
+  struct Span {
+    int64_t marks = 0;
+    int width = 0, height = 0;
+  };
+  // Counts the marks of each span.
+  Recording() = default;
+  // Records each span as counted.
+  Recording(const Options& o, std::vector<Span> counted)
+      : options_(&o), counted_(std::move(counted)) {}
+  bool Counting() const { return !options_; }
+  const std::vector<Span>& Counted() const { return spans_; }
+
+  void BeginSpan(const Surface& pad) {
+    spans_.emplace_back();
+    if (!options_) return;
+    Span plan{0, pad.Width(), pad.Height()};
+    if (spans_.size() <= counted_.size() && counted_[spans_.size() - 1].width > 0) {
+      plan = counted_[spans_.size() - 1];
+    }
+    plan_.emplace(options_->frames, plan.marks);
+    recorder_ = std::make_unique<timelapse::Recorder>(*options_->timelapse, options_->fps,
+                                                      plan.width, plan.height);
+    recorder_->Add(pad);
+  }
+  void Mark(const Surface& pad) {
+    if (spans_.empty()) return;
+    const int64_t mark = ++spans_.back().marks;
+    if (!recorder_) return;
+    for (int i = plan_->FramesAt(mark); i > 0; --i) recorder_->Add(pad);
+  }
+  // Writes the span's time-lapse beside the painting saved at `saved`; false after showing why
+  // it could not be written.
+  bool EndSpan(Session& s, const fs::path& saved) {
+    if (spans_.empty()) return true;
+    spans_.back().width = s.Picture4.Width();
+    spans_.back().height = s.Picture4.Height();
+    if (!recorder_) return true;
+    auto bytes = recorder_->Finish(s.Picture4);
+    recorder_.reset();
+    fs::path path = saved;
+    path.replace_extension(std::string(".") + timelapse::ExtensionOf(*options_->timelapse));
+    const Status written =
+        bytes ? WriteNewFile(path, bytes->data(), bytes->size()) : bytes.status();
+    if (!written) {
+      s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + written.reason());
+    }
+    return written.ok();
+  }
+
+ private:
+  const Options* options_ = nullptr;  // null while counting
+  std::vector<Span> counted_;
+  std::vector<Span> spans_;  // so far
+  std::optional<timelapse::FramePlan> plan_;
+  std::unique_ptr<timelapse::Recorder> recorder_;
+};
+
+// Saves of the counting run: named as the real ones, but with no content to write.
+class EmptyWriter : public PictureWriter {
+ public:
+  explicit EmptyWriter(std::string extension) : extension_(std::move(extension)) {}
+  const std::string& Extension() const override { return extension_; }
+  Status Write(int, const PixelRows&) const override { return Status(); }
+
+ private:
+  std::string extension_;
+};
 
 // Headless services that also pass each message on and publish the progress sliders.
 class BatchServices : public HeadlessServices {
@@ -37,6 +115,7 @@ class BatchServices : public HeadlessServices {
     if (onMessage_) onMessage_(text);
   }
   void Progress() override {
+    if (recording && session) recording->Mark(session->Picture4);
     if (!slot_ || !session) return;
     const int strokes = session->panel.HScroll4.Value();
     strokesMoved_ = strokesMoved_ || strokes != strokesAtStart_;
@@ -54,6 +133,7 @@ class BatchServices : public HeadlessServices {
     slot_->step = index;
   }
   const Session* session = nullptr;
+  Recording* recording = nullptr;
 
  private:
   const std::function<void(const std::string&)>& onMessage_;
@@ -111,8 +191,11 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
 
 void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
               const std::vector<std::string>& stepTexts, PhotoReport* r) {
+  if (svc.recording) svc.recording->BeginSpan(s.Picture4);
   if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
-  const std::string& extension = (s.writer ? *s.writer : BmpFormat()).Extension();
+  const std::string extension = (s.writer ? *s.writer : BmpFormat()).Extension();
+  if (svc.recording && svc.recording->Counting())
+    s.writer = std::make_shared<EmptyWriter>(extension);
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
@@ -141,6 +224,10 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
     const char* prefix = full ? "NB1" : "NB5";
     r->saved.push_back(
         SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount, extension)).string());
+    if (svc.recording) {
+      if (!svc.recording->EndSpan(s, r->saved.back())) r->ok = false;
+      svc.recording->BeginSpan(s.Picture4);
+    }
   }
 }
 
@@ -151,9 +238,13 @@ std::string SaveHead(const std::string& photo) {
   return name.substr(0, name.find('.'));
 }
 
-PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
-                       const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress) {
+namespace {
+
+// One run of the photo, its saves going to saveFolder.
+PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
+                      const fs::path& saveFolder,
+                      const std::function<void(const std::string&)>& onMessage,
+                      ProgressSlot* progress, Recording* recording) {
   const auto start = std::chrono::steady_clock::now();
   PhotoReport r;
   r.photo = photo;
@@ -165,16 +256,18 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     Session& s = *session;
     svc.session = &s;
     StartUp(s);
-    s.saveFolder = o.outputDir;
+    s.saveFolder = saveFolder;
     s.upright = o.upright.value_or(false);
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     r.ok = ChoosePicture(s, folder, path.filename().string());
     r.upright = s.pictureTurned;
+    svc.recording = recording;
     if (r.ok) {
       s.renderWidth = RenderWidthFor(o, s);
       RunSteps(s, svc, o, seed, r.steps, &r);
     }
+    svc.recording = nullptr;
     DescribeSession(s, &r);
   } catch (const std::bad_alloc&) {
     r.ok = false;
@@ -184,6 +277,31 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     svc.MessageBox(e.what());
   }
   r.messages = svc.messages;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
+}
+
+// The progress marks and the final pad size of each span of a run of the photo, counted in a run
+// whose saves go to a temporary folder.
+std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo) {
+  std::error_code error;
+  std::string pattern = (fs::temp_directory_path(error) / "nubaros-count-XXXXXX").string();
+  if (error || !mkdtemp(pattern.data())) return {};
+  Recording counting;
+  PaintOnce(o, seed, photo, pattern, nullptr, nullptr, &counting);
+  fs::remove_all(pattern, error);
+  return counting.Counted();
+}
+
+}  // namespace
+
+PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
+                       const std::function<void(const std::string&)>& onMessage,
+                       ProgressSlot* progress) {
+  if (!o.timelapse) return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  Recording recording(o, CountMarks(o, seed, photo));
+  PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
 }

@@ -1,0 +1,95 @@
+#include "timelapse/recorder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nb::timelapse {
+
+FramePlan::FramePlan(int frames, int64_t marks) : frames_(std::max(frames, 2)), marks_(marks) {}
+
+int FramePlan::FramesAt(int64_t mark) const {
+  if (marks_ < 1 || mark < 1 || mark > marks_) return 0;
+  // Inner frame k (1 to frames - 2) falls on mark ceil(k x marks / (frames - 1)).
+  const int64_t gaps = frames_ - 1;
+  auto before = [&](int64_t m) { return std::min<int64_t>(m * gaps / marks_, gaps - 1); };
+  return static_cast<int>(before(mark) - before(mark - 1));
+}
+
+Recorder::Recorder(Kind kind, int fps, int width, int height)
+    : kind_(kind),
+      fps_(fps),
+      frameWidth_(width),
+      frameHeight_(height),
+      threaded_(std::thread::hardware_concurrency() > 1) {
+  if (threaded_) worker_ = std::thread([this] { Work(); });
+}
+
+Recorder::~Recorder() {
+  if (!threaded_) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+bool Recorder::Start() {
+  if (!status_) return false;
+  if (encoder_) return true;
+  auto made = MakeEncoder(kind_, frameWidth_, frameHeight_, fps_);
+  if (!made) {
+    status_ = made.status();
+    return false;
+  }
+  encoder_ = std::move(*made);
+  return true;
+}
+
+void Recorder::Encode(FrameView frame) {
+  if (Start()) status_ = encoder_->Add(frame);
+}
+
+void Recorder::Add(const Surface& pad) {
+  const FrameView view{pad.Displayed(), pad.Width(), pad.Height()};
+  if (!threaded_) {
+    Encode(view);
+    return;
+  }
+  copy_.assign(view.pixels, view.pixels + static_cast<size_t>(view.width) * view.height);
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !hasWaiting_; });
+  waiting_.swap(copy_);
+  width_ = view.width;  // the size of the frame waiting
+  height_ = view.height;
+  hasWaiting_ = true;
+  changed_.notify_all();
+}
+
+void Recorder::Work() {
+  std::vector<uint32_t> frame;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return hasWaiting_ || stop_; });
+    if (!hasWaiting_) return;
+    frame.swap(waiting_);
+    const FrameView view{frame.data(), width_, height_};
+    lock.unlock();
+    Encode(view);
+    lock.lock();
+    hasWaiting_ = false;
+    changed_.notify_all();
+  }
+}
+
+Result<std::vector<uint8_t>> Recorder::Finish(const Surface& pad) {
+  if (threaded_) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !hasWaiting_; });
+  }
+  const FrameView last{pad.Image(), pad.Width(), pad.Height()};
+  if (!Start()) return status_;
+  return encoder_->Finish(last);
+}
+
+}  // namespace nb::timelapse

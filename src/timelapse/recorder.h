@@ -1,0 +1,68 @@
+#pragma once
+// Records a painting's process from the progress marks of the drawing commands: a frame sink
+// that a progress hook feeds and that encodes on a second thread where there is one.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/surface.h"
+#include "timelapse/encoder.h"
+
+namespace nb::timelapse {
+
+/// Which progress marks of a piece of work of `marks` marks become frames, so that `frames`
+/// frames (the first before the work, the last after it) spread evenly over it.
+class FramePlan {
+ public:
+  FramePlan(int frames, int64_t marks);
+  /// How many frames to take at the mark that ends with `mark` marks done (1 to marks): 0, or
+  /// more than one where the work has fewer marks than frames.
+  int FramesAt(int64_t mark) const;
+
+ private:
+  int frames_;
+  int64_t marks_;
+};
+
+/// Frames handed to an encoder at once: on a second thread where the machine has another
+/// core, with at most one frame waiting; no frame is kept once encoded.
+class Recorder {
+ public:
+  /// Starts a recording of frames width x height (others are scaled to it): the size of the
+  /// last frame, so that it is the painting to the pixel.
+  Recorder(Kind kind, int fps, int width, int height);
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  /// Adds what the surface shows now.
+  void Add(const Surface& pad);
+  /// Adds the surface's persistent image as the held last frame and returns the file's bytes.
+  Result<std::vector<uint8_t>> Finish(const Surface& pad);
+
+ private:
+  bool Start();
+  void Encode(FrameView frame);
+  void Work();
+
+  Kind kind_;
+  int fps_;
+  int frameWidth_, frameHeight_;
+  int width_ = 0, height_ = 0;  // of the frame waiting
+  std::unique_ptr<Encoder> encoder_;
+  Status status_;  // the first failure; later frames are dropped
+  // Shared with the worker under mutex_:
+  bool threaded_;
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<uint32_t> waiting_;  // the frame handed over, when full
+  bool hasWaiting_ = false;
+  bool stop_ = false;
+  std::vector<uint32_t> copy_;
+};
+
+}  // namespace nb::timelapse

@@ -1,0 +1,208 @@
+// `nubaros paint --timelapse`: the process written beside each painting, read back.
+#include <gtest/gtest.h>
+
+#include "batch/options.h"
+#include "batch/runner.h"
+#include "io/picture_file.h"
+#include "output/bmp_writer.h"
+#include "output/picture_writer.h"
+#include "output/test_files.h"
+#include "timelapse/read_back.h"
+
+namespace nb::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kSeed = 99;
+
+class Recording : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<uint32_t> photo;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        photo.push_back(static_cast<uint32_t>(4 * x) | static_cast<uint32_t>(5 * y) << 8 |
+                        static_cast<uint32_t>((x * y) & 255) << 16);
+      }
+    }
+    ASSERT_TRUE(WritePictureFile(dir_ / "photo.bmp", BmpFormat(), {photo.data(), 64, 48}).ok());
+  }
+
+  // Paints the photo into the folder `out` (made here) with the steps and options.
+  PhotoReport Paint(const std::string& out, const std::string& steps,
+                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp) {
+    Options o;
+    o.outputDir = (dir_ / out).string();
+    fs::create_directory(o.outputDir);
+    o.format = format;
+    o.timelapse = kind;
+    o.frames = kFrames;
+    o.fps = kFps;
+    std::string error;
+    EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
+    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr);
+  }
+
+  static constexpr int kFrames = 6, kFps = 10;
+  test::TempFolder dir_;
+};
+
+// The paintings do not change by a byte when their process is recorded, whatever the format.
+TEST_F(Recording, LeavesThePaintingsAsTheyWere) {
+  struct Case {
+    timelapse::Kind kind;
+    Format format;
+    const char* extension;
+  };
+  for (const Case c : {Case{timelapse::Kind::kWebp, Format::kBmp, ".BMP"},
+                       Case{timelapse::Kind::kMp4, Format::kPng, ".png"}}) {
+    const std::string steps = "line,surface,save,blend=3,blend,save";
+    const PhotoReport plain = Paint("plain", steps, std::nullopt, c.format);
+    const PhotoReport recorded = Paint("recorded", steps, c.kind, c.format);
+    ASSERT_TRUE(plain.ok) << testing::PrintToString(plain.messages);
+    ASSERT_TRUE(recorded.ok) << testing::PrintToString(recorded.messages);
+    const std::string ext = timelapse::ExtensionOf(c.kind);
+    for (const std::string n : {"1", "2"}) {
+      const std::string painting = "NB5photo " + n + c.extension;
+      EXPECT_EQ(test::ReadBytes(dir_ / "plain" / painting),
+                test::ReadBytes(dir_ / "recorded" / painting))
+          << painting;
+      const fs::path recording = dir_ / "recorded" / ("NB5photo " + n + "." + ext);
+      if (c.kind == timelapse::Kind::kMp4) {
+        EXPECT_EQ(test::ReadMp4(recording.string()).frames, kFrames + kFps);
+        continue;
+      }
+      // Each save's recording lasts its frames and the hold and ends on its own painting. Frames
+      // alike in a row (the blend's capture draws nothing) are stored once, for their time.
+      const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(recording));
+      ASSERT_TRUE(back.ok) << recording;
+      EXPECT_LE(back.frames.size(), size_t{kFrames});
+      EXPECT_EQ(back.endsMs.back(), (kFrames - 1) * 1000 / kFps + 1000);
+      EXPECT_EQ(back.frames.back(), test::ReadBmp(dir_ / "recorded" / painting).pixels);
+    }
+    fs::remove_all(dir_ / "plain");
+    fs::remove_all(dir_ / "recorded");
+  }
+}
+
+// The WebP: the frames asked for at the pad's size, the first the empty pad, the last the
+// saved painting to the pixel, held for a second; nothing else left in the folder.
+TEST_F(Recording, WebpRunsFromTheEmptyPadToThePainting) {
+  const PhotoReport r = Paint("out", "line,surface,save", timelapse::Kind::kWebp);
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB5photo 1.BMP");
+  ASSERT_TRUE(painting.ok);
+  const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB5photo 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.width, painting.width);
+  EXPECT_EQ(back.height, painting.height);
+  ASSERT_EQ(back.frames.size(), size_t{kFrames});
+  for (uint32_t c : back.frames.front()) {
+    // White, give or take the lossy frame's rounding.
+    ASSERT_GE(c & 255, 250u);
+    ASSERT_GE(c >> 8 & 255, 250u);
+    ASSERT_GE(c >> 16 & 255, 250u);
+  }
+  EXPECT_EQ(back.frames.back(), painting.pixels);
+  EXPECT_NE(back.frames[kFrames - 2], back.frames.front());  // something drawn on the way
+  EXPECT_EQ(back.endsMs.back() - back.endsMs[kFrames - 2], 1000);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
+}
+
+// A full-size save: the recording takes the size of the painting it ends on, to the pixel.
+TEST_F(Recording, AFullSizeSaveEndsOnTheFullSizePainting) {
+  const PhotoReport r = Paint("out", "line,surface,full", timelapse::Kind::kWebp);
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB1photo 1.BMP");
+  ASSERT_TRUE(painting.ok);
+  const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB1photo 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.width, painting.width);
+  EXPECT_EQ(back.height, painting.height);
+  ASSERT_FALSE(back.frames.empty());
+  EXPECT_EQ(back.frames.back(), painting.pixels);
+}
+
+// The MP4: every frame asked for and a second of the last, H.264 in yuv420p, the pad's odd
+// number of rows made even.
+TEST_F(Recording, Mp4HoldsThePaintingForASecond) {
+  const PhotoReport r = Paint("out", "line,surface,save", timelapse::Kind::kMp4);
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB5photo 1.BMP");
+  ASSERT_TRUE(painting.ok);
+  const test::Mp4Info info = test::ReadMp4((dir_ / "out" / "NB5photo 1.mp4").string());
+  ASSERT_TRUE(info.ok);
+  EXPECT_EQ(info.codec, "h264");
+  EXPECT_TRUE(info.yuv420p);
+  EXPECT_EQ(info.width, painting.width);
+  EXPECT_EQ(info.height, painting.height + painting.height % 2);
+  EXPECT_EQ(info.frames, kFrames + kFps);
+}
+
+// A time-lapse that cannot be written is said, naming the file and why; the painting is saved
+// all the same and nothing is put in place of what held the name.
+TEST_F(Recording, AFailedTimeLapseStillSavesThePainting) {
+  fs::create_directory(dir_ / "taken");
+  test::WriteText(dir_ / "taken" / "NB5photo 1.webp", "mine");
+  fs::create_directories(dir_ / "folder" / "NB5photo 1.webp");
+  for (const std::string out : {"taken", "folder"}) {
+    const PhotoReport r = Paint(out, "line,surface,save", timelapse::Kind::kWebp);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.saved.size(), 1u);
+    EXPECT_TRUE(test::ReadBmp(r.saved[0]).ok);
+    ASSERT_EQ(r.messages.size(), 1u) << out;
+    const std::string& m = r.messages[0];
+    EXPECT_EQ(m.rfind("保存できません\n" + (dir_ / out / "NB5photo 1.webp").string() + "\n", 0), 0u)
+        << m;
+    EXPECT_GT(m.size(), m.rfind('\n') + 1) << "a reason: " << m;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / out), fs::directory_iterator()), 2);
+  }
+  EXPECT_EQ(test::ReadBytes(dir_ / "taken" / "NB5photo 1.webp"),
+            (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+}
+
+}  // namespace
+}  // namespace nb::batch
+
+namespace nb::batch {
+namespace {
+
+TEST(TimelapseOptions, TakeTheFormatAndTheirRanges) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::optional<timelapse::Kind> kind;
+    int frames, fps;
+  };
+  const Case cases[] = {
+      {{"a.jpg"}, true, std::nullopt, 150, 30},
+      {{"--timelapse", "webp", "a.jpg"}, true, timelapse::Kind::kWebp, 150, 30},
+      {{"--timelapse", "mp4", "--frames", "2", "--fps", "120", "a.jpg"},
+       true,
+       timelapse::Kind::kMp4,
+       2,
+       120},
+      {{"--timelapse", "gif", "a.jpg"}, false, std::nullopt, 0, 0},
+      {{"--timelapse", "WEBP", "a.jpg"}, false, std::nullopt, 0, 0},
+      {{"--frames", "1", "a.jpg"}, false, std::nullopt, 0, 0},
+      {{"--frames", "10001", "a.jpg"}, false, std::nullopt, 0, 0},
+      {{"--fps", "0", "a.jpg"}, false, std::nullopt, 0, 0},
+      {{"--fps", "121", "a.jpg"}, false, std::nullopt, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ParseResult r = ParseOptions(c.args);
+    if (!c.ok) {
+      EXPECT_EQ(r.action, ParseResult::Action::kUsageError);
+      continue;
+    }
+    ASSERT_EQ(r.action, ParseResult::Action::kRun) << r.error;
+    EXPECT_EQ(r.options.timelapse, c.kind);
+    EXPECT_EQ(r.options.frames, c.frames);
+    EXPECT_EQ(r.options.fps, c.fps);
+  }
+}
+
+}  // namespace
+}  // namespace nb::batch
