@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/progress.h"
 #include "batch/runner.h"
@@ -88,6 +89,7 @@ int Run(const Options& o) {
   std::condition_variable cv;
   std::vector<std::optional<PhotoReport>> results(count);
   size_t nextGroup = 0;
+  MemoryBudget budget(o.memory ? *o.memory : DefaultMemoryBudget());
 
   auto work = [&] {
     while (true) {
@@ -99,6 +101,8 @@ int Run(const Options& o) {
       }
       for (size_t i : groups[g]) {
         const std::string& photo = o.photos[i];
+        // Photos wait for memory rather than all decoding at once.
+        const MemoryBudget::Hold memory(budget, PhotoMemory(photo));
         const std::function<void(const std::string&)> print =
             [&board, &photo](const std::string& m) { board.Print(photo + ": " + OneLine(m)); };
         ProgressSlot* slot = board.Begin(std::filesystem::path(photo).filename(), &stepTexts);

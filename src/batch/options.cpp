@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "batch/memory_budget.h"
 #include "core/control_panel.h"
 
 #ifndef NB_VERSION
@@ -215,7 +216,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.quiet = true;
     } else if (name == "--steps" || name == "--set" || name == "--seed" || name == "-o" ||
                name == "--output" || name == "--format" || name == "--report" || name == "-j" ||
-               name == "--jobs") {
+               name == "--jobs" || name == "--memory") {
       if (!value(&v)) return fail("option " + name + " needs a value");
       if (name == "--steps") {
         std::string error;
@@ -241,6 +242,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       } else if (name == "--report") {
         if (v.empty()) return fail("--report needs a file name or -");
         o.reportPath = v;
+      } else if (name == "--memory") {
+        const Result<uint64_t> bytes = ParseMemorySize(v);
+        if (!bytes.ok()) return fail("--memory takes " + bytes.status().reason());
+        o.memory = *bytes;
       } else {
         int64_t jobs = 0;
         if (!ParseWhole(v, &jobs) || jobs < 1 || jobs > kMaxJobs) {

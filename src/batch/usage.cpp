@@ -75,6 +75,10 @@ std::string UsageText() {
        "  -j, --jobs N         photos painted at once, 1 to " +
        std::to_string(kMaxJobs) +
        " (default: one per core)\n"
+       "  --memory SIZE        memory for the pictures and work of the photos painted at\n"
+       "                       once, such as 512M or 2G (default: a quarter of the memory\n"
+       "                       available); a photo waits until it fits, one larger than\n"
+       "                       all of it is painted alone\n"
        "  -q, --quiet          no messages and no progress on standard error\n"
        "  -h, --help           this text\n"
        "  --version            the version\n"

@@ -12,7 +12,9 @@ uint64_t HeadlessServices::RandomSeed() {
 
 LoadResult HeadlessServices::LoadPicture(const std::string& path) {
   if (loader) return loader(path);
-  return {false, {}, "no picture reader"};
+  LoadResult r;
+  r.error = "no picture reader";
+  return r;
 }
 
 }  // namespace nb

@@ -13,7 +13,8 @@ namespace nb {
 struct LoadResult {
   bool ok = false;
   Picture picture;
-  std::string error;  // a short reason, when !ok
+  std::string error;    // a short reason, when !ok
+  std::string partial;  // when ok: why only part of the picture could be read ("" when whole)
 };
 
 class Services {

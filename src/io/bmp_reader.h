@@ -1,16 +1,39 @@
 #pragma once
-// BMP files decoded without Qt.
-#include <cstddef>
+// BMP files decoded without Qt: the header gives the format, then the pixels are read row by
+// row from the file.
+#include <array>
 #include <cstdint>
-#include <string>
 
-#include "core/surface.h"
+#include "core/status.h"
+#include "io/picture_limits.h"
+#include "io/picture_source.h"
+#include "io/upright_picture.h"
 
 namespace nb::io {
 
-/// Decodes a BMP file held in memory into *out (colour values red | green << 8 | blue << 16,
-/// top row first, the top byte 0). Returns "" on success, else a short reason in Japanese and
-/// *out unchanged.
-std::string DecodeBmp(const uint8_t* data, size_t size, Picture* out);
+/// What a BMP file's headers say: the picture's size and how its pixels are stored.
+struct BmpFormat {
+  int64_t width = 0, rows = 0;
+  bool topDown = false;
+  int bits = 0;
+  uint32_t compression = 0;             // 0 plain, 1 RLE8, 2 RLE4, 3 or 6 bit fields
+  std::array<uint32_t, 3> masks{};      // red, green, blue of 16- and 32-bit pixels
+  bool bitfields = false;               // 16 bits always; 32 bits unless plain B, G, R, X
+  std::array<uint32_t, 256> palette{};  // colour values; entries past the file's stay black
+};
+
+/// Reads the headers, masks and palette, and passes over the bytes up to the pixels. Fails
+/// with a short reason in Japanese for anything but a BMP we can decode.
+Result<BmpFormat> ReadBmpHeader(PictureSource& in);
+
+/// Decodes the pixels that follow the headers into colour values, top row first. Pixels that
+/// end early keep the rows read before, and Decoded::partial says why.
+Result<Decoded> DecodeBmpPixels(PictureSource& in, const BmpFormat& format);
+
+/// Both steps.
+Result<Decoded> DecodeBmp(PictureSource& in);
+
+/// The header of a BMP file: its size and what decoding it costs.
+Result<PictureInfo> ReadBmpInfo(PictureSource& in);
 
 }  // namespace nb::io

@@ -6,13 +6,20 @@
 #include <utility>
 #include <vector>
 
-#include "core/surface.h"
+#include "core/status.h"
+#include "io/picture_limits.h"
+#include "io/picture_source.h"
+#include "io/upright_picture.h"
 
 namespace nb::io {
 
-/// Decodes a PNG file held in memory into *out (colour values, top row first; transparency is
-/// dropped, the colours kept). Returns "" on success, else a short reason and *out unchanged.
-std::string DecodePng(const uint8_t* data, size_t size, Picture* out);
+/// The header of a PNG file: its size and what decoding it costs.
+Result<PictureInfo> ReadPngInfo(PictureSource& in);
+
+/// Decodes a PNG file into colour values, top row first (transparency is dropped, the colours
+/// kept). A damaged header fails with libpng's reason; image data that ends early or is damaged
+/// keeps the rows read before, and Decoded::partial says why.
+Result<Decoded> DecodePng(PictureSource& in);
 
 using PngText = std::vector<std::pair<std::string, std::string>>;
 
