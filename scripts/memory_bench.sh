@@ -6,7 +6,7 @@
 #   scripts/memory_bench.sh [PROGRAM]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-}
+program=${1:+$(realpath "$1")}
 if [ -z "$program" ]; then
   cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$root/build/release" -j"$(nproc)" --target nubaros >/dev/null
