@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/photo_list.h"
 #include "batch/progress.h"
@@ -89,7 +90,8 @@ class Painters {
         photos_(photos),
         board_(board),
         groups_(GroupByHead(photos)),
-        results_(photos.size()) {
+        results_(photos.size()),
+        budget_(o.memory ? *o.memory : DefaultMemoryBudget()) {
     for (const Step& s : o.steps) stepTexts_.push_back(s.Text());
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers =
@@ -137,6 +139,8 @@ class Painters {
                                                            &shown](const std::string& m) {
       board_.Print(shown + MessageLine(m, names));
     };
+    // Photos wait for memory rather than all decoding at once.
+    const MemoryBudget::Hold memory(budget_, PhotoMemory(photo));
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
     PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot);
     board_.End(slot);
@@ -152,6 +156,7 @@ class Painters {
   std::mutex mu_;
   std::condition_variable cv_;
   std::vector<std::optional<PhotoReport>> results_;
+  MemoryBudget budget_;
   size_t nextGroup_ = 0, next_ = 0;
   std::vector<std::thread> threads_;  // last: started once everything above is ready
 };

@@ -136,8 +136,10 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     s.saveFolder = o.outputDir;
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
-    r.ok = ChoosePicture(s, folder, path.filename().string());
+    std::string partial;
+    r.ok = ChoosePicture(s, folder, path.filename().string(), &partial);
     if (r.ok) RunSteps(s, svc, o, seed, r.steps, &r);
+    if (!partial.empty()) r.ok = false;  // painted, but not the whole photo as asked
     DescribeSession(s, &r);
   } catch (const std::exception& e) {
     r.ok = false;
