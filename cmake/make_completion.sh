@@ -33,8 +33,9 @@ while IFS= read -r line; do
   cases+=("        $pattern)" "            $action" "            return" "            ;;")
 done < <(grep -E '^  -' <<<"$help")
 
-# Steps: the rows of the step table under --steps ("      NAME  CommandN ...").
-steps=$(grep -oE '^ {6}[a-z]+ +Command[0-9]+' <<<"$help" | awk '{print $1}' | sort -u)
+# Steps: the rows of the step table under --steps ("  NAME  CommandN ...", indented under
+# the option's text).
+steps=$({ grep -oE '^ +[a-z]+ +Command[0-9]+' <<<"$help" || true; } | awk '{print $1}' | sort -u)
 # Controls: every name in the window (HScroll3, Text5, Combo1, ...) and every alias, i.e. the
 # first word of a row that names one.
 controls=$(sed -n '/^Controls/,$p' <<<"$help" |
