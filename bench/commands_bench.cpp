@@ -59,7 +59,7 @@ struct Bench {
     const auto path = PhotoFolder() / photo;
     services.loader = [genW, genH](const std::string& p) {
       LoadResult r = LoadPictureFile(p);
-      if (!r.ok) r = {true, Generated(genW, genH), {}, {}, {}};
+      if (!r.ok) r = {true, Generated(genW, genH), {}, {}, {}, {}};
       return r;
     };
     s = std::make_unique<Session>(services);

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!nb::fuzz::SmallEnough(data, size, kMaxPixels)) return -1;
   const nb::LoadResult loaded = nb::LoadPictureBytes(data, size);
   if (!loaded.ok) {
-    NB_FUZZ_CHECK(!loaded.error.empty());
+    NB_FUZZ_CHECK(!loaded.error.empty() && loaded.partial.empty());
     return 0;
   }
   const nb::Picture& p = loaded.picture;

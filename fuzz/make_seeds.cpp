@@ -274,6 +274,14 @@ void Pictures(const fs::path& dir) {
   Write(dir / "progressive.jpg", Progressive(Gradient(24, 17, QImage::Format_RGB32)));
   Write(dir / "cmyk.jpg", Cmyk(16, 12, JCS_CMYK));
   Write(dir / "ycck.jpg", Cmyk(16, 12, JCS_YCCK));
+  // Files cut short: chosen with what could be read.
+  const QByteArray progressive = Progressive(Gradient(24, 17, QImage::Format_RGB32));
+  Write(dir / "cut.jpg", jpeg.left(jpeg.size() * 2 / 3));
+  Write(dir / "cut_progressive.jpg", progressive.left(progressive.size() / 2));
+  const QByteArray png = Encoded(Gradient(40, 30, QImage::Format_RGB32), "PNG");
+  Write(dir / "cut.png", png.left(png.size() / 2));
+  const QByteArray bmp = Encoded(Gradient(9, 7, QImage::Format_RGB32), "BMP");
+  Write(dir / "cut.bmp", bmp.left(bmp.size() / 2));
   HandMadeBmps(dir);
   ColourPictures(dir);
 }

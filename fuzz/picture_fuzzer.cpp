@@ -53,6 +53,7 @@ void CheckSameAsFile(const uint8_t* data, size_t size, const nb::LoadResult& fro
   std::remove(path.c_str());
   NB_FUZZ_CHECK(fromFile.ok == fromMemory.ok);
   NB_FUZZ_CHECK(fromFile.error == fromMemory.error);
+  NB_FUZZ_CHECK(fromFile.partial == fromMemory.partial);
   NB_FUZZ_CHECK(fromFile.picture.width == fromMemory.picture.width);
   NB_FUZZ_CHECK(fromFile.picture.height == fromMemory.picture.height);
   NB_FUZZ_CHECK(fromFile.picture.colors == fromMemory.picture.colors);
@@ -74,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     NB_FUZZ_CHECK(!loaded.error.empty());
   }
+  NB_FUZZ_CHECK(loaded.ok || loaded.partial.empty());
   const bool readable = loaded.ok;
+  const std::string partial = loaded.partial;
   const int width = loaded.picture.width, height = loaded.picture.height;
 
   nb::HeadlessServices services(7);
@@ -89,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NB_FUZZ_CHECK(s.Picture1.Width() == width && s.Picture1.Height() == height);
     NB_FUZZ_CHECK(s.st.Aspect.has_value() && *s.st.Aspect > 0 && *s.st.Aspect <= 0.75);
     NB_FUZZ_CHECK(s.Picture4.Width() == 516 && s.Picture4.Height() >= 1);
+    if (!partial.empty()) {
+      expected.push_back(std::string(nb::kPartlyRead) + "\nphoto.png\n" + partial);
+    }
     if (height > width) expected.push_back(nb::kPortrait);
   } else {
     NB_FUZZ_CHECK(!s.st.Aspect.has_value());

@@ -40,8 +40,8 @@ struct Fixture {
       const auto slash = path.rfind('/');
       const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
       auto it = files.find(name);
-      if (it == files.end()) return LoadResult{false, {}, "ファイルがありません", {}, {}};
-      return LoadResult{true, it->second, {}, {}, {}};
+      if (it == files.end()) return LoadResult{false, {}, "ファイルがありません", {}, {}, {}};
+      return LoadResult{true, it->second, {}, {}, {}, {}};
     };
     session = std::make_unique<Session>(services);
     StartUp(*session);

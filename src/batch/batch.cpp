@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/photo_list.h"
 #include "batch/preset.h"
@@ -170,7 +171,8 @@ class Painters {
         photos_(photos),
         board_(board),
         groups_(GroupByHead(photos)),
-        results_(photos.size()) {
+        results_(photos.size()),
+        budget_(o.memory ? *o.memory : DefaultMemoryBudget()) {
     for (const Step& s : o.steps) stepTexts_.push_back(s.Text());
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers =
@@ -218,6 +220,8 @@ class Painters {
                                                            &shown](const std::string& m) {
       board_.Print(shown + MessageLine(m, names));
     };
+    // Photos wait for memory rather than all decoding at once.
+    const MemoryBudget::Hold memory(budget_, PhotoMemory(photo));
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
     PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot);
     board_.End(slot);
@@ -233,6 +237,7 @@ class Painters {
   std::mutex mu_;
   std::condition_variable cv_;
   std::vector<std::optional<PhotoReport>> results_;
+  MemoryBudget budget_;
   size_t nextGroup_ = 0, next_ = 0;
   std::vector<std::thread> threads_;  // last: started once everything above is ready
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "batch/memory_budget.h"
 #include "core/control_panel.h"
 #include "output/commands.h"
 
@@ -342,6 +343,16 @@ std::vector<OptionDef> MakeOptionTable() {
          Status s = Whole(v, 1, 120, "--fps", &fps);
          if (s) p.options.fps = static_cast<int>(fps);
          return s;
+       }},
+      {"Output", "", "--memory", "SIZE",
+       "memory for the pictures and work of the photos painted at once, such as 512M or 2G "
+       "(default: a quarter of the memory available); a photo waits until it fits, one "
+       "larger than all of it is painted alone",
+       [](S& p, V v) {
+         const Result<uint64_t> bytes = ParseMemorySize(v);
+         if (!bytes.ok()) return Status::Fail("--memory takes " + bytes.status().reason());
+         p.options.memory = *bytes;
+         return Status();
        }},
       {"Output", "-q", "--quiet", "", "no messages and no progress on standard error",
        [](S& p, V) {

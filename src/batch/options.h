@@ -64,6 +64,7 @@ struct Options {
   Format format = Format::kBmp;
   std::optional<std::string> reportPath;  // "-" for standard output
   int jobs = 0;                           // 0: one per core
+  std::optional<uint64_t> memory;         // --memory in bytes; empty: a quarter of what is free
   bool quiet = false;
   /// Full-size runs at this width: digits, or kPhotoWidth; empty: 1024.
   std::optional<std::string> width;

@@ -91,8 +91,9 @@ int64_t CountLinePixels(const Session& s) {
 
 void DescribeSession(const Session& s, PhotoReport* r) {
   const WorkState& st = s.st;
-  r->width = st.ImageWidth;
-  r->height = st.ImageHeight;
+  // The picture's own size: the single-precision ImageWidth rounds sizes above 2^24.
+  r->width = st.Aspect ? static_cast<double>(s.Picture1.Width()) : st.ImageWidth;
+  r->height = st.Aspect ? static_cast<double>(s.Picture1.Height()) : st.ImageHeight;
   r->aspect = st.Aspect;
   r->colour.reset();
   if (st.Aspect) r->colour = s.pictureColour;

@@ -260,7 +260,8 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     s.upright = o.upright.value_or(false);
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
-    r.ok = ChoosePicture(s, folder, path.filename().string());
+    std::string partial;
+    r.ok = ChoosePicture(s, folder, path.filename().string(), &partial);
     r.upright = s.pictureTurned;
     svc.recording = recording;
     if (r.ok) {
@@ -268,6 +269,7 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
       RunSteps(s, svc, o, seed, r.steps, &r);
     }
     svc.recording = nullptr;
+    if (!partial.empty()) r.ok = false;  // painted, but not the whole photo as asked
     DescribeSession(s, &r);
   } catch (const std::bad_alloc&) {
     r.ok = false;

@@ -21,7 +21,8 @@ bool IsPictureName(const std::string& fileName) {
   return false;
 }
 
-bool ChoosePicture(Session& s, const std::string& folder, const std::string& fileName) {
+bool ChoosePicture(Session& s, const std::string& folder, const std::string& fileName,
+                   std::string* partial) {
   // Read and check the picture before anything changes.
   const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + fileName;
   LoadResult loaded = s.svc.LoadPicture(path);
@@ -40,7 +41,12 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   st.FileName = fileName;  // 2
   s.pictureFolder = folder;
   s.pictureColour = loaded.colour;
-  s.Picture1.ShowPicture(std::move(loaded.picture));       // 3, 4: the preview shows Picture1
+  s.Picture1.ShowPicture(std::move(loaded.picture));  // 3, 4: the preview shows Picture1
+  // A cut-short file is still chosen, with what could be read, but never silently.
+  if (!loaded.partial.empty()) {
+    s.Message(std::string(kPartlyRead) + "\n" + fileName + "\n" + loaded.partial);
+  }
+  if (partial) *partial = loaded.partial;
   st.ImageWidth = static_cast<float>(s.Picture1.Width());  // 5
   st.ImageHeight = static_cast<float>(s.Picture1.Height());
   p.Text2.SetText(TextOf(st.ImageWidth));  // 6

@@ -21,7 +21,8 @@ struct PictureColour {
 struct LoadResult {
   bool ok = false;
   Picture picture;
-  std::string error;  // a short reason, when !ok
+  std::string error;    // a short reason, when !ok
+  std::string partial;  // when ok: why only part of the picture could be read ("" when whole)
   PictureColour colour;
   std::vector<std::string> warnings;  // read, but with something the user should know
 };

@@ -4,8 +4,7 @@
 #include <array>
 #include <bit>
 #include <utility>
-
-#include "io/picture_limits.h"
+#include <vector>
 
 namespace nb::io {
 
@@ -60,21 +59,22 @@ class Channel {
 // How the stored pixels turn into colours.
 struct Format {
   int bits = 0;
-  bool bitfields = false;  // 16 bits always; 32 bits unless plain B, G, R, X
-  Palette palette{};
+  bool bitfields = false;
+  const Palette* palette = nullptr;
   Channel red, green, blue, alpha;  // alpha is 0 without a declared mask
 };
 
 void DecodeRow(const uint8_t* src, uint32_t* dst, int64_t width, const Format& f) {
   switch (f.bits) {
     case 1:
-      for (int64_t x = 0; x < width; ++x) dst[x] = f.palette[src[x >> 3] >> (7 - (x & 7)) & 1];
+      for (int64_t x = 0; x < width; ++x) dst[x] = (*f.palette)[src[x >> 3] >> (7 - (x & 7)) & 1];
       break;
     case 4:
-      for (int64_t x = 0; x < width; ++x) dst[x] = f.palette[src[x >> 1] >> (x & 1 ? 0 : 4) & 15];
+      for (int64_t x = 0; x < width; ++x)
+        dst[x] = (*f.palette)[src[x >> 1] >> (x & 1 ? 0 : 4) & 15];
       break;
     case 8:
-      for (int64_t x = 0; x < width; ++x) dst[x] = f.palette[src[x]];
+      for (int64_t x = 0; x < width; ++x) dst[x] = (*f.palette)[src[x]];
       break;
     case 16:
       for (int64_t x = 0; x < width; ++x, src += 2) {
@@ -100,56 +100,68 @@ void DecodeRow(const uint8_t* src, uint32_t* dst, int64_t width, const Format& f
 
 // RLE lines go into the picture bottom line first over palette entry 0's colour (Qt leaves the
 // pixels a stream skips uninitialised). Pixels past the right edge are dropped; a delta stops at
-// the last column and line, as in Qt; a stream that ends early keeps what came before.
-void DecodeRle(const uint8_t* p, const uint8_t* end, bool four, const Palette& palette,
-               int64_t width, int64_t rows, uint32_t* colors) {
+// the last column and line, as in Qt. Returns false when the stream ends before the picture
+// does; what came before is kept.
+bool DecodeRle(PictureSource& in, bool four, const Palette& palette, int64_t width, int64_t rows,
+               uint32_t* colors) {
   int64_t x = 0, line = 0;
   uint32_t* row = colors + (rows - 1) * width;
   const auto put = [&](uint32_t index) {
     if (x < width) row[x] = palette[index];
     ++x;
   };
-  while (end - p >= 2) {
-    const uint32_t count = p[0], value = p[1];
-    p += 2;
+  uint8_t run[256];
+  while (true) {
+    const int count = in.Byte();
+    const int value = count < 0 ? -1 : in.Byte();
+    if (value < 0) return false;
     if (count > 0) {
-      for (uint32_t i = 0; i < count; ++i) put(!four ? value : i & 1 ? value & 15 : value >> 4);
+      for (int i = 0; i < count; ++i) put(!four ? value : i & 1 ? value & 15 : value >> 4);
       continue;
     }
     if (value == 0) {  // end of line
-      if (++line >= rows) return;
+      if (++line >= rows) return true;
       x = 0;
       row -= width;
       continue;
     }
-    if (value == 1) return;  // end of picture
-    if (value == 2) {        // delta
-      if (end - p < 2) return;
-      x = std::min<int64_t>(x + p[0], width - 1);
-      line = std::min<int64_t>(line + p[1], rows - 1);
+    if (value == 1) return true;  // end of picture
+    if (value == 2) {             // delta
+      const int dx = in.Byte();
+      const int dy = dx < 0 ? -1 : in.Byte();
+      if (dy < 0) return false;
+      x = std::min<int64_t>(x + dx, width - 1);
+      line = std::min<int64_t>(line + dy, rows - 1);
       row = colors + (rows - 1 - line) * width;
-      p += 2;
       continue;
     }
-    const int64_t bytes = four ? (value + 1) / 2 : value;
-    if (end - p < bytes) return;
-    for (uint32_t i = 0; i < value; ++i) {
-      put(!four ? p[i] : i & 1 ? p[i / 2] & 15 : p[i / 2] >> 4);
-    }
-    p += bytes;
-    if (bytes & 1 && p < end) ++p;  // padding to 16 bits, which the file's last run may lack
+    const size_t bytes = four ? (value + 1) / 2 : value;
+    if (in.Read(run, bytes) != bytes) return false;
+    for (int i = 0; i < value; ++i) put(!four ? run[i] : i & 1 ? run[i / 2] & 15 : run[i / 2] >> 4);
+    if (bytes & 1) in.Byte();  // padding to 16 bits, which the file's last run may lack
   }
+}
+
+Format FormatOf(const BmpFormat& b) {
+  Format f;
+  f.bits = b.bits;
+  f.bitfields = b.bitfields;
+  f.palette = &b.palette;
+  f.red.Set(b.masks[0]);
+  f.green.Set(b.masks[1]);
+  f.blue.Set(b.masks[2]);
+  f.alpha.Set(b.masks[3]);
+  return f;
 }
 
 }  // namespace
 
-std::string DecodeBmp(const uint8_t* data, size_t size, Picture* out, ColourDescription* colour) {
-  ColourDescription ignored;
-  if (!colour) colour = &ignored;
-  if (size < 2 || data[0] != 'B' || data[1] != 'M') return kNotBmp;
-  const int64_t fileSize = static_cast<int64_t>(size);
-  if (fileSize < 18) return kBroken;
-  const uint32_t headerSize = Le32(data + 14);
+Result<BmpFormat> ReadBmpHeader(PictureSource& in) {
+  uint8_t head[14 + 124] = {};
+  const size_t got = in.Read(head, 18);
+  if (got < 2 || head[0] != 'B' || head[1] != 'M') return Status::Fail(kNotBmp);
+  if (got < 18) return Status::Fail(kBroken);
+  const uint32_t headerSize = Le32(head + 14);
   switch (headerSize) {
     case 12:
     case 40:
@@ -160,104 +172,203 @@ std::string DecodeBmp(const uint8_t* data, size_t size, Picture* out, ColourDesc
     case 124:
       break;
     default:
-      return kUnsupported;
+      return Status::Fail(kUnsupported);
   }
-  if (fileSize < 14 + int64_t{headerSize}) return kBroken;
-  const uint8_t* h = data + 14;
+  if (in.Read(head + 18, headerSize - 4) != headerSize - 4) return Status::Fail(kBroken);
+  const uint8_t* h = head + 14;
 
+  BmpFormat f;
   int64_t width, height;
-  int bits;
-  uint32_t compression = kRgb, colorsUsed = 0;
+  uint32_t colorsUsed = 0;
   if (headerSize == 12) {  // OS/2 1.x
     width = Le16(h + 4);
     height = Le16(h + 6);
-    bits = static_cast<int>(Le16(h + 10));
+    f.bits = static_cast<int>(Le16(h + 10));
   } else {  // the OS/2 2.x header starts as the Windows one, which is all we read of it
     width = static_cast<int32_t>(Le32(h + 4));
     height = static_cast<int32_t>(Le32(h + 8));
-    bits = static_cast<int>(Le16(h + 14));
-    compression = Le32(h + 16);
+    f.bits = static_cast<int>(Le16(h + 14));
+    f.compression = Le32(h + 16);
     colorsUsed = Le32(h + 32);
   }
-  if (width <= 0 || height == 0) return kBroken;
-  const bool topDown = height < 0;
-  const int64_t rows = topDown ? -height : height;
-  if (std::string why = SizeRefusal(width, rows); !why.empty()) return why;
-
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-    return kUnsupported;
+  if (width <= 0 || height == 0) return Status::Fail(kBroken);
+  f.width = width;
+  f.topDown = height < 0;
+  f.rows = f.topDown ? -height : height;
+  if (std::string why = SizeRefusal(width, f.rows); !why.empty()) return Status::Fail(why);
+  DescribeBmpColour(h, headerSize, head, 14 + headerSize, &f.colour);
+  // An embedded profile lies beyond the headers, most often after the pixels: its place is
+  // kept, and it is read when the file gets there.
+  if (headerSize >= 124 && Le32(h + 56) == 0x4D424544 && Le32(h + 116) <= kProfileLimitBytes &&
+      f.colour.icc.empty()) {
+    f.colour.problem.clear();
+    f.profileAt = 14 + uint64_t{Le32(h + 112)};
+    f.profileSize = Le32(h + 116);
   }
-  const bool rle = compression == kRle8 || compression == kRle4;
-  const bool fields = compression == kBitfields || compression == kAlphaBitfields;
-  const bool fits = compression == kRgb || (compression == kRle8 && bits == 8) ||
-                    (compression == kRle4 && bits == 4) || (fields && (bits == 16 || bits == 32));
-  if (!fits || (rle && topDown)) return kUnsupported;
 
-  Format format;
-  format.bits = bits;
+  const int bits = f.bits;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    return Status::Fail(kUnsupported);
+  }
+  const bool rle = f.compression == kRle8 || f.compression == kRle4;
+  const bool fields = f.compression == kBitfields || f.compression == kAlphaBitfields;
+  const bool fits = f.compression == kRgb || (f.compression == kRle8 && bits == 8) ||
+                    (f.compression == kRle4 && bits == 4) || (fields && (bits == 16 || bits == 32));
+  if (!fits || (rle && f.topDown)) return Status::Fail(kUnsupported);
+
   int64_t pos = 14 + int64_t{headerSize};
   if (bits == 16 || bits == 32) {
-    uint32_t masks[4] = {0x7C00, 0x3E0, 0x1F, 0};
+    f.masks = {0x7C00, 0x3E0, 0x1F, 0};
     if (fields) {
       const uint8_t* at = h + 40;
+      uint8_t after[16];
       if (headerSize == 40 || headerSize == 64) {  // the masks follow these headers
-        const int64_t n = compression == kAlphaBitfields ? 16 : 12;
-        if (pos + n > fileSize) return kBroken;
-        at = data + pos;
-        pos += n;
+        const size_t n = f.compression == kAlphaBitfields ? 16 : 12;
+        if (in.Read(after, n) != n) return Status::Fail(kBroken);
+        at = after;
+        pos += static_cast<int64_t>(n);
       }
       // Only V4 and V5 headers and BI_ALPHABITFIELDS declare an alpha mask.
       const int count =
-          headerSize >= 108 || (compression == kAlphaBitfields && headerSize != 52) ? 4 : 3;
-      for (int i = 0; i < count; ++i) masks[i] = Le32(at + 4 * i) & (bits == 16 ? 0xFFFF : ~0u);
-      if ((masks[0] | masks[1] | masks[2]) == 0) return kBroken;
+          headerSize >= 108 || (f.compression == kAlphaBitfields && headerSize != 52) ? 4 : 3;
+      for (int i = 0; i < count; ++i) f.masks[i] = Le32(at + 4 * i) & (bits == 16 ? 0xFFFF : ~0u);
+      if ((f.masks[0] | f.masks[1] | f.masks[2]) == 0) return Status::Fail(kBroken);
     }
-    format.bitfields = bits == 16 || fields;
-    if (!format.red.Set(masks[0]) || !format.green.Set(masks[1]) || !format.blue.Set(masks[2])) {
-      return kUnsupported;
+    f.bitfields = bits == 16 || fields;
+    Channel check;
+    for (int i = 0; i < 3; ++i) {
+      if (!check.Set(f.masks[i])) return Status::Fail(kUnsupported);
     }
     // An alpha mask with gaps or over a colour's bits is no opacity to trust.
-    if (masks[3] && !(masks[3] & (masks[0] | masks[1] | masks[2])) && format.alpha.Set(masks[3])) {
-      colour->alpha = ColourDescription::Alpha::kUnlessAllZero;
+    if (f.masks[3] && !(f.masks[3] & (f.masks[0] | f.masks[1] | f.masks[2])) &&
+        check.Set(f.masks[3])) {
+      f.colour.alpha = ColourDescription::Alpha::kUnlessAllZero;
     } else {
-      format.alpha = Channel{};
+      f.masks[3] = 0;
     }
   } else if (bits <= 8) {
     const int64_t count = colorsUsed == 0 || headerSize == 12 ? int64_t{1} << bits : colorsUsed;
-    const int64_t entry = headerSize == 12 ? 3 : 4;
-    if (count > 256 || pos + count * entry > fileSize) return kBroken;
+    const size_t entry = headerSize == 12 ? 3 : 4;
+    if (count > 256) return Status::Fail(kBroken);
+    uint8_t table[256 * 4];
+    const size_t bytes = static_cast<size_t>(count) * entry;
+    if (in.Read(table, bytes) != bytes) return Status::Fail(kBroken);
     for (int64_t i = 0; i < count; ++i) {
-      const uint8_t* e = data + pos + i * entry;
-      format.palette[i] = Color(e[2], e[1], e[0]);
+      const uint8_t* e = table + i * entry;
+      f.palette[i] = Color(e[2], e[1], e[0]);
     }
-    pos += count * entry;
+    pos += static_cast<int64_t>(bytes);
   }
 
   // An offset into the headers or the palette is the writer's mistake; Qt then reads the pixels
   // right after them, and so do we.
-  const int64_t start = std::max<int64_t>(Le32(data + 10), pos);
-  if (start >= fileSize) return kNoData;
-  const int64_t stride = (width * bits + 31) / 32 * 4;
-  const int64_t lastRow = (width * bits + 7) / 8;  // the file may end before its padding
-  if (!rle && start + stride * (rows - 1) + lastRow > fileSize) return kCut;
-
-  DescribeBmpColour(h, headerSize, data, size, colour);
-  Picture picture;
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(rows);
-  picture.colors.resize(static_cast<size_t>(width * rows));
-  uint32_t* colors = picture.colors.data();
-  if (rle) {
-    std::fill(picture.colors.begin(), picture.colors.end(), format.palette[0]);
-    DecodeRle(data + start, data + size, compression == kRle4, format.palette, width, rows, colors);
-  } else {
-    for (int64_t y = 0; y < rows; ++y) {
-      const int64_t stored = topDown ? y : rows - 1 - y;
-      DecodeRow(data + start + stride * stored, colors + y * width, width, format);
+  const int64_t start = std::max<int64_t>(Le32(head + 10), pos);
+  uint64_t gap = static_cast<uint64_t>(start - pos);
+  if (f.profileSize > 0 && f.profileAt < static_cast<uint64_t>(start)) {
+    // Before the pixels: read on the way to them, when it does not overlap what came before.
+    const uint64_t ahead = f.profileAt - static_cast<uint64_t>(pos);
+    if (f.profileAt < static_cast<uint64_t>(pos) || f.profileSize > gap - ahead) {
+      f.colour.problem = "プロファイルの場所がありません";
+    } else if (in.Skip(ahead) == ahead) {
+      f.colour.icc.resize(f.profileSize);
+      const size_t got = in.Read(f.colour.icc.data(), f.profileSize);
+      gap -= ahead + got;
+      if (got != f.profileSize) {
+        f.colour.icc.clear();
+        f.colour.problem = "途中で終わっています";
+      }
+    } else {
+      gap -= ahead;  // the file ends in the gap: no pixels either
     }
+    f.profileSize = 0;
   }
-  *out = std::move(picture);
-  return {};
+  if (in.Skip(gap) != gap || in.Peek(1).empty()) return Status::Fail(kNoData);
+  return f;
+}
+
+// Reads a profile that lies after the pixels, by passing over the bytes up to it.
+void ReadTrailingProfile(PictureSource& in, const BmpFormat& b, bool cut,
+                         ColourDescription* colour) {
+  if (b.profileSize == 0) return;
+  const uint64_t here = in.Position();
+  if (cut || b.profileAt < here || in.Skip(b.profileAt - here) != b.profileAt - here) {
+    colour->problem = "途中で終わっています";
+    return;
+  }
+  colour->icc.resize(b.profileSize);
+  if (in.Read(colour->icc.data(), b.profileSize) != b.profileSize) {
+    colour->icc.clear();
+    colour->problem = "途中で終わっています";
+  }
+}
+
+Result<Decoded> DecodeBmpPixels(PictureSource& in, const BmpFormat& b, ColourDescription* colour) {
+  ColourDescription ignored;
+  if (!colour) colour = &ignored;
+  *colour = b.colour;
+  UprightPicture out;
+  if (Status s = out.Allocate(static_cast<int>(b.width), static_cast<int>(b.rows)); !s.ok()) {
+    return s;
+  }
+  Decoded decoded;
+  const auto cut = [&in, &decoded] {
+    decoded.partial = in.error().ok() ? std::string(kCut) : in.error().reason();
+  };
+  if (b.compression == kRle8 || b.compression == kRle4) {
+    out.FillAll(b.palette[0]);
+    if (!DecodeRle(in, b.compression == kRle4, b.palette, b.width, b.rows, out.Stored())) cut();
+    for (int64_t y = 0; y < b.rows; ++y) out.Finish(static_cast<int>(y));
+    decoded.picture = out.Take();
+    ReadTrailingProfile(in, b, !decoded.partial.empty(), colour);
+    return decoded;
+  }
+  const Format format = FormatOf(b);
+  const int64_t stride = (b.width * b.bits + 31) / 32 * 4;
+  const size_t pixelBytes = static_cast<size_t>((b.width * b.bits + 7) / 8);
+  std::vector<uint8_t> row;
+  try {
+    row.resize(pixelBytes);
+  } catch (const std::bad_alloc&) {
+    return Status::Fail("メモリが足りません");
+  }
+  for (int64_t stored = 0; stored < b.rows; ++stored) {
+    const int y = static_cast<int>(b.topDown ? stored : b.rows - 1 - stored);
+    const size_t got = in.Read(row.data(), pixelBytes);
+    if (got < pixelBytes) {
+      // The whole pixels of a cut row, the rest black.
+      const int64_t whole = static_cast<int64_t>(got) * 8 / b.bits;
+      uint32_t* place = out.Row(y);
+      DecodeRow(row.data(), place, whole, format);
+      std::fill(place + whole, place + b.width, 0u);
+      if (whole > 0) out.Finish(y);
+      cut();
+      break;
+    }
+    DecodeRow(row.data(), out.Row(y), b.width, format);
+    out.Finish(y);
+    // The padding, which the file's last row may lack.
+    if (stored + 1 < b.rows) in.Skip(static_cast<uint64_t>(stride) - pixelBytes);
+  }
+  decoded.picture = out.Take();
+  ReadTrailingProfile(in, b, !decoded.partial.empty(), colour);
+  return decoded;
+}
+
+Result<Decoded> DecodeBmp(PictureSource& in, ColourDescription* colour) {
+  Result<BmpFormat> f = ReadBmpHeader(in);
+  if (!f.ok()) return f.status();
+  return DecodeBmpPixels(in, *f, colour);
+}
+
+Result<PictureInfo> ReadBmpInfo(PictureSource& in) {
+  Result<BmpFormat> f = ReadBmpHeader(in);
+  if (!f.ok()) return f.status();
+  PictureInfo info;
+  info.format = PictureFormat::kBmp;
+  info.width = f->width;
+  info.height = f->rows;
+  info.decodeBytes = 4 * f->width * f->rows + (f->width * f->bits + 7) / 8;
+  return info;
 }
 
 }  // namespace nb::io

@@ -4,12 +4,12 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
+#include <string>
 #include <utility>
-#include <vector>
 
-#include "io/picture_limits.h"
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 namespace nb::io {
@@ -17,9 +17,41 @@ namespace nb::io {
 namespace {
 
 struct ErrorManager {
-  jpeg_error_mgr base;
+  jpeg_error_mgr base;  // first: libjpeg hands back a pointer to it
   std::jmp_buf escape;
   char reason[JMSG_LENGTH_MAX];
+  // Warnings that mean pixels were lost, with the first one's words.
+  bool ended = false;    // the file ended before its end marker
+  bool damaged = false;  // coded data ran out or was broken where pixels needed it
+  char endReason[JMSG_LENGTH_MAX];
+  char damageReason[JMSG_LENGTH_MAX];
+};
+
+struct SourceManager {
+  jpeg_source_mgr base;  // first, as above
+  PictureSource* in = nullptr;
+  size_t given = 0;  // bytes of the source's window handed to libjpeg
+};
+
+// Everything that lives across libjpeg's jumps: no C++ object in a frame that it leaves.
+struct Decoder {
+  jpeg_decompress_struct d;
+  ErrorManager err;
+  SourceManager src;
+  bool created = false;
+  int orientation = 1;
+  bool cmyk = false;
+  bool inks = false;                    // four inks kept as stored, for their profile
+  ColourDescription* colour = nullptr;  // null: the header alone
+  bool multiScan = false;  // progressive or one scan per colour: later scans may be missing
+  int64_t coefficientBytes = 0;
+
+  Decoder() = default;
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+  ~Decoder() {
+    if (created) jpeg_destroy_decompress(&d);
+  }
 };
 
 [[noreturn]] void EscapeOnError(j_common_ptr cinfo) {
@@ -28,8 +60,60 @@ struct ErrorManager {
   std::longjmp(err->escape, 1);
 }
 
-// Warnings (damaged coded data) are not errors and must not reach the terminal.
-void Silent(j_common_ptr) {}
+// Warnings never reach the terminal; those that mean lost pixels are kept.
+void OnMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // traces
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  ++err->base.num_warnings;
+  switch (err->base.msg_code) {
+    case JWRN_JPEG_EOF:
+      if (!err->ended) cinfo->err->format_message(cinfo, err->endReason);
+      err->ended = true;
+      break;
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+      if (!err->damaged) cinfo->err->format_message(cinfo, err->damageReason);
+      err->damaged = true;
+      break;
+    default:  // extra bytes between segments and the like: nothing lost
+      break;
+  }
+}
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+// As libjpeg's own memory source: at the end of the data a warning and an end marker, so that
+// what was read still decodes.
+boolean FillInput(j_decompress_ptr d) {
+  auto* m = reinterpret_cast<SourceManager*>(d->src);
+  m->in->Consume(m->given);
+  const std::span<const uint8_t> have = m->in->Fill();
+  if (have.empty()) {
+    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+    WARNMS(d, JWRN_JPEG_EOF);
+    m->base.next_input_byte = kEnd;
+    m->base.bytes_in_buffer = 2;
+    m->given = 0;
+    return TRUE;
+  }
+  m->base.next_input_byte = have.data();
+  m->base.bytes_in_buffer = have.size();
+  m->given = have.size();
+  return TRUE;
+}
+
+void SkipInput(j_decompress_ptr d, long count) {
+  jpeg_source_mgr* s = d->src;
+  if (count <= 0) return;
+  while (count > static_cast<long>(s->bytes_in_buffer)) {
+    count -= static_cast<long>(s->bytes_in_buffer);
+    FillInput(d);
+  }
+  s->next_input_byte += count;
+  s->bytes_in_buffer -= static_cast<size_t>(count);
+}
 
 uint32_t Read16(const uint8_t* p, bool big) {
   return big ? (uint32_t{p[0]} << 8 | p[1]) : (uint32_t{p[1]} << 8 | p[0]);
@@ -39,76 +123,93 @@ uint32_t Read32(const uint8_t* p, bool big) {
              : (Read16(p + 2, false) << 16 | Read16(p, false));
 }
 
-// Everything that libjpeg may jump out of lives here, with no C++ object whose destructor a jump
-// would skip: the caller owns the pixels.
-bool Decode(const uint8_t* data, size_t size, ErrorManager* err, int* orientation, Pixels* pixels,
-            int* width, int* height, std::string* refusal, ColourDescription* colour) {
-  jpeg_decompress_struct d;
-  d.err = jpeg_std_error(&err->base);
-  err->base.error_exit = EscapeOnError;
-  err->base.output_message = Silent;
-  if (setjmp(err->escape)) {
-    jpeg_destroy_decompress(&d);
-    return false;
-  }
+// Up to the first scan: the size, the orientation, the colour model.
+bool ReadHeader(Decoder* j, PictureSource* in) {
+  jpeg_decompress_struct& d = j->d;
+  d.err = jpeg_std_error(&j->err.base);
+  j->err.base.error_exit = EscapeOnError;
+  j->err.base.emit_message = OnMessage;
+  if (setjmp(j->err.escape)) return false;
   jpeg_create_decompress(&d);
-  jpeg_mem_src(&d, data, static_cast<unsigned long>(size));
+  j->created = true;
+  j->src.in = in;
+  j->src.base.init_source = InitSource;
+  j->src.base.fill_input_buffer = FillInput;
+  j->src.base.skip_input_data = SkipInput;
+  j->src.base.resync_to_restart = jpeg_resync_to_restart;
+  j->src.base.term_source = TermSource;
+  j->src.base.next_input_byte = nullptr;
+  j->src.base.bytes_in_buffer = 0;
+  d.src = &j->src.base;
   jpeg_save_markers(&d, JPEG_APP0 + 1, 0xFFFF);
-  jpeg_save_markers(&d, JPEG_APP0 + 2, 0xFFFF);
+  if (j->colour) jpeg_save_markers(&d, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&d, TRUE);
   bool iccMarker = false;
   for (jpeg_saved_marker_ptr m = d.marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 + 1) {
       const int o = ExifOrientation(m->data, m->data_length);
-      if (o != 1) *orientation = o;
-      if (ExifSaysAdobeRgb(m->data, m->data_length)) colour->exifAdobeRgb = true;
+      if (o != 1) j->orientation = o;
+      if (j->colour && ExifSaysAdobeRgb(m->data, m->data_length)) j->colour->exifAdobeRgb = true;
     }
     iccMarker = iccMarker || (m->marker == JPEG_APP0 + 2 && m->data_length >= 12 &&
                               std::equal(m->data, m->data + 12, "ICC_PROFILE"));
   }
-  JOCTET* icc = nullptr;
-  unsigned int iccSize = 0;
-  if (jpeg_read_icc_profile(&d, &icc, &iccSize)) {
-    colour->icc.assign(icc, icc + iccSize);
-    std::free(icc);
-  } else if (iccMarker) {
-    colour->problem = "プロファイルの分割が壊れています";
-  }
-  *refusal = SizeRefusal(d.image_width, d.image_height);
-  if (!refusal->empty()) {
-    jpeg_destroy_decompress(&d);
-    return false;
-  }
-  const bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
-  // Inks that came with a profile go to it as stored.
-  const bool inks = cmyk && (!colour->icc.empty() || !colour->problem.empty());
-  if (inks) colour->pixels = ColourDescription::Pixels::kCmyk;
-  if (d.jpeg_color_space == JCS_GRAYSCALE) colour->pixels = ColourDescription::Pixels::kGrey;
-  d.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
-  jpeg_start_decompress(&d);
-  *width = static_cast<int>(d.output_width);
-  *height = static_cast<int>(d.output_height);
-  pixels->resize(static_cast<size_t>(*width) * *height);
-  while (d.output_scanline < d.output_height) {
-    uint32_t* row = pixels->data() + static_cast<size_t>(d.output_scanline) * *width;
-    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row)};
-    if (jpeg_read_scanlines(&d, rows, 1) != 1) {
-      std::fill(row, pixels->data() + pixels->size(), 0u);  // never left unwritten
-      break;
+  j->cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
+  if (j->colour) {
+    ColourDescription* colour = j->colour;
+    JOCTET* icc = nullptr;
+    unsigned int iccSize = 0;
+    if (jpeg_read_icc_profile(&d, &icc, &iccSize)) {
+      colour->icc.assign(icc, icc + iccSize);
+      std::free(icc);
+    } else if (iccMarker) {
+      colour->problem = "プロファイルの分割が壊れています";
     }
+    // Inks that came with a profile go to it as stored.
+    j->inks = j->cmyk && (!colour->icc.empty() || !colour->problem.empty());
+    if (j->inks) colour->pixels = ColourDescription::Pixels::kCmyk;
+    if (d.jpeg_color_space == JCS_GRAYSCALE) colour->pixels = ColourDescription::Pixels::kGrey;
+  }
+  j->multiScan = d.progressive_mode || d.comps_in_scan < d.num_components;
+  if (j->multiScan) {
+    // libjpeg then keeps every block's coefficients until the last scan.
+    for (int c = 0; c < d.num_components; ++c) {
+      const jpeg_component_info& ci = d.comp_info[c];
+      j->coefficientBytes += int64_t{ci.width_in_blocks} * ci.height_in_blocks * DCTSIZE2 *
+                             static_cast<int64_t>(sizeof(JCOEF));
+    }
+  }
+  return true;
+}
+
+bool ReadPixels(Decoder* j, UprightPicture* out) {
+  jpeg_decompress_struct& d = j->d;
+  if (setjmp(j->err.escape)) return false;
+  d.out_color_space = j->cmyk ? JCS_CMYK : JCS_EXT_RGBX;
+  jpeg_start_decompress(&d);
+  const int w = static_cast<int>(d.output_width);
+  while (d.output_scanline < d.output_height) {
+    const int y = static_cast<int>(d.output_scanline);
+    uint32_t* row = out->Row(y);
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row)};
+    if (jpeg_read_scanlines(&d, rows, 1) != 1) break;  // the rows left stay black
     // Bytes R, G, B, X (or C, M, Y, K) in memory order; two loops so the plain one vectorises.
-    const int w = *width;  // a local: row stores could otherwise change *width
-    if (inks) continue;
-    if (cmyk) {
+    if (j->inks) {
+      // left as stored
+    } else if (j->cmyk) {
       // Photoshop's CMYK JPEGs, the usual kind, store the inks inverted.
       for (int x = 0; x < w; ++x) row[x] = FourInkColour(row[x]);
     } else {
       for (int x = 0; x < w; ++x) row[x] &= 0xFFFFFF;
     }
+    out->Finish(y);
   }
   jpeg_finish_decompress(&d);
-  jpeg_destroy_decompress(&d);
   return true;
+}
+
+Status Refused(const Decoder& j) {
+  return Status::Fail(j.err.reason[0] ? std::string(j.err.reason) : "JPEG として読めません");
 }
 
 }  // namespace
@@ -142,74 +243,46 @@ int ExifOrientation(const uint8_t* p, size_t size) {
   return 1;
 }
 
-void Orient(Picture* picture, int orientation) {
-  if (orientation <= 1 || orientation > 8) return;
-  const int w = picture->width, h = picture->height;
-  const bool swap = orientation >= 5;
-  const int ow = swap ? h : w, oh = swap ? w : h;
-  Pixels out(static_cast<size_t>(ow) * oh);
-  const uint32_t* src = picture->colors.data();
-  for (int oy = 0; oy < oh; ++oy) {
-    uint32_t* row = out.data() + static_cast<size_t>(oy) * ow;
-    for (int ox = 0; ox < ow; ++ox) {
-      int sx, sy;
-      switch (orientation) {
-        case 2:  // mirrored
-          sx = w - 1 - ox;
-          sy = oy;
-          break;
-        case 3:  // upside down
-          sx = w - 1 - ox;
-          sy = h - 1 - oy;
-          break;
-        case 4:  // mirrored upside down
-          sx = ox;
-          sy = h - 1 - oy;
-          break;
-        case 5:  // mirrored, turned left
-          sx = oy;
-          sy = ox;
-          break;
-        case 6:  // turned left: turn right
-          sx = oy;
-          sy = h - 1 - ox;
-          break;
-        case 7:  // mirrored, turned right
-          sx = w - 1 - oy;
-          sy = h - 1 - ox;
-          break;
-        default:  // 8: turned right: turn left
-          sx = w - 1 - oy;
-          sy = ox;
-          break;
-      }
-      row[ox] = src[static_cast<size_t>(sy) * w + sx];
-    }
-  }
-  picture->width = ow;
-  picture->height = oh;
-  picture->colors = std::move(out);
+Result<PictureInfo> ReadJpegInfo(PictureSource& in) {
+  Decoder j;
+  if (!ReadHeader(&j, &in)) return Refused(j);
+  const int64_t w = j.d.image_width, h = j.d.image_height;
+  if (std::string why = SizeRefusal(w, h); !why.empty()) return Status::Fail(why);
+  PictureInfo info;
+  info.format = PictureFormat::kJpeg;
+  info.width = j.orientation >= 5 ? h : w;
+  info.height = j.orientation >= 5 ? w : h;
+  // The picture, a turned row, and libjpeg's buffers: a few rows, or every coefficient.
+  info.decodeBytes =
+      4 * w * h + 4 * w + 16 * w * j.d.max_v_samp_factor * DCTSIZE + j.coefficientBytes;
+  return info;
 }
 
-std::string DecodeJpeg(const uint8_t* data, size_t size, Picture* out, ColourDescription* colour) {
+Result<Decoded> DecodeJpeg(PictureSource& in, ColourDescription* colour) {
   ColourDescription ignored;
-  if (!colour) colour = &ignored;
-  ErrorManager err{};
-  int orientation = 1;
-  Pixels pixels;
-  int width = 0, height = 0;
-  std::string refusal;
-  if (!Decode(data, size, &err, &orientation, &pixels, &width, &height, &refusal, colour)) {
-    if (!refusal.empty()) return refusal;
-    return err.reason[0] ? std::string(err.reason) : "JPEG として読めません";
+  Decoder j;
+  j.colour = colour ? colour : &ignored;
+  if (!ReadHeader(&j, &in)) return Refused(j);
+  if (std::string why = SizeRefusal(j.d.image_width, j.d.image_height); !why.empty()) {
+    return Status::Fail(why);
   }
-  Picture p;
-  p.width = width;
-  p.height = height;
-  p.colors = std::move(pixels);
-  Orient(&p, orientation);
-  *out = std::move(p);
-  return {};
+  UprightPicture out;
+  if (Status s = out.Allocate(static_cast<int>(j.d.image_width), static_cast<int>(j.d.image_height),
+                              j.orientation);
+      !s.ok()) {
+    return s;
+  }
+  if (!ReadPixels(&j, &out)) return Refused(j);
+  Decoded decoded;
+  decoded.picture = out.Take();
+  // A file cut after its last coded byte lacks only its end marker: nothing is lost unless
+  // later scans were still to come.
+  const ErrorManager& e = j.err;
+  if (e.damaged || (e.ended && (j.multiScan || j.d.arith_code))) {
+    decoded.partial = e.ended ? e.endReason : e.damageReason;
+    if (!in.error().ok()) decoded.partial = in.error().reason();
+  }
+  return decoded;
 }
 
 }  // namespace nb::io

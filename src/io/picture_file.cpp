@@ -6,15 +6,20 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <new>
+#include <optional>
 
 #include "io/bmp_reader.h"
+#include "io/colour_profile.h"
 #include "io/jpeg_reader.h"
+#include "io/picture_source.h"
 #include "io/png_reader.h"
 
 namespace nb {
 
 namespace {
+
+using io::PictureFormat;
 
 LoadResult Failed(std::string reason) {
   LoadResult r;
@@ -22,73 +27,106 @@ LoadResult Failed(std::string reason) {
   return r;
 }
 
-bool Starts(const uint8_t* data, size_t size, const char* magic, size_t n) {
-  return size >= n && std::memcmp(data, magic, n) == 0;
+bool Starts(std::span<const uint8_t> head, const char* magic, size_t n) {
+  return head.size() >= n && std::memcmp(head.data(), magic, n) == 0;
 }
 
-// Read, not mapped: a file cut short by another program while mapped would end this one.
-struct OpenFile {
-  int fd = -1;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
+// The content decides, not the name: a PNG saved as .bmp is still a picture.
+Result<PictureFormat> FormatOf(io::PictureSource& in) {
+  const std::span<const uint8_t> head = in.Peek(8);
+  if (head.empty()) return Status::Fail(in.error().ok() ? "空のファイルです" : in.error().reason());
+  if (Starts(head, "\xFF\xD8\xFF", 3)) return PictureFormat::kJpeg;
+  if (Starts(head, "\x89PNG\r\n\x1A\n", 8)) return PictureFormat::kPng;
+  if (Starts(head, "BM", 2)) return PictureFormat::kBmp;
+  return Status::Fail("JPEG、PNG、BMP のどれでもありません");
+}
+
+LoadResult Load(io::PictureSource& in) {
+  const Result<PictureFormat> format = FormatOf(in);
+  if (!format.ok()) return Failed(format.status().reason());
+  try {
+    io::ColourDescription colour;
+    Result<io::Decoded> d = *format == PictureFormat::kJpeg  ? io::DecodeJpeg(in, &colour)
+                            : *format == PictureFormat::kPng ? io::DecodePng(in, &colour)
+                                                             : io::DecodeBmp(in, &colour);
+    if (!d.ok()) return Failed(d.status().reason());
+    LoadResult r;
+    r.ok = true;
+    r.picture = std::move(d->picture);
+    r.partial = std::move(d->partial);
+    // Before anything sees a pixel, a part read too: sRGB colours on white paper.
+    r.colour = io::FinishColours(colour, &r.picture, &r.warnings);
+    return r;
+  } catch (const std::bad_alloc&) {
+    return Failed("メモリが足りません");
   }
+}
+
+// Opened, not mapped: a file cut short by another program while mapped would end this one.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  /// A regular file for reading, or why not.
+  Status Open(const std::string& path) {
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0) return Status::Fail("ファイルがありません");
+    // Not blocking: a named pipe among the photos must not hang the program.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
+      const int err = errno;
+      // A link whose target is missing or that leads back to itself is listed but unreadable.
+      if (S_ISLNK(link.st_mode) && (err == ENOENT || err == ELOOP))
+        return Status::Fail("リンク先がありません");
+      if (err == EACCES) return Status::Fail("読み取りが許可されていません");
+      if (err == ENOENT) return Status::Fail("ファイルがありません");
+      if (err == EISDIR) return Status::Fail("ファイルではありません");
+      return Status::FromErrno(err);
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return Status::FromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return Status::Fail("ファイルではありません");
+    return {};
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
 };
 
 }  // namespace
 
 LoadResult LoadPictureBytes(const uint8_t* data, size_t size) {
-  if (size == 0) return Failed("空のファイルです");
-  // The content decides, not the name: a PNG saved as .bmp is still a picture.
-  LoadResult r;
-  io::ColourDescription colour;
-  if (Starts(data, size, "\xFF\xD8\xFF", 3)) {
-    r.error = io::DecodeJpeg(data, size, &r.picture, &colour);
-  } else if (Starts(data, size, "\x89PNG\r\n\x1A\n", 8)) {
-    r.error = io::DecodePng(data, size, &r.picture, &colour);
-  } else if (Starts(data, size, "BM", 2)) {
-    r.error = io::DecodeBmp(data, size, &r.picture, &colour);
-  } else {
-    r.error = "JPEG、PNG、BMP のどれでもありません";
-  }
-  r.ok = r.error.empty();
-  if (!r.ok) {
-    r.picture = Picture{};
-    return r;
-  }
-  // Before anything sees a pixel: sRGB colours on white paper.
-  r.colour = io::FinishColours(colour, &r.picture, &r.warnings);
-  return r;
+  io::PictureSource in(data, size);
+  return Load(in);
 }
 
 LoadResult LoadPictureFile(const std::string& path) {
-  struct stat link;
-  if (::lstat(path.c_str(), &link) != 0) return Failed("ファイルがありません");
   OpenFile file;
-  // Not blocking: a named pipe among the photos must not hang the program.
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (file.fd < 0) {
-    const int err = errno;
-    // A link whose target is missing or that leads back to itself is listed but unreadable.
-    if (S_ISLNK(link.st_mode) && (err == ENOENT || err == ELOOP))
-      return Failed("リンク先がありません");
-    if (err == EACCES) return Failed("読み取りが許可されていません");
-    if (err == ENOENT) return Failed("ファイルがありません");
-    if (err == EISDIR) return Failed("ファイルではありません");
-    return Failed(std::strerror(err));
+  if (Status s = file.Open(path); !s.ok()) return Failed(s.reason());
+  io::PictureSource in(file.fd());
+  return Load(in);
+}
+
+Result<io::PictureInfo> ReadPictureInfo(const std::string& path) {
+  OpenFile file;
+  if (Status s = file.Open(path); !s.ok()) return s;
+  io::PictureSource in(file.fd());
+  const Result<PictureFormat> format = FormatOf(in);
+  if (!format.ok()) return format.status();
+  switch (*format) {
+    case PictureFormat::kJpeg:
+      return io::ReadJpegInfo(in);
+    case PictureFormat::kPng:
+      return io::ReadPngInfo(in);
+    case PictureFormat::kBmp:
+      break;
   }
-  struct stat st;
-  if (::fstat(file.fd, &st) != 0) return Failed(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Failed("ファイルではありません");
-  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failed(std::strerror(errno));
-    if (n == 0) break;  // shortened since: what is there is what there is
-    got += static_cast<size_t>(n);
-  }
-  return LoadPictureBytes(bytes.data(), got);
+  return io::ReadBmpInfo(in);
 }
 
 }  // namespace nb

@@ -7,16 +7,13 @@
 #include <cstring>
 #include <utility>
 
-#include "io/picture_limits.h"
-
 namespace nb::io {
 
 namespace {
 
+constexpr char kCut[] = "ファイルが途中で終わっています";
+
 struct Context {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  size_t at = 0;
   char reason[200] = {};
   char profileWarning[200] = {};  // why libpng dropped the iCCP chunk
 };
@@ -61,77 +58,154 @@ void DescribeColour(png_structp png, png_infop info, const Context& c, ColourDes
   }
 }
 
-void ReadBytes(png_structp png, png_bytep to, png_size_t n) {
-  auto* c = static_cast<Context*>(png_get_io_ptr(png));
-  if (n > c->size - c->at) png_error(png, "ファイルが途中で終わっています");
-  std::memcpy(to, c->data + c->at, n);
-  c->at += n;
-}
+// Everything that lives across libpng's jumps: no C++ object in a frame that it leaves.
+struct Decoder {
+  Context c;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_uint_32 width = 0, height = 0;
+  UprightPicture* out = nullptr;  // null: the header alone
+  ColourDescription* colour = nullptr;
+  int passes = 1;
+  bool started = false;      // the picture is allocated and rows may come
+  bool ended = false;        // the end of the file was read
+  png_uint_32 rowsDone = 0;  // rows read whole, when not interlaced
 
-// Everything libpng may jump out of: no C++ object here has a destructor a jump would skip.
-bool Decode(Context* c, Pixels* pixels, std::vector<png_bytep>* rows, int* width, int* height,
-            std::string* refusal, ColourDescription* colour) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, c, EscapeOnError, KeepProfileWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+  Decoder() = default;
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+  ~Decoder() {
+    if (png) png_destroy_read_struct(&png, &info, nullptr);
   }
-  png_set_read_fn(png, c, ReadBytes);
-  png_read_info(png, info);
-  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  *refusal = SizeRefusal(w, h);
-  if (!refusal->empty()) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+};
+
+Decoder* DecoderOf(png_structp png) { return static_cast<Decoder*>(png_get_progressive_ptr(png)); }
+
+// The header is in: refuse a picture too large, else set the conversions to our colour values
+// and make room for it.
+void OnInfo(png_structp png, png_infop info) {
+  Decoder* j = DecoderOf(png);
+  j->width = png_get_image_width(png, info);
+  j->height = png_get_image_height(png, info);
+  bool refused = false;
+  {
+    const std::string why = SizeRefusal(j->width, j->height);
+    std::snprintf(j->c.reason, sizeof j->c.reason, "%s", why.c_str());
+    refused = !why.empty();
   }
-  DescribeColour(png, info, *c, colour);
+  if (refused || !j->out) png_error(png, refused ? j->c.reason : nullptr);
+  DescribeColour(png, info, j->c, j->colour);
   // Everything to 8-bit R, G, B and a zero byte or the opacity: our colour values in memory
   // order.
   const bool alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) ||
                      png_get_valid(png, info, PNG_INFO_tRNS);
-  if (alpha) colour->alpha = ColourDescription::Alpha::kStraight;
+  if (alpha) j->colour->alpha = ColourDescription::Alpha::kStraight;
   png_set_expand(png);
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
   if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  j->passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  *width = static_cast<int>(w);
-  *height = static_cast<int>(h);
-  pixels->resize(size_t{w} * h);
-  rows->resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) {
-    (*rows)[y] = reinterpret_cast<png_bytep>(pixels->data() + size_t{y} * w);
+  {
+    const Status s = j->out->Allocate(static_cast<int>(j->width), static_cast<int>(j->height));
+    std::snprintf(j->c.reason, sizeof j->c.reason, "%s", s.reason().c_str());
+    refused = !s.ok();
   }
-  png_read_image(png, rows->data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  if (refused) png_error(png, j->c.reason);
+  if (j->passes > 1) j->out->FillAll(0);  // a cut pass leaves gaps
+  j->started = true;
+}
+
+// Each pass of an interlaced picture adds its pixels to rows that the earlier ones began.
+void OnRow(png_structp png, png_bytep row, png_uint_32 y, int) {
+  Decoder* j = DecoderOf(png);
+  if (!row || y >= j->height) return;
+  png_progressive_combine_row(png, reinterpret_cast<png_bytep>(j->out->Row(static_cast<int>(y))),
+                              row);
+  if (j->passes == 1) {
+    j->out->Finish(static_cast<int>(y));
+    j->rowsDone = y + 1;
+  }
+}
+
+void OnEnd(png_structp png, png_infop) { DecoderOf(png)->ended = true; }
+
+// Hands the file to libpng as it is read, so that a file cut short keeps the rows before the
+// cut. False when libpng gave up (its reason in c.reason).
+bool Feed(Decoder* j, PictureSource* in) {
+  j->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &j->c, EscapeOnError, KeepProfileWarning);
+  if (!j->png) return false;
+  j->info = png_create_info_struct(j->png);
+  if (!j->info) return false;
+  if (setjmp(png_jmpbuf(j->png))) return false;
+  png_set_progressive_read_fn(j->png, j, OnInfo, OnRow, OnEnd);
+  while (!j->ended) {
+    const std::span<const uint8_t> have = in->Fill();
+    if (have.empty()) return true;
+    png_process_data(j->png, j->info, const_cast<png_bytep>(have.data()), have.size());
+    in->Consume(have.size());
+  }
   return true;
+}
+
+Status Refused(const Decoder& j) {
+  return Status::Fail(j.c.reason[0] ? std::string(j.c.reason) : "PNG として読めません");
+}
+
+// The reason a read stopped early: the file's end, or the system's reason for a failed read.
+std::string EndReason(const PictureSource& in) {
+  return in.error().ok() ? std::string(kCut) : in.error().reason();
 }
 
 }  // namespace
 
-std::string DecodePng(const uint8_t* data, size_t size, Picture* out, ColourDescription* colour) {
-  ColourDescription ignored;
-  if (!colour) colour = &ignored;
-  Context c;
-  c.data = data;
-  c.size = size;
-  Pixels pixels;
-  std::vector<png_bytep> rows;
-  int width = 0, height = 0;
-  std::string refusal;
-  if (!Decode(&c, &pixels, &rows, &width, &height, &refusal, colour)) {
-    if (!refusal.empty()) return refusal;
-    return c.reason[0] ? std::string(c.reason) : "PNG として読めません";
-  }
-  out->width = width;
-  out->height = height;
-  out->colors = std::move(pixels);
+// The size the header declares, checked before libpng reads on: it would otherwise read up
+// to the image data first, and refuse sides above its own limit with a vaguer reason.
+Status DeclaredSizeFits(PictureSource& in) {
+  const std::span<const uint8_t> head = in.Peek(24);
+  if (head.size() < 24 || std::memcmp(head.data() + 12, "IHDR", 4) != 0) return {};
+  const auto side = [&head](size_t at) {
+    return int64_t{head[at]} << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+  };
+  if (std::string why = SizeRefusal(side(16), side(20)); !why.empty()) return Status::Fail(why);
   return {};
+}
+
+Result<PictureInfo> ReadPngInfo(PictureSource& in) {
+  if (Status s = DeclaredSizeFits(in); !s.ok()) return s;
+  Decoder j;
+  if (!Feed(&j, &in) && j.width == 0) return Refused(j);
+  if (j.width == 0) return Status::Fail(EndReason(in));
+  if (std::string why = SizeRefusal(j.width, j.height); !why.empty()) return Status::Fail(why);
+  PictureInfo info;
+  info.format = PictureFormat::kPng;
+  info.width = j.width;
+  info.height = j.height;
+  // The picture and libpng's rows of up to 8 bytes a pixel.
+  info.decodeBytes = 4 * info.width * info.height + 24 * info.width;
+  return info;
+}
+
+Result<Decoded> DecodePng(PictureSource& in, ColourDescription* colour) {
+  if (Status s = DeclaredSizeFits(in); !s.ok()) return s;
+  ColourDescription ignored;
+  Decoder j;
+  UprightPicture out;
+  j.out = &out;
+  j.colour = colour ? colour : &ignored;
+  const bool fed = Feed(&j, &in);
+  if (!j.started) return fed ? Status::Fail(EndReason(in)) : Refused(j);
+  Decoded decoded;
+  if (!fed) {
+    decoded.partial = j.c.reason[0] ? j.c.reason : "PNG として読めません";
+  } else if (j.passes == 1 ? j.rowsDone < j.height : !j.ended) {
+    decoded.partial = EndReason(in);
+  }
+  if (j.passes > 1) {
+    for (png_uint_32 y = 0; y < j.height; ++y) out.Finish(static_cast<int>(y));
+  }
+  decoded.picture = out.Take();
+  return decoded;
 }
 
 }  // namespace nb::io

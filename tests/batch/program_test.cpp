@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "core/choose_picture.h"
 #include "core/session.h"
 #include "core/status.h"
 
@@ -225,6 +226,35 @@ TEST(BatchProgram, UnreadablePhotoFailsAloneAndTheOthersAreSaved) {
   const std::vector<std::string> bad = Strings(report[1]["messages"]);
   ASSERT_EQ(bad.size(), 1u);
   EXPECT_EQ(bad[0].rfind(std::string(kCannotRead) + "\nbad.jpg\n", 0), 0u) << bad[0];
+}
+
+// A photo cut short is painted from what could be read, but the report says it was not the
+// whole photo; a portrait's warning changes nothing asked and leaves ok true.
+TEST(BatchProgram, CutShortPhotoIsPaintedButNotOk) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "whole.jpg", 160, 120));
+  ASSERT_TRUE(test::MakePhoto(dir / "tall.jpg", 120, 160));
+  const std::vector<uint8_t> whole = test::ReadBytes(dir / "whole.jpg");
+  std::ofstream(dir / "cut.jpg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(whole.data()), static_cast<long>(whole.size() * 2 / 3));
+  const Outcome r = RunProgram(
+      {"paint", "--seed", "1", "-o", "out", "--report", "-", "tall.jpg", "cut.jpg"}, dir.path());
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string says =
+      std::string("cut.jpg: ") + kPartlyRead + ": cut.jpg: Premature end of JPEG file";
+  EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  EXPECT_EQ(NamesIn(dir / "out"), (std::set<std::string>{"NB5tall 1.BMP", "NB5cut 1.BMP"}));
+  const std::vector<QJsonObject> report = test::ReadReport(r.out);
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_TRUE(report[0]["ok"].toBool(false));
+  EXPECT_EQ(Strings(report[0]["messages"]), std::vector<std::string>{kPortrait});
+  EXPECT_FALSE(report[1]["ok"].toBool(true));
+  EXPECT_EQ(report[1]["width"].toDouble(), 160);
+  EXPECT_EQ(
+      Strings(report[1]["messages"]),
+      std::vector<std::string>{std::string(kPartlyRead) + "\ncut.jpg\nPremature end of JPEG file"});
+  EXPECT_EQ(Strings(report[1]["saved"]), std::vector<std::string>{"out/NB5cut 1.BMP"});
 }
 
 TEST(BatchProgram, UsageErrorsExitWithTwoAndTouchNothing) {

@@ -157,6 +157,18 @@ TEST(BatchReport, NoPictureGivesNullAspect) {
   EXPECT_EQ(o.value("width", -1), 0);
 }
 
+// The work state holds the size in single precision, which rounds 16777217 to 16777216; the
+// report gives the picture's own.
+TEST(BatchReport, SizeIsThePicturesOwnAboveTwoToTheTwentyFour) {
+  test::Fixture f;
+  ASSERT_TRUE(f.Choose("wide.bmp", test::Uniform(16777217, 1, 1, 2, 3)));
+  EXPECT_EQ(f.s().st.ImageWidth, 16777216.0f);
+  PhotoReport r;
+  DescribeSession(f.s(), &r);
+  EXPECT_NE(ReportLine(r).find("\"width\":16777217,\"height\":1,"), std::string::npos)
+      << ReportLine(r);
+}
+
 TEST(BatchProgress, LineShowsEachRunningPhotoWithItsStepAndPercent) {
   const std::vector<std::string> steps{"line", "surface", "save"};
   std::list<ProgressSlot> running;

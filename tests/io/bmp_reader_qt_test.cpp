@@ -1,4 +1,5 @@
-// DecodeBmp against Qt's BMP reader on files made here, and the files it must refuse.
+// The BMP reader against Qt's BMP reader on files made here, the files it must refuse, and
+// the cut ones it reads as far as they go.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -49,6 +50,22 @@ std::vector<uint32_t> Palette(uint32_t n) {
   std::vector<uint32_t> p;
   for (uint32_t i = 0; i < n; ++i) p.push_back(Color((i * 37 + 5) & 255, (i * 91 + 17) & 255, 200));
   return p;
+}
+
+// The reader over bytes in memory: "" and the picture, or the reason and the picture untouched.
+// A file read only in part gives its reason in *partial.
+std::string Decode(const uint8_t* data, size_t size, Picture* out, std::string* partial = nullptr,
+                   ColourDescription* colour = nullptr) {
+  PictureSource in(data, size);
+  Result<Decoded> d = DecodeBmp(in, colour);
+  if (!d.ok()) return d.status().reason();
+  *out = std::move(d->picture);
+  if (partial) {
+    *partial = d->partial;
+  } else if (!d->partial.empty()) {
+    ADD_FAILURE() << "read only in part: " << d->partial;
+  }
+  return {};
 }
 
 Bytes With(Bytes d, size_t at, uint32_t v, int n) {
@@ -155,6 +172,7 @@ struct Case {
   // Channel bits compared: Qt shifts narrow channels (5-bit white is 248), we stretch them to 255.
   int bits = 8;
   std::vector<std::string> unset = {};  // 'x': RLE skips the pixel (Qt leaves it uninitialised)
+  bool cut = false;                     // the data ends before the picture: read in part
 };
 
 std::vector<Case> Cases() {
@@ -226,7 +244,7 @@ std::vector<Case> Cases() {
        Indexed8(5, 3, {0, 0, 80, 80, 80, 73, 74, 75, 76, 79, 71, 71, 71, 71, 71})},
       {"rle4_past_the_edge", RleFile(3, 2, 4, {5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1}),
        Indexed8(3, 2, {3, 4, 5, 1, 2, 1})},
-      {"rle8_without_end", RleFile(3, 2, 8, {3, 91, 0, 0, 2, 92}), {}, 8, {"..x", "..."}},
+      {"rle8_without_end", RleFile(3, 2, 8, {3, 91, 0, 0, 2, 92}), {}, 8, {"..x", "..."}, true},
       {"rle4_runs", Rle4Runs(), {}, 8, {".....x.", ".......", "......."}},
   };
   cases.insert(cases.end(), more.begin(), more.end());
@@ -235,10 +253,14 @@ std::vector<Case> Cases() {
 
 ::testing::AssertionResult DecodesLikeQt(const Case& c) {
   Picture got;
+  std::string partial;
   ColourDescription colour;
-  if (std::string why = DecodeBmp(c.file.data(), c.file.size(), &got, &colour); !why.empty()) {
+  if (std::string why = Decode(c.file.data(), c.file.size(), &got, &partial, &colour);
+      !why.empty()) {
     return ::testing::AssertionFailure() << "refused: " << why;
   }
+  if (partial != (c.cut ? kCut : ""))
+    return ::testing::AssertionFailure() << "partial: " << partial;
   // The colours are compared; an opacity, where the header declares one, rides in the top byte.
   if (colour.alpha != ColourDescription::Alpha::kNone) {
     for (uint32_t& v : got.colors) v &= 0xFFFFFF;
@@ -298,7 +320,7 @@ TEST(BmpReader, NarrowChannelsReachFullScale) {
   };
   for (const auto& c : cases) {
     Picture p;
-    ASSERT_EQ(DecodeBmp(c.file.data(), c.file.size(), &p), "") << c.name;
+    ASSERT_EQ(Decode(c.file.data(), c.file.size(), &p), "") << c.name;
     ASSERT_EQ(p.colors.size(), 1u) << c.name;
     EXPECT_EQ(p.colors[0], c.color) << c.name;
   }
@@ -342,15 +364,12 @@ TEST(BmpReader, RefusesBrokenFilesAndLeavesThePictureAlone) {
       {"pixel offset 100000", With(good, 10, 100000, 4), kNoData},
       {"pixel offset at the end", With(good, 10, uint32_t(good.size()), 4), kNoData},
       {"RLE without data", RleFile(3, 2, 8, {}), kNoData},
-      {"1 of 3 rows", Head(good, 54 + 12), kCut},
-      {"last row a byte short", Head(good, good.size() - 1), kCut},
       {"60000 x 60000", With(With(good, 18, 60000, 4), 22, 60000, 4), SizeRefusal(60000, 60000)},
       {"height -2^31", With(good, 22, 0x80000000u, 4), SizeRefusal(4, int64_t{1} << 31)},
-      {"1 GiB row", With(With(With(good, 18, 1u << 28, 4), 22, 1, 4), 28, 32, 2), kCut},
   };
   for (const auto& c : cases) {
     Picture p{1, 1, {0x123456}};
-    const std::string why = DecodeBmp(c.file.data(), c.file.size(), &p);
+    const std::string why = Decode(c.file.data(), c.file.size(), &p);
     EXPECT_FALSE(why.empty()) << c.name;
     if (!c.reason.empty()) {
       EXPECT_EQ(why, c.reason) << c.name;
@@ -360,47 +379,64 @@ TEST(BmpReader, RefusesBrokenFilesAndLeavesThePictureAlone) {
 }
 
 // Every cut of a good file, each in a buffer of just its length so that the sanitizers catch a
-// read past it. Uncompressed files need all their pixel bytes but the last row's padding; cut
-// RLE data keeps what came before the cut.
-TEST(BmpReader, CutFilesNeverReadPastTheirEnd) {
+// read past it. A file cut in its headers is refused; one cut in its pixels is read in part:
+// the whole pixels before the cut as in the full file, black after it (uncompressed), or palette
+// entry 0 where an RLE stream had not reached (compressed). The last row may lack its padding.
+TEST(BmpReader, CutFilesAreReadAsFarAsTheyGoAndNeverPast) {
   const struct {
     const char* name;
     Bytes file;
-    size_t padding;  // the last row's, which may be missing
-    bool rle = false;
+    int width, height, bits;
+    bool topDown = false, rle = false;
   } cases[] = {
-      {"24-bit", DirectFile(40, 5, 3, 24, 0, k888), 1},
-      {"os2 4-bit", PaletteFile(12, 5, 3, 4), 1},
-      {"v5 1-bit top row first", PaletteFile(124, 7, 3, 1, 0, true), 3},
-      {"565", DirectFile(40, 5, 3, 16, 3, k565), 2},
-      {"alpha bitfields", DirectFile(56, 3, 3, 32, 6, k888Alpha), 0},
-      {"rle8", Rle8Runs(), 0, true},
-      {"rle4", Rle4Runs(), 0, true},
+      {"24-bit", DirectFile(40, 5, 3, 24, 0, k888), 5, 3, 24},
+      {"os2 4-bit", PaletteFile(12, 5, 3, 4), 5, 3, 4},
+      {"v5 1-bit top row first", PaletteFile(124, 7, 3, 1, 0, true), 7, 3, 1, true},
+      {"565", DirectFile(40, 5, 3, 16, 3, k565), 5, 3, 16},
+      {"alpha bitfields", DirectFile(56, 3, 3, 32, 6, k888Alpha), 3, 3, 32},
+      {"rle8", Rle8Runs(), 7, 4, 8, false, true},
+      {"rle4", Rle4Runs(), 7, 3, 4, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Picture full;
-    ASSERT_EQ(DecodeBmp(c.file.data(), c.file.size(), &full), "");
+    ASSERT_EQ(Decode(c.file.data(), c.file.size(), &full), "");
     const size_t start = c.file[10] | c.file[11] << 8;
+    const size_t stride = (c.width * c.bits + 31) / 32 * 4, pixelBytes = (c.width * c.bits + 7) / 8;
     for (size_t n = 0; n < c.file.size(); ++n) {
       const std::unique_ptr<uint8_t[]> cut(new uint8_t[n]);
       std::copy_n(c.file.begin(), n, cut.get());
       Picture p;
-      const std::string why = DecodeBmp(cut.get(), n, &p);
-      if (!c.rle) {
-        ASSERT_EQ(why.empty(), n >= c.file.size() - c.padding) << n << ": " << why;
-        if (why.empty()) {
-          EXPECT_EQ(p.colors, full.colors) << n;
-        } else if (n >= start) {
-          EXPECT_EQ(why, n == start ? kNoData : kCut) << n;
-        }
-      } else if (n <= start) {
+      std::string partial;
+      const std::string why = Decode(cut.get(), n, &p, &partial);
+      if (n <= start) {
         EXPECT_FALSE(why.empty()) << n;
-      } else {
-        ASSERT_EQ(why, "") << n;
-        ASSERT_EQ(p.colors.size(), full.colors.size());
+        if (n == start) {
+          EXPECT_EQ(why, kNoData) << n;
+        }
+        continue;
+      }
+      ASSERT_EQ(why, "") << n;
+      ASSERT_EQ(p.width, full.width);
+      ASSERT_EQ(p.height, full.height);
+      ASSERT_EQ(p.colors.size(), full.colors.size());
+      if (c.rle) {
+        EXPECT_EQ(partial, kCut) << n;
         for (size_t i = 0; i < p.colors.size(); ++i) {
           EXPECT_TRUE(p.colors[i] == full.colors[i] || p.colors[i] == Palette(1)[0]) << n;
+        }
+        continue;
+      }
+      const bool whole = n >= start + stride * (c.height - 1) + pixelBytes;
+      EXPECT_EQ(partial, whole ? "" : kCut) << n;
+      for (int stored = 0; stored < c.height; ++stored) {
+        const size_t rowAt = start + stride * stored;
+        const size_t present = n <= rowAt ? 0 : std::min(n - rowAt, pixelBytes);
+        const int read = static_cast<int>(present * 8 / c.bits);
+        const int y = c.topDown ? stored : c.height - 1 - stored;
+        for (int x = 0; x < c.width; ++x) {
+          const size_t i = size_t(y) * c.width + x;
+          EXPECT_EQ(p.colors[i], x < read ? full.colors[i] : 0u) << n << " at " << x << "," << y;
         }
       }
     }

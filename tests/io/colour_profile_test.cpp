@@ -19,6 +19,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 // clang-format off
 #include <jpeglib.h>
@@ -28,6 +29,7 @@
 #include "io/colour_profile.h"
 #include "io/four_ink_jpeg.h"
 #include "io/picture_file.h"
+#include "output/test_files.h"
 
 namespace nb::io {
 namespace {
@@ -240,6 +242,22 @@ test::bmp::Layout BmpV5(const Pixels& colors, int w, int h) {
           })};
 }
 
+// The same with the embedded profile between the headers and the pixels, where a few writers
+// put it.
+Bytes BmpV5ProfileFirst(test::bmp::Layout l) {
+  const Bytes icc = std::move(l.profile);
+  l.profile.clear();
+  l.gap = icc.size();
+  Bytes d = test::bmp::File(l);
+  if (icc.empty()) return d;
+  const size_t at = (d[10] | d[11] << 8 | d[12] << 16 | size_t{d[13]} << 24) - icc.size();
+  std::copy(icc.begin(), icc.end(), d.begin() + static_cast<std::ptrdiff_t>(at));
+  test::bmp::Put(d, 14 + 56, 0x4D424544, 4);  // 'MBED'
+  test::bmp::Put(d, 14 + 112, at - 14, 4);
+  test::bmp::Put(d, 14 + 116, icc.size(), 4);
+  return d;
+}
+
 LoadResult Load(const Bytes& bytes) {
   LoadResult r = LoadPictureBytes(bytes.data(), bytes.size());
   EXPECT_TRUE(r.ok) << r.error;
@@ -268,6 +286,12 @@ std::vector<Container> Containers() {
          l.profile = icc;
          return test::bmp::File(l);
        }},
+      {"BMP V5, profile first",
+       [](const Pixels& p, const Bytes& icc) {
+         test::bmp::Layout l = BmpV5(p, kW, kH);
+         l.profile = icc;
+         return BmpV5ProfileFirst(l);
+       }},
   };
 }
 
@@ -295,6 +319,39 @@ TEST(ColourProfiles, EveryContainerConvertsAsLittleCmsDoes) {
     const LoadResult srgb = Load(c.write(pattern, Srgb()));
     EXPECT_EQ(srgb.picture.colors, plain.picture.colors) << c.name;
     EXPECT_FALSE(srgb.colour.converted) << c.name;
+  }
+}
+
+// Read from a file, the pixels pass through more than one read of it, and the profile after
+// them is reached by skipping; one cut short is a warning, never a failure.
+TEST(ColourProfiles, BmpProfileIsFoundInAFileBeforeOrAfterWidePixels) {
+  constexpr int kSide = 300;  // more pixel bytes than one read of the file takes
+  Pixels pattern(size_t{kSide} * kSide);
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<uint32_t>(i * 2654435761u);
+  test::bmp::Layout l = BmpV5(pattern, kSide, kSide);
+  const Pixels plain = Load(test::bmp::File(l)).picture.colors;
+  l.profile = AdobeRgb();
+  const Bytes after = test::bmp::File(l);
+  const Bytes first = BmpV5ProfileFirst(l);
+  const Bytes cut(after.begin(), after.end() - 10);
+  test::TempFolder dir;
+  for (const auto& [name, bytes, converted] :
+       {std::tuple{"after", after, true}, {"first", first, true}, {"cut", cut, false}}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = dir / (std::string(name) + ".bmp");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    const LoadResult fromFile = LoadPictureFile(path.string());
+    ASSERT_TRUE(fromFile.ok) << fromFile.error;
+    EXPECT_EQ(fromFile.partial, "");
+    EXPECT_EQ(fromFile.colour.converted, converted);
+    EXPECT_EQ(fromFile.warnings.size(), converted ? 0u : 1u);
+    EXPECT_EQ(fromFile.picture.colors, Load(bytes).picture.colors);
+    if (converted) {
+      EXPECT_NE(fromFile.picture.colors, plain);
+    } else {
+      EXPECT_EQ(fromFile.picture.colors, plain);
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "io/jpeg_reader.h"
 #include "io/picture_file.h"
 #include "io/png_reader.h"
+#include "io/upright_picture.h"
 
 namespace nb::io {
 namespace {
@@ -142,6 +143,83 @@ TEST(PictureReaders, TurnJpegsUprightForEveryExifOrientation) {
   QByteArray bad = WithOrientation(plain, 6, true);
   bad[bad.indexOf("Exif") + 6 + 4] = '\x7F';  // the first IFD far past the block
   EXPECT_EQ(Difference(Ours(bad), upright), 0);
+}
+
+// The turn as it was made before rows were laid upright one by one: a second, turned copy of
+// the whole picture.
+Picture ReferenceOrient(const Picture& picture, int orientation) {
+  if (orientation <= 1 || orientation > 8) return picture;
+  const int w = picture.width, h = picture.height;
+  const bool swap = orientation >= 5;
+  const int ow = swap ? h : w, oh = swap ? w : h;
+  Picture out{ow, oh, Pixels(static_cast<size_t>(ow) * oh)};
+  for (int oy = 0; oy < oh; ++oy) {
+    for (int ox = 0; ox < ow; ++ox) {
+      int sx, sy;
+      switch (orientation) {
+        case 2:
+          sx = w - 1 - ox;
+          sy = oy;
+          break;
+        case 3:
+          sx = w - 1 - ox;
+          sy = h - 1 - oy;
+          break;
+        case 4:
+          sx = ox;
+          sy = h - 1 - oy;
+          break;
+        case 5:
+          sx = oy;
+          sy = ox;
+          break;
+        case 6:
+          sx = oy;
+          sy = h - 1 - ox;
+          break;
+        case 7:
+          sx = w - 1 - oy;
+          sy = h - 1 - ox;
+          break;
+        default:
+          sx = w - 1 - oy;
+          sy = ox;
+          break;
+      }
+      out.colors[static_cast<size_t>(oy) * ow + ox] =
+          picture.colors[static_cast<size_t>(sy) * w + sx];
+    }
+  }
+  return out;
+}
+
+// Rows laid upright one at a time give what turning the whole picture gave, and rows never
+// read come out black wherever the turn puts them.
+TEST(UprightPicture, TurnsAsTheWholePictureTurnDid) {
+  for (const auto& [w, h] : {std::pair{5, 3}, {3, 5}, {1, 4}, {4, 1}, {1, 1}}) {
+    Picture stored{w, h, {}};
+    for (int i = 0; i < w * h; ++i)
+      stored.colors.push_back(static_cast<uint32_t>(i + 1) * 0x010203);
+    for (int o = 1; o <= 8; ++o) {
+      for (int rowsRead : {h, h - 1, 0}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " orientation " +
+                     std::to_string(o) + " rows " + std::to_string(rowsRead));
+        Picture read = stored;
+        std::fill(read.colors.begin() + static_cast<long>(rowsRead) * w, read.colors.end(), 0u);
+        UprightPicture up;
+        ASSERT_TRUE(up.Allocate(w, h, o).ok());
+        for (int y = 0; y < rowsRead; ++y) {
+          std::copy_n(stored.colors.begin() + static_cast<long>(y) * w, w, up.Row(y));
+          up.Finish(y);
+        }
+        const Picture got = up.Take();
+        const Picture want = ReferenceOrient(read, o);
+        EXPECT_EQ(got.width, want.width);
+        EXPECT_EQ(got.height, want.height);
+        EXPECT_EQ(got.colors, want.colors);
+      }
+    }
+  }
 }
 
 TEST(PictureReaders, ExifOrientationNeverReadsPastItsBlock) {

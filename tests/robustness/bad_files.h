@@ -16,7 +16,11 @@ namespace nb::test {
 
 namespace fs = std::filesystem;
 
-enum class Expect { kMessage, kPaints };
+enum class Expect {
+  kMessage,  // refused with "画像を読み込めません"
+  kPaints,   // chosen and painted, without a message
+  kPartial,  // only part could be read: chosen with "画像の一部しか読み込めません", and painted
+};
 
 /// A decoded pixel that must come out within tolerance of each channel of color.
 struct Probe {
@@ -123,6 +127,13 @@ inline BadFile Painted(std::string name, int w, int h, std::vector<Probe> probes
   return {std::move(name), Expect::kPaints, "", w, h, std::move(probes), std::move(make)};
 }
 
+/// A row that is chosen, w x h, with the message that only part could be read, and paints.
+inline BadFile Partial(std::string name, std::string reason, int w, int h,
+                       std::vector<Probe> probes, Maker make) {
+  return {std::move(name),   Expect::kPartial, std::move(reason), w, h,
+          std::move(probes), std::move(make)};
+}
+
 /// Every row; make() writes the file at the path given.
 inline std::vector<BadFile> BadFiles() {
   using bad::Bmp;
@@ -150,11 +161,16 @@ inline std::vector<BadFile> BadFiles() {
               bytes(bad::Encoded(bad::Gradient(64, 48), "PNG"))),
       Refused("cut_after_2.jpg", kDecoders, cut(2)),
       Refused("cut_in_header.jpg", kDecoders, cut(ScanStart() / 2)),
-      // A JPEG cut in its coded data decodes; the rows it lacks are grey.
-      Painted("cut_at_scan.jpg", 64, 48, {{63, 47, kGrey, 0}}, cut(ScanStart())),
-      Painted("cut_in_scan.jpg", 64, 48, {topLeft, {63, 47, kGrey, 0}}, cut(midScan)),
+      // A JPEG cut in its coded data decodes, saying so; the rows it lacks are grey. Without
+      // only its end marker nothing is lost.
+      Partial("cut_at_scan.jpg", kDecoders, 64, 48, {{63, 47, kGrey, 0}}, cut(ScanStart())),
+      Partial("cut_in_scan.jpg", kDecoders, 64, 48, {topLeft, {63, 47, kGrey, 0}}, cut(midScan)),
       Painted("cut_before_end.jpg", 64, 48, {topLeft, bottomRight}, cut(jpegSize - 2)),
       Painted("scan_bits_flipped.jpg", 64, 48, {}, bytes(flipped)),
+      // A PNG cut in its image data keeps the rows before the cut; those after are black.
+      Partial("cut.png", "ファイルが途中で終わっています", 64, 48,
+              {{0, 0, GradientAt(0, 0), 0}, {63, 47, 0, 0}},
+              bytes(bad::Encoded(bad::Gradient(64, 48), "PNG").chopped(40))),
       Refused("scan_marker.jpg", kDecoders, bytes(marker)),
       Refused("wrong_magic.bmp", kDecoders, bytes(Bmp({.magic = {'X', 'M'}}))),
       Refused("negative_width.bmp", kDecoders, bytes(Bmp({.width = -4}))),
@@ -169,8 +185,9 @@ inline std::vector<BadFile> BadFiles() {
               bytes(Bmp({.bits = 4, .colorsUsed = 17}))),
       Refused("offset_past_end.bmp", "画像のデータがありません",
               bytes(Bmp({.pixelOffset = 100000}))),
-      Refused("rows_missing.bmp", "画像のデータが途中で終わっています",
-              bytes(Bmp({.rowsPresent = 1}))),
+      // The bottom row, stored first, is all there is.
+      Partial("rows_missing.bmp", "画像のデータが途中で終わっています", 4, 3,
+              {{0, 2, 0x0A0A0A, 0}, {3, 0, 0, 0}}, bytes(Bmp({.rowsPresent = 1}))),
       Painted("1x1.jpg", 1, 1, {{0, 0, GradientAt(0, 0), 12}},
               bytes(bad::Encoded(bad::Gradient(1, 1), "JPEG"))),
       Painted("1x4000.bmp", 1, 4000,

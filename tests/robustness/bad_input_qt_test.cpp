@@ -121,6 +121,15 @@ void CheckRow(const fs::path& photos, const BadFile& row) {
     EXPECT_EQ(Differences(before, StateOf(s, true)), "");
   } else {
     ASSERT_TRUE(loaded.ok) << loaded.error;
+    std::vector<std::string> messages;
+    if (row.expect == Expect::kPartial) {
+      EXPECT_EQ(loaded.partial, row.reason.empty() ? loaded.partial : row.reason);
+      EXPECT_FALSE(loaded.partial.empty());
+      messages.push_back(std::string(kPartlyRead) + "\n" + row.name + "\n" + loaded.partial);
+    } else {
+      EXPECT_EQ(loaded.partial, "");
+    }
+    if (row.height > row.width) messages.push_back(kPortrait);
     ASSERT_EQ(loaded.picture.width, row.width);
     ASSERT_EQ(loaded.picture.height, row.height);
     for (const Probe& p : row.probes) {
@@ -128,8 +137,7 @@ void CheckRow(const fs::path& photos, const BadFile& row) {
       EXPECT_PRED3(Near, got, p.color, p.tolerance) << "at " << p.x << ", " << p.y;
     }
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(w.services.messages, row.height > row.width ? std::vector<std::string>{kPortrait}
-                                                          : std::vector<std::string>{});
+    EXPECT_EQ(w.services.messages, messages);
     EXPECT_EQ(s.panel.Text2.Text(), std::to_string(row.width));
     EXPECT_EQ(s.panel.Text3.Text(), std::to_string(row.height));
     w.services.messages.clear();
@@ -181,7 +189,7 @@ TEST(BadInput, BatchModeNamesEachBadPhotoAndPaintsTheOthers) {
   std::set<std::string> saved{"NB5good 1.BMP"};
   for (const BadFile& row : rows) {
     args.push_back(row.name);
-    if (row.expect == Expect::kPaints) saved.insert(SaveName("NB5", row.name, 1));
+    if (row.expect != Expect::kMessage) saved.insert(SaveName("NB5", row.name, 1));
   }
 
   const Outcome r = RunProgram(args, dir.path());
@@ -190,6 +198,9 @@ TEST(BadInput, BatchModeNamesEachBadPhotoAndPaintsTheOthers) {
   for (const BadFile& row : rows) {
     const std::string says = row.name + ": " + kCannotRead + ": " + row.name + ": " + row.reason;
     EXPECT_EQ(r.err.find(says) != std::string::npos, row.expect == Expect::kMessage) << says << "\n"
+                                                                                     << r.err;
+    const std::string part = row.name + ": " + kPartlyRead + ": " + row.name + ": " + row.reason;
+    EXPECT_EQ(r.err.find(part) != std::string::npos, row.expect == Expect::kPartial) << part << "\n"
                                                                                      << r.err;
   }
   EXPECT_EQ(r.err.find("good.jpg"), std::string::npos) << r.err;

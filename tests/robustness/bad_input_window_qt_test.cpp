@@ -8,6 +8,7 @@
 
 #include "bad_files.h"
 #include "batch/program.h"
+#include "core/choose_picture.h"
 #include "line/line_drawing.h"
 #include "output/save.h"
 #include "output/test_files.h"
@@ -97,6 +98,32 @@ TEST(BadInput, WindowShowsTheMessageAndKeepsTheEarlierPicture) {
   QTest::mouseClick(win.Find("Command6"), Qt::LeftButton);
   EXPECT_TRUE(win.messages.empty());
   EXPECT_EQ(saves.Names(), (std::set<std::string>{"NB5good 1.BMP", "NB5good 2.BMP"}));
+}
+
+// A photo cut short is chosen with what could be read, and the window says so.
+TEST(BadInput, WindowChoosesACutShortPhotoAndSaysOnlyPartCouldBeRead) {
+  TempFolder photos;
+  std::vector<BadFile> rows;
+  for (const BadFile& row : BadFiles()) {
+    if (row.expect == Expect::kPartial) rows.push_back(row);
+  }
+  ASSERT_GE(rows.size(), 3u);
+  for (const BadFile& row : rows) row.make(photos / row.name);
+  Window win;
+  auto* file1 = win.Find<QListWidget>("File1");
+  ASSERT_TRUE(
+      win.Find<ui::FolderList>("Dir1")->SetPath(QString::fromStdString(photos.path().string())));
+  for (const BadFile& row : rows) {
+    SCOPED_TRACE(row.name);
+    win.messages.clear();
+    Click(file1, row.name);
+    ASSERT_EQ(win.messages.size(), 1u);
+    const std::string head = std::string(kPartlyRead) + "\n" + row.name + "\n";
+    EXPECT_EQ(win.messages[0].substr(0, head.size()), head) << win.messages[0];
+    EXPECT_GT(win.messages[0].size(), head.size()) << "no reason given";
+    EXPECT_EQ(win.session.st.FileName, row.name);
+    EXPECT_EQ(win.Find<QLineEdit>("Text2")->text().toStdString(), std::to_string(row.width));
+  }
 }
 
 }  // namespace

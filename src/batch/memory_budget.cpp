@@ -1,0 +1,115 @@
+#include "batch/memory_budget.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "io/picture_file.h"
+
+namespace nb::batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first number in a file, or nothing ("max", missing, unreadable).
+std::optional<uint64_t> NumberIn(const fs::path& file) {
+  std::ifstream in(file);
+  uint64_t v = 0;
+  if (in >> v) return v;
+  return std::nullopt;
+}
+
+// The smallest limit named `file` in the group's folder under `mount` and in its parents. In a
+// container the group's path may name the host's tree: the mount's own file then holds.
+std::optional<uint64_t> GroupLimit(const fs::path& mount, const std::string& group,
+                                   const char* file) {
+  std::optional<uint64_t> lowest;
+  for (fs::path at = (mount / fs::path(group).relative_path()).lexically_normal();;
+       at = at.parent_path()) {
+    if (const auto v = NumberIn(at / file)) lowest = std::min(lowest.value_or(*v), *v);
+    if (at.native().size() <= mount.native().size() || at.parent_path() == at) break;
+  }
+  if (const auto v = NumberIn(mount / file)) lowest = std::min(lowest.value_or(*v), *v);
+  return lowest;
+}
+
+}  // namespace
+
+std::optional<uint64_t> AvailableMemory(const fs::path& root) {
+  std::optional<uint64_t> available;
+  {
+    std::ifstream meminfo(root / "proc/meminfo");
+    std::string key;
+    uint64_t kb = 0;
+    std::string unit;
+    while (meminfo >> key >> kb) {
+      std::getline(meminfo, unit);
+      if (key == "MemAvailable:") {
+        available = kb * 1024;
+        break;
+      }
+    }
+  }
+  // Lines "0::/path" (v2) and "N:controllers:/path" (v1, memory among the controllers).
+  std::ifstream groups(root / "proc/self/cgroup");
+  const fs::path sys = root / "sys/fs/cgroup";
+  // Above this a v1 limit means "none".
+  constexpr uint64_t kNoLimit = uint64_t{1} << 60;
+  for (std::string line; std::getline(groups, line);) {
+    const size_t a = line.find(':'), b = a == std::string::npos ? a : line.find(':', a + 1);
+    if (b == std::string::npos) continue;
+    const std::string controllers = line.substr(a + 1, b - a - 1), group = line.substr(b + 1);
+    std::optional<uint64_t> limit;
+    if (controllers.empty()) {
+      limit = GroupLimit(sys, group, "memory.max");
+    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
+      limit = GroupLimit(sys / "memory", group, "memory.limit_in_bytes");
+      if (limit && *limit >= kNoLimit) limit.reset();
+    }
+    if (limit) available = std::min(available.value_or(*limit), *limit);
+  }
+  return available;
+}
+
+uint64_t DefaultMemoryBudget() {
+  const std::optional<uint64_t> available = AvailableMemory();
+  return available ? std::max<uint64_t>(*available / 4, 1) : uint64_t{1} << 30;
+}
+
+uint64_t PhotoMemory(const std::string& path) {
+  const Result<io::PictureInfo> info = ReadPictureInfo(path);
+  return kSessionBytes + (info.ok() ? static_cast<uint64_t>(info->decodeBytes) : 0);
+}
+
+void MemoryBudget::Acquire(uint64_t bytes) {
+  std::unique_lock lock(mu_);
+  const uint64_t ticket = nextTicket_++;
+  ++waiting_;
+  cv_.wait(lock, [&] {
+    return serving_ == ticket && (held_ == 0 || (held_ <= total_ && bytes <= total_ - held_));
+  });
+  --waiting_;
+  ++serving_;
+  held_ += bytes;
+  cv_.notify_all();  // the next in line may fit too
+}
+
+void MemoryBudget::Release(uint64_t bytes) {
+  {
+    std::lock_guard lock(mu_);
+    held_ -= std::min(bytes, held_);
+  }
+  cv_.notify_all();
+}
+
+uint64_t MemoryBudget::Held() const {
+  std::lock_guard lock(mu_);
+  return held_;
+}
+
+size_t MemoryBudget::Waiting() const {
+  std::lock_guard lock(mu_);
+  return waiting_;
+}
+
+}  // namespace nb::batch

@@ -1,0 +1,174 @@
+// The memory budget of `nubaros paint -j`: sizes as --memory takes them, the memory available
+// read from /proc and the cgroup files, and photos waiting for memory in the order they asked.
+#include "batch/memory_budget.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/options.h"
+#include "output/test_files.h"
+
+namespace nb::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MemoryBudget, SizesReadAsTheOptionTakesThem) {
+  const struct {
+    const char* text;
+    uint64_t bytes;  // 0: refused
+  } cases[] = {
+      {"512M", uint64_t{512} << 20},
+      {"2G", uint64_t{2} << 30},
+      {"2g", uint64_t{2} << 30},
+      {"2GB", uint64_t{2} << 30},
+      {"2GiB", uint64_t{2} << 30},
+      {"1.5G", uint64_t{3} << 29},
+      {"64K", 65536},
+      {"1T", uint64_t{1} << 40},
+      {"1000", 1000},
+      {"1000B", 1000},
+      {"", 0},
+      {"G", 0},
+      {"-1G", 0},
+      {"0", 0},
+      {"0.1", 0},
+      {"2X", 0},
+      {"2 G", 0},
+      {"1e3", 0},
+      {"nan", 0},
+      {"99999999T", 0},
+      {"+2G", 0},
+  };
+  for (const auto& c : cases) {
+    const Result<uint64_t> r = ParseMemorySize(c.text);
+    EXPECT_EQ(r.ok() ? *r : 0, c.bytes) << c.text;
+  }
+  const ParseResult ok = ParseOptions({"--memory", "2G", "a.jpg"});
+  ASSERT_EQ(ok.action, ParseResult::Action::kRun) << ok.error;
+  EXPECT_EQ(ok.options.memory, uint64_t{2} << 30);
+  const ParseResult bad = ParseOptions({"--memory=lots", "a.jpg"});
+  EXPECT_EQ(bad.action, ParseResult::Action::kUsageError);
+  EXPECT_EQ(bad.error, "--memory takes a size such as 512M or 2G");
+  EXPECT_FALSE(ParseOptions({"a.jpg"}).options.memory.has_value());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+// A /proc and /sys of our own: the memory available is the least of MemAvailable and every
+// memory limit of the process's group and its parents.
+TEST(MemoryBudget, AvailableMemoryCountsTheCgroupLimits) {
+  constexpr uint64_t kFree = uint64_t{8} << 30;  // 8 GiB free
+  const std::string meminfo =
+      "MemTotal:       16000000 kB\nMemFree:  100 kB\nMemAvailable:    8388608 kB\n";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // path under the root, text
+    std::optional<uint64_t> available;
+  } cases[] = {
+      {"no limit", {{"proc/self/cgroup", "0::/user.slice\n"}}, kFree},
+      {"v2 max",
+       {{"proc/self/cgroup", "0::/a/b\n"}, {"sys/fs/cgroup/a/b/memory.max", "max\n"}},
+       kFree},
+      {"v2 own limit",
+       {{"proc/self/cgroup", "0::/a/b\n"}, {"sys/fs/cgroup/a/b/memory.max", "1073741824\n"}},
+       uint64_t{1} << 30},
+      {"v2 parent's limit",
+       {{"proc/self/cgroup", "0::/a/b\n"},
+        {"sys/fs/cgroup/a/b/memory.max", "max\n"},
+        {"sys/fs/cgroup/a/memory.max", "2147483648\n"}},
+       uint64_t{2} << 30},
+      {"v2 container root",
+       {{"proc/self/cgroup", "0::/host/path\n"}, {"sys/fs/cgroup/memory.max", "536870912\n"}},
+       uint64_t{512} << 20},
+      {"v1 limit",
+       {{"proc/self/cgroup", "5:cpu,cpuacct:/x\n4:memory:/docker/1\n"},
+        {"sys/fs/cgroup/memory/docker/1/memory.limit_in_bytes", "3221225472\n"}},
+       uint64_t{3} << 30},
+      {"v1 no limit",
+       {{"proc/self/cgroup", "4:memory:/\n"},
+        {"sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"}},
+       kFree},
+      {"limit above what is free",
+       {{"proc/self/cgroup", "0::/\n"}, {"sys/fs/cgroup/memory.max", "68719476736\n"}},
+       kFree},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder root;
+    WriteFile(root / "proc/meminfo", meminfo);
+    for (const auto& [path, text] : c.files) WriteFile(root / path, text);
+    EXPECT_EQ(AvailableMemory(root.path()), c.available);
+  }
+  test::TempFolder empty;
+  EXPECT_EQ(AvailableMemory(empty.path()), std::nullopt);
+  EXPECT_GE(DefaultMemoryBudget(), 1u);
+}
+
+// Waits until a thread stands in Acquire.
+void UntilWaiting(const MemoryBudget& budget, size_t n) {
+  while (budget.Waiting() < n) std::this_thread::yield();
+}
+
+TEST(MemoryBudget, PhotosWaitUntilTheyFitAndInTheOrderTheyAsked) {
+  MemoryBudget budget(100);
+  budget.Acquire(60);
+  std::vector<int> order;
+  std::mutex mu;
+  auto ask = [&](int id, uint64_t bytes) {
+    budget.Acquire(bytes);
+    std::lock_guard lock(mu);
+    order.push_back(id);
+  };
+  std::thread big(ask, 1, 50);  // does not fit beside the 60 held
+  UntilWaiting(budget, 1);
+  std::thread small(ask, 2, 10);  // would fit, but asked after the big one
+  UntilWaiting(budget, 2);
+  EXPECT_EQ(budget.Held(), 60u);
+  budget.Release(60);
+  big.join();
+  small.join();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(budget.Held(), 60u);
+  budget.Release(50);
+  budget.Release(10);
+  EXPECT_EQ(budget.Held(), 0u);
+}
+
+TEST(MemoryBudget, APhotoLargerThanTheWholeBudgetRunsAlone) {
+  MemoryBudget budget(100);
+  budget.Acquire(500);  // nothing else held: it may go
+  EXPECT_EQ(budget.Held(), 500u);
+  std::atomic<bool> started = false;
+  std::thread next([&] {
+    const MemoryBudget::Hold small(budget, 1);
+    started = true;
+  });
+  UntilWaiting(budget, 1);
+  EXPECT_FALSE(started);
+  budget.Release(500);
+  next.join();
+  EXPECT_TRUE(started);
+
+  budget.Acquire(1);
+  std::thread large([&] { budget.Acquire(500); });  // waits until nothing else is held
+  UntilWaiting(budget, 1);
+  EXPECT_EQ(budget.Held(), 1u);
+  budget.Release(1);
+  large.join();
+  EXPECT_EQ(budget.Held(), 500u);
+  budget.Release(500);
+}
+
+}  // namespace
+}  // namespace nb::batch
