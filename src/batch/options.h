@@ -74,8 +74,8 @@ struct Options {
   std::optional<std::string> savePresetPath;  // --save-preset: write a preset, paint nothing
   bool stepsGiven = false;                    // --steps, --auto or --full-size given
   bool formatGiven = false;                   // --format given
-  std::optional<timelapse::Kind> timelapse;  // the process recorded beside each painting
-  int frames = 150;                          // of each time-lapse, besides the held last one
+  std::optional<timelapse::Kind> timelapse;   // the process recorded beside each painting
+  int frames = 150;                           // of each time-lapse, besides the held last one
   int fps = 30;
 };
 

@@ -9,25 +9,60 @@
 
 namespace nb::batch {
 
-Result<std::vector<std::string>> ParsePhotoList(std::string_view bytes, bool nulSeparated) {
-  std::vector<std::string> names;
-  const char end = nulSeparated ? '\0' : '\n';
-  size_t line = 0;
-  while (!bytes.empty()) {
-    ++line;
-    const size_t at = bytes.find(end);
-    std::string_view name = bytes.substr(0, at);
-    bytes.remove_prefix(at == std::string_view::npos ? bytes.size() : at + 1);
-    if (!nulSeparated) {
-      if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
-      if (name.find('\0') != std::string_view::npos) {
-        return Status::Fail("line " + std::to_string(line) +
-                            " holds a NUL byte; a NUL-separated list needs -0");
-      }
+namespace {
+
+// Names taken as the bytes come, so that a list never has to be held whole: a NUL in a line is
+// refused as soon as it is read (a list of /dev/zero ends at once, not when memory does).
+class ListParser {
+ public:
+  explicit ListParser(bool nulSeparated) : nul_(nulSeparated), end_(nulSeparated ? '\0' : '\n') {}
+
+  Status Add(std::string_view bytes) {
+    pending_.append(bytes);
+    size_t from = 0;
+    for (size_t at; (at = pending_.find(end_, from)) != std::string::npos; from = at + 1) {
+      if (Status s = Take(std::string_view(pending_).substr(from, at - from)); !s) return s;
     }
-    if (!name.empty()) names.emplace_back(name);
+    pending_.erase(0, from);
+    if (!nul_ && pending_.find('\0') != std::string::npos) return NulInLine(line_ + 1);
+    return {};
   }
-  return names;
+
+  Result<std::vector<std::string>> Finish() {
+    if (!pending_.empty()) {
+      if (Status s = Take(pending_); !s) return s;
+    }
+    return std::move(names_);
+  }
+
+ private:
+  Status Take(std::string_view name) {
+    ++line_;
+    if (!nul_) {
+      if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+      if (name.find('\0') != std::string_view::npos) return NulInLine(line_);
+    }
+    if (!name.empty()) names_.emplace_back(name);
+    return {};
+  }
+  static Status NulInLine(size_t line) {
+    return Status::Fail("line " + std::to_string(line) +
+                        " holds a NUL byte; a NUL-separated list needs -0");
+  }
+
+  bool nul_;
+  char end_;
+  size_t line_ = 0;
+  std::string pending_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+Result<std::vector<std::string>> ParsePhotoList(std::string_view bytes, bool nulSeparated) {
+  ListParser parser(nulSeparated);
+  if (Status s = parser.Add(bytes); !s) return s;
+  return parser.Finish();
 }
 
 Result<std::vector<std::string>> ReadPhotoList(const std::string& path, bool nulSeparated) {
@@ -35,13 +70,14 @@ Result<std::vector<std::string>> ReadPhotoList(const std::string& path, bool nul
   const std::string shown = standardInput ? std::string("standard input") : path;
   const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Status::Fail("cannot read the list " + shown + ": " + SystemReason(errno));
-  std::string bytes;
+  ListParser parser(nulSeparated);
+  Status parsed;
   char buffer[65536];
   int error = 0;
-  while (true) {
+  while (parsed) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
-      bytes.append(buffer, static_cast<size_t>(n));
+      parsed = parser.Add(std::string_view(buffer, static_cast<size_t>(n)));
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
@@ -51,7 +87,8 @@ Result<std::vector<std::string>> ReadPhotoList(const std::string& path, bool nul
   }
   if (!standardInput) ::close(fd);
   if (error) return Status::Fail("cannot read the list " + shown + ": " + SystemReason(error));
-  Result<std::vector<std::string>> names = ParsePhotoList(bytes, nulSeparated);
+  Result<std::vector<std::string>> names =
+      parsed ? parser.Finish() : Result<std::vector<std::string>>(parsed);
   if (!names) return Status::Fail("the list " + shown + ": " + names.status().reason());
   return names;
 }

@@ -62,6 +62,21 @@ TEST(PhotoList, ReadFromAFileOrSaysWhyNot) {
   EXPECT_NE(folder.status().reason().find(SystemReason(EISDIR)), std::string::npos);
 }
 
+TEST(PhotoList, NamesAcrossReadsAndEndlessNulsInLines) {
+  // A name that straddles two reads of the file comes out whole.
+  test::TempFolder dir;
+  const std::string longName(65530, 'x');
+  test::WriteText(dir / "list.txt", "a.jpg\n" + longName + "\r\nb.jpg");
+  const Result<Names> r = ReadPhotoList((dir / "list.txt").string(), false);
+  ASSERT_TRUE(r.ok()) << r.status().reason();
+  EXPECT_EQ(*r, (Names{"a.jpg", longName, "b.jpg"}));
+  // A list that never ends but holds a NUL in a line is refused as soon as it is read.
+  const Result<Names> zeros = ReadPhotoList("/dev/zero", false);
+  ASSERT_FALSE(zeros.ok());
+  EXPECT_EQ(zeros.status().reason(),
+            "the list /dev/zero: line 1 holds a NUL byte; a NUL-separated list needs -0");
+}
+
 TEST(PhotoList, ShardsFollowTheFnv1aHashOfTheSavedNamesHead) {
   // Published FNV-1a 64 test values.
   EXPECT_EQ(Fnv1a64(""), 0xcbf29ce484222325ull);
