@@ -105,11 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.action != ParseResult::Action::kRun) return 0;
 
   const nb::batch::Options& o = r.options;
-  NB_FUZZ_CHECK(!o.photos.empty() || o.filesFrom);
+  // Photos to paint, or a preset to write and nothing to paint.
+  NB_FUZZ_CHECK(!o.photos.empty() || o.filesFrom || o.savePresetPath);
+  NB_FUZZ_CHECK(!o.savePresetPath || (o.photos.empty() && !o.likePath));
   NB_FUZZ_CHECK(!o.filesFrom || !o.filesFrom->empty());
   NB_FUZZ_CHECK(!o.nulSeparated || o.filesFrom);
-  // A shard is one of its count, and never without a seed.
-  NB_FUZZ_CHECK(!o.shard || (o.seed && 1 <= o.shard->index && o.shard->index <= o.shard->count));
+  // A shard is one of its count, and never without a seed (given, or from a preset or painting,
+  // which is checked once they are read).
+  NB_FUZZ_CHECK(!o.shard || ((o.seed || o.presetPath || o.likePath) && 1 <= o.shard->index &&
+                             o.shard->index <= o.shard->count));
   NB_FUZZ_CHECK(!o.steps.empty());
   NB_FUZZ_CHECK(o.jobs >= 0 && o.jobs <= nb::batch::kMaxJobs);
   NB_FUZZ_CHECK(!o.seed || *o.seed <= nb::batch::kMaxSeed);

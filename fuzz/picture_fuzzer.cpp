@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NB_FUZZ_CHECK(loaded.ok || loaded.partial.empty());
   const bool readable = loaded.ok;
   const std::string partial = loaded.partial;
+  const std::vector<std::string> warnings = loaded.warnings;
   const int width = loaded.picture.width, height = loaded.picture.height;
 
   nb::HeadlessServices services(7);
@@ -96,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       expected.push_back(std::string(nb::kPartlyRead) + "\nphoto.png\n" + partial);
     }
     if (height > width) expected.push_back(nb::kPortrait);
+    for (const std::string& warning : warnings) expected.push_back("photo.png: " + warning);
   } else {
     NB_FUZZ_CHECK(!s.st.Aspect.has_value());
     NB_FUZZ_CHECK(services.messages.size() == 1 &&
