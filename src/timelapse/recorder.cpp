@@ -51,7 +51,10 @@ void Recorder::Encode(FrameView frame) {
 }
 
 void Recorder::Add(const Surface& pad) {
-  const FrameView view{pad.Displayed(), pad.Width(), pad.Height()};
+  Add(FrameView{pad.Displayed(), pad.Width(), pad.Height()});
+}
+
+void Recorder::Add(FrameView view) {
   if (!threaded_) {
     Encode(view);
     return;

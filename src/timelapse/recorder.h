@@ -40,6 +40,7 @@ class Recorder {
 
   /// Adds what the surface shows now.
   void Add(const Surface& pad);
+  void Add(FrameView frame);
   /// Adds the surface's persistent image as the held last frame and returns the file's bytes.
   Result<std::vector<uint8_t>> Finish(const Surface& pad);
 
