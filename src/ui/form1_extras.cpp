@@ -1,6 +1,7 @@
 // Form1 beyond the specified window: the painted width and upright portraits in the first row
-// of the free band under the save buttons, presets from shortcuts and the control area's menu,
-// the settings of a dropped painting, and the chosen photo's colours in the preview's tip.
+// of the free band under the save buttons, the time-lapse in its second, presets from shortcuts
+// and the control area's menu, the settings of a dropped painting, and the chosen photo's
+// colours in the preview's tip.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -12,10 +13,12 @@
 #include <filesystem>
 #include <string>
 
+#include "batch/options.h"
 #include "batch/preset.h"
 #include "core/session.h"
 #include "io/png_text.h"
 #include "output/full_size.h"
+#include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
@@ -67,6 +70,24 @@ void Form1::BuildRenderRow() {
   connect(save, &QShortcut::activated, this, &Form1::SavePresetWithDialog);
   auto* load = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
   connect(load, &QShortcut::activated, this, &Form1::LoadPresetWithDialog);
+}
+
+void Form1::BuildRecordRow() {
+  // Row 2: between rows 1 and 3, under the upright box.
+  record_ = new QCheckBox(QString::fromUtf8("描画を記録"), this);
+  record_->setObjectName("Record");
+  record_->setGeometry(PxRect(11640, 1305, 1695, 360));
+  connect(record_, &QCheckBox::toggled, this, &Form1::OnRecordToggled);
+}
+
+void Form1::OnRecordToggled(bool on) {
+  recording_.reset();
+  if (!on) return;
+  // The batch mode's frames and rate by default.
+  const batch::Options defaults;
+  recording_ = std::make_unique<timelapse::LiveRecording>(timelapse::Kind::kWebp, defaults.fps,
+                                                          defaults.frames);
+  recording_->Begin(session_.Picture4);
 }
 
 void Form1::ApplyRenderWidth() {
