@@ -105,21 +105,11 @@ Status TakeLikeAndPreset(Options& o) {
     before = like->settings;
     steps = like->steps;
     seed = like->seed;
-    const std::string at = "--like: " + *o.likePath + ": ";
-    if (like->width) {
-      if (!CheckWidth(*like->width)) {
-        return Status::Fail(at + "its Width entry '" + *like->width + "' is not photo or a " +
-                            "whole number from " + std::to_string(kMinWidth) + " to " +
-                            std::to_string(kMaxWidth));
-      }
-      if (!o.width) o.width = like->width;
+    if (Status checked = CheckLikeRender(*like); !checked) {
+      return Status::Fail("--like: " + *o.likePath + ": " + checked.reason());
     }
-    if (like->upright) {
-      if (*like->upright != "true" && *like->upright != "false") {
-        return Status::Fail(at + "its Upright entry '" + *like->upright + "' is not true or false");
-      }
-      if (!o.upright) o.upright = *like->upright == "true";
-    }
+    if (like->width && !o.width) o.width = like->width;
+    if (like->upright && !o.upright) o.upright = *like->upright == "true";
   }
   if (o.presetPath) {
     Result<Preset> preset = ReadPreset(*o.presetPath);

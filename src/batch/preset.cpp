@@ -581,6 +581,18 @@ Result<LikeSettings> ReadLikeEntries(const fs::path& path) {
   return like;
 }
 
+Status CheckLikeRender(const LikeSettings& like) {
+  if (like.width && !CheckWidth(*like.width)) {
+    return Status::Fail("its Width entry '" + *like.width + "' is not photo or a " +
+                        "whole number from " + std::to_string(kMinWidth) + " to " +
+                        std::to_string(kMaxWidth));
+  }
+  if (like.upright && *like.upright != "true" && *like.upright != "false") {
+    return Status::Fail("its Upright entry '" + *like.upright + "' is not true or false");
+  }
+  return {};
+}
+
 Preset ControlsPreset(const LikeSettings& like) {
   const ControlPanel& cat = Catalog();
   Preset p;

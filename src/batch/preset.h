@@ -155,6 +155,11 @@ Result<LikeSettings> ReadLikeEntries(const std::filesystem::path& path);
 /// The checks of ReadLikeEntries on entries already read; reasons without a path.
 Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::string>> entries);
 
+/// Checks the Width and Upright entries, which ReadLikeEntries leaves as they stand, as the
+/// command line checks --width and --upright: Width is "photo" or a whole number from kMinWidth
+/// to kMaxWidth, Upright "true" or "false". The reason names the entry.
+Status CheckLikeRender(const LikeSettings& like);
+
 /// The recorded controls that a preset holds, with the steps and the seed.
 Preset ControlsPreset(const LikeSettings& like);
 

@@ -18,9 +18,8 @@
 #include "output/bmp_writer.h"
 #include "output/commands.h"
 #include "output/full_size.h"
-#include "output/new_file.h"
 #include "output/save.h"
-#include "timelapse/recorder.h"
+#include "timelapse/span.h"
 
 namespace nb::batch {
 
@@ -54,15 +53,15 @@ class Recording {
       plan = counted_[spans_.size() - 1];
     }
     plan_.emplace(options_->frames, plan.marks);
-    recorder_ = std::make_unique<timelapse::Recorder>(*options_->timelapse, options_->fps,
-                                                      plan.width, plan.height);
-    recorder_->Add(pad);
+    span_.emplace(*options_->timelapse, options_->fps,
+                  timelapse::FrameView{pad.Displayed(), pad.Width(), pad.Height()}, plan.width,
+                  plan.height);
   }
   void Mark(const Surface& pad) {
     if (spans_.empty()) return;
     const int64_t mark = ++spans_.back().marks;
-    if (!recorder_) return;
-    for (int i = plan_->FramesAt(mark); i > 0; --i) recorder_->Add(pad);
+    if (!span_) return;
+    for (int i = plan_->FramesAt(mark); i > 0; --i) span_->Add(pad);
   }
   // Writes the span's time-lapse beside the painting saved at `saved`; false after showing why
   // it could not be written.
@@ -70,17 +69,10 @@ class Recording {
     if (spans_.empty()) return true;
     spans_.back().width = s.Picture4.Width();
     spans_.back().height = s.Picture4.Height();
-    if (!recorder_) return true;
-    auto bytes = recorder_->Finish(s.Picture4);
-    recorder_.reset();
-    fs::path path = saved;
-    path.replace_extension(std::string(".") + timelapse::ExtensionOf(*options_->timelapse));
-    const Status written =
-        bytes ? WriteNewFile(path, bytes->data(), bytes->size()) : bytes.status();
-    if (!written) {
-      s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + written.reason());
-    }
-    return written.ok();
+    if (!span_) return true;
+    const bool written = span_->End(s, saved);
+    span_.reset();
+    return written;
   }
 
  private:
@@ -88,7 +80,7 @@ class Recording {
   std::vector<Span> counted_;
   std::vector<Span> spans_;  // so far
   std::optional<timelapse::FramePlan> plan_;
-  std::unique_ptr<timelapse::Recorder> recorder_;
+  std::optional<timelapse::Span> span_;
 };
 
 // Saves of the counting run: named as the real ones, but with no content to write.

@@ -1,10 +1,12 @@
 #include "timelapse/encoder.h"
 
+#include <webp/decode.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 extern "C" {
@@ -62,7 +64,7 @@ class WebpEncoder : public Encoder {
     WebPData data;
     WebPDataInit(&data);
     if (!WebPAnimEncoderAssemble(encoder_, &data)) return Failure();
-    std::vector<uint8_t> bytes(data.bytes, data.bytes + data.size);
+    Result<std::vector<uint8_t>> bytes = EndingExactly(data, last);
     WebPDataClear(&data);
     return bytes;
   }
@@ -73,6 +75,56 @@ class WebpEncoder : public Encoder {
   Status Failure() const {
     const char* e = WebPAnimEncoderGetError(encoder_);
     return Status::Fail(std::string("WebP: ") + (e && *e ? e : "encoding failed"));
+  }
+
+  // libwebp merges a last frame equal to the one before, as that one was read in, into it: the
+  // file would end on a lossy copy of the painting. Then that frame is stored again, exact.
+  Result<std::vector<uint8_t>> EndingExactly(const WebPData& data, FrameView last) {
+    const std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&data, 0),
+                                                                 &WebPMuxDelete);
+    WebPMuxFrameInfo frame;
+    if (!mux || WebPMuxGetFrame(mux.get(), 0, &frame) != WEBP_MUX_OK) {
+      return Status::Fail("WebP: cannot read the animation back");
+    }
+    WebPBitstreamFeatures features;
+    const bool exact =
+        WebPGetFeatures(frame.bitstream.bytes, frame.bitstream.size, &features) == VP8_STATUS_OK &&
+        features.format == 2;  // lossless
+    WebPDataClear(&frame.bitstream);
+    if (exact) return std::vector<uint8_t>(data.bytes, data.bytes + data.size);
+
+    WebPConfig config;
+    WebPPicture picture;
+    if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, 0) ||
+        !WebPPictureInit(&picture)) {
+      return Status::Fail("libwebp version mismatch");
+    }
+    config.exact = 1;
+    picture.use_argb = 1;
+    picture.width = width_;
+    picture.height = height_;
+    WebPMemoryWriter still;
+    WebPMemoryWriterInit(&still);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &still;
+    const uint32_t* pixels = Fitted(last, width_, height_, &fitted_);
+    const bool encoded =
+        WebPPictureImportRGBX(&picture, reinterpret_cast<const uint8_t*>(pixels), width_ * 4) &&
+        WebPEncode(&config, &picture);
+    WebPPictureFree(&picture);
+    frame.bitstream = {still.mem, still.size};
+    frame.x_offset = frame.y_offset = 0;
+    frame.blend_method = WEBP_MUX_NO_BLEND;
+    WebPData out;
+    WebPDataInit(&out);
+    const bool placed = encoded && WebPMuxDeleteFrame(mux.get(), 0) == WEBP_MUX_OK &&
+                        WebPMuxPushFrame(mux.get(), &frame, 1) == WEBP_MUX_OK &&
+                        WebPMuxAssemble(mux.get(), &out) == WEBP_MUX_OK;
+    WebPMemoryWriterClear(&still);
+    if (!placed) return Status::Fail("WebP: cannot store the last frame");
+    std::vector<uint8_t> bytes(out.bytes, out.bytes + out.size);
+    WebPDataClear(&out);
+    return bytes;
   }
 
   Status Put(FrameView frame, bool lossless, int durationMs) {

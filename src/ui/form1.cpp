@@ -19,6 +19,7 @@
 #include "core/startup.h"
 #include "output/full_size.h"
 #include "output/save.h"
+#include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/fonts.h"
 #include "ui/form2.h"
@@ -155,6 +156,7 @@ void Form1::ChooseFile(const QString& folder, const QByteArray& name) {
   if (chosen) {
     file1_->SetLoaded(folder, name);
     ShowColour();
+    if (recording_) recording_->Begin(session_.Picture4);
   } else {
     file1_->ShowLoaded();
   }
@@ -163,7 +165,11 @@ void Form1::ChooseFile(const QString& folder, const QByteArray& name) {
 void Form1::OnCommand(const ButtonDef& def) {
   const double saves = session_.st.SaveCount;
   if (def.click == &Command9Click) ApplyRenderWidth();
-  Run([this, click = def.click] { click(session_); });
+  Run([this, click = def.click] {
+    drawing_ = true;
+    click(session_);
+    drawing_ = false;
+  });
   if (session_.st.SaveCount == saves) return;
   const bool full = def.click == &Command9Click;
   namespace fs = std::filesystem;
@@ -172,6 +178,8 @@ void Form1::OnCommand(const ButtonDef& def) {
       fs::absolute(session_.saveFolder, ec).lexically_normal() /
       SaveName(full ? "NB1" : "NB5", session_.st.FileName, session_.st.SaveCount);
   savedPath_->SetPath(QFile::decodeName(QByteArray::fromStdString(saved.string())));
+  // Beside the painting, which stays saved whatever becomes of its time-lapse.
+  if (recording_) recording_->Save(session_, saved);
   // The new file may be in the listed folder.
   file1_->Refresh();
   if (full) {

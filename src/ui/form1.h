@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ class Slider;
 class TextBox;
 class ComboBox;
 }  // namespace nb
+
+namespace nb::timelapse {
+class LiveRecording;
+}
 
 namespace nb::ui {
 
@@ -122,8 +127,11 @@ class Form1 : public QWidget {
   void ShowManual();
   void Quit();
 
-  // form1_extras.cpp: the first row of the free band, presets, paintings' settings, colour.
+  // form1_extras.cpp: the first two rows of the free band, presets, paintings' settings, colour.
   void BuildRenderRow();
+  void BuildRecordRow();
+  /// On: a span of the time-lapse starts at the pad; off: the one under way is dropped.
+  void OnRecordToggled(bool on);
   /// The width the 1024x768 保存 run paints at, from the list; the photo's own width is read
   /// when the run starts.
   void ApplyRenderWidth();
@@ -155,6 +163,9 @@ class Form1 : public QWidget {
   SavedPath* savedPath_ = nullptr;
   QComboBox* renderWidth_ = nullptr;  // row 1 of the free band
   QCheckBox* upright_ = nullptr;
+  QCheckBox* record_ = nullptr;                          // row 2
+  std::unique_ptr<timelapse::LiveRecording> recording_;  // while record_ is on
+  bool drawing_ = false;                                 // a command's click runs
   std::function<QString(bool)> fileNameHook_;
   QPointer<Form2> form2_;
   bool busy_ = false;

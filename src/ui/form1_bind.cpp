@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "core/session.h"
+#include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
@@ -119,6 +120,7 @@ void Form1::ShowProgress() {
   }
   picture4_->Sync(true);
   image1_->Sync();
+  if (drawing_ && recording_) recording_->Repaint(session_.Picture4);
 }
 
 }  // namespace nb::ui

@@ -120,6 +120,7 @@ void Form1::BuildControls() {
   // The third row of the free band under the save buttons.
   savedPath_ = Place(new SavedPath(this), "SavedPath", PxRect(11640, 1710, 3495, 360));
   BuildRenderRow();
+  BuildRecordRow();
   SetTabOrder();
   SetTips();
 }

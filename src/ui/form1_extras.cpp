@@ -1,6 +1,7 @@
 // Form1 beyond the specified window: the painted width and upright portraits in the first row
-// of the free band under the save buttons, presets from shortcuts and the control area's menu,
-// the settings of a dropped painting, and the chosen photo's colours in the preview's tip.
+// of the free band under the save buttons, the time-lapse in its second, presets from shortcuts
+// and the control area's menu, the settings of a dropped painting, and the chosen photo's
+// colours in the preview's tip.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -9,13 +10,17 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "batch/options.h"
 #include "batch/preset.h"
 #include "core/session.h"
 #include "io/png_text.h"
 #include "output/full_size.h"
+#include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
@@ -30,7 +35,7 @@ constexpr char kSavePresetCaption[] = "設定を保存…";
 constexpr char kLoadPresetCaption[] = "設定を読み込む…";
 constexpr char kPresetFilter[] = "設定 (*.json)";
 // The list's entry for the photo's own width.
-constexpr int kPhotoWidth = 0;
+constexpr int kPhotoWidthItem = 0;
 
 std::filesystem::path PathOf(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -47,6 +52,22 @@ bool WrittenByUs(const QString& path) {
   return false;
 }
 
+// The width list's entry for a Width entry ("photo" or a checked number): the same width, or
+// the nearest one listed.
+int WidthIndex(const QComboBox& widths, const std::string& width) {
+  if (width == batch::kPhotoWidth) return widths.findData(kPhotoWidthItem);
+  const int wanted = std::stoi(width);
+  int best = -1;
+  for (int i = 0; i < widths.count(); ++i) {
+    const int w = widths.itemData(i).toInt();
+    if (w == kPhotoWidthItem) continue;
+    if (best < 0 || std::abs(w - wanted) < std::abs(widths.itemData(best).toInt() - wanted)) {
+      best = i;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void Form1::BuildRenderRow() {
@@ -55,7 +76,7 @@ void Form1::BuildRenderRow() {
   renderWidth_->setObjectName("RenderWidth");
   renderWidth_->setGeometry(PxRect(13440, 900, 1695, 360));
   for (int w : {1024, 2048, 4096}) renderWidth_->addItem(QString::number(w), w);
-  renderWidth_->addItem(QString::fromUtf8("写真の幅"), kPhotoWidth);
+  renderWidth_->addItem(QString::fromUtf8("写真の幅"), kPhotoWidthItem);
   connect(renderWidth_, &QComboBox::currentIndexChanged, this, [this] { ApplyRenderWidth(); });
 
   upright_ = new QCheckBox(QString::fromUtf8("縦長で保存"), this);
@@ -69,9 +90,27 @@ void Form1::BuildRenderRow() {
   connect(load, &QShortcut::activated, this, &Form1::LoadPresetWithDialog);
 }
 
+void Form1::BuildRecordRow() {
+  // Row 2: between rows 1 and 3, under the upright box.
+  record_ = new QCheckBox(QString::fromUtf8("描画を記録"), this);
+  record_->setObjectName("Record");
+  record_->setGeometry(PxRect(11640, 1305, 1695, 360));
+  connect(record_, &QCheckBox::toggled, this, &Form1::OnRecordToggled);
+}
+
+void Form1::OnRecordToggled(bool on) {
+  recording_.reset();
+  if (!on) return;
+  // The batch mode's frames and rate by default.
+  const batch::Options defaults;
+  recording_ = std::make_unique<timelapse::LiveRecording>(timelapse::Kind::kWebp, defaults.fps,
+                                                          defaults.frames);
+  recording_->Begin(session_.Picture4);
+}
+
 void Form1::ApplyRenderWidth() {
   const int chosen = renderWidth_->currentData().toInt();
-  if (chosen != kPhotoWidth) {
+  if (chosen != kPhotoWidthItem) {
     session_.renderWidth = chosen;
     return;
   }
@@ -153,20 +192,35 @@ void Form1::LoadPresetFrom(const QString& path) {
 
 bool Form1::LoadSettingsOfPainting(const QString& path) {
   if (!WrittenByUs(path)) return false;
-  const Result<batch::LikeSettings> like = batch::ReadLikeEntries(PathOf(path));
+  Result<batch::LikeSettings> like = batch::ReadLikeEntries(PathOf(path));
+  if (like.ok()) {
+    if (Status checked = batch::CheckLikeRender(*like); !checked) {
+      like = Status::Fail(PathOf(path).string() + ": " + checked.reason());
+    }
+  }
   if (!like.ok()) {
     session_.Message(std::string(batch::kCannotReadLike) + "\n" + like.status().reason());
     return true;
   }
-  // The choice resets every setting, so the photo comes first.
+  // The choice resets every setting, so the photo comes first, and the turn is made then.
   const std::string& source = like.value().source;
   const QString folder = file1_->Folder();
+  bool choose = false;
   if (!source.empty() && source.find('/') == std::string::npos) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(PathOf(folder) / source, ec)) {
-      ChooseFile(folder, QByteArray::fromStdString(source));
-    }
+    choose = std::filesystem::is_regular_file(PathOf(folder) / source, ec);
   }
+  // Absent entries were the defaults of the run that saved it.
+  const bool upright = like->upright.value_or("false") == "true";
+  if (choose) {
+    const QSignalBlocker block(upright_);
+    upright_->setChecked(upright);
+    session_.upright = upright;
+    ChooseFile(folder, QByteArray::fromStdString(source));
+  } else {
+    upright_->setChecked(upright);  // as a click would: a chosen portrait is turned now
+  }
+  renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, like->width.value_or("1024")));
   Run([&] { batch::ApplyPreset(session_.panel, batch::ControlsPreset(like.value())); });
   return true;
 }

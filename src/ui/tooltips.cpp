@@ -118,6 +118,7 @@ constexpr Tip kTips[] = {
     {"HScroll4", kPaint},
     {"RenderWidth", "「１０２４ｘ７６８保存」で描く絵の幅（写真の幅は５１２から８１９２まで）"},
     {"Upright", "縦長の写真を横にして描き、縦長の絵として保存する"},
+    {"Record", "描いていく様子を記録し、保存のたびに絵と同じ名前の動画（.webp）を横に保存する"},
 };
 
 }  // namespace

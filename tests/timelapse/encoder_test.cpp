@@ -108,6 +108,28 @@ TEST(Encoder, FramesOfAnotherSizeAreScaledToTheRecordings) {
   }
 }
 
+// A last frame equal to the one before (nothing drawn since the last repaint) must still come
+// back exactly, in the place and for the times of both. A white pad with a few dots is what
+// libwebp merges into the frame before.
+TEST(Encoder, AWebpLastFrameThatRepeatsTheOneBeforeStillComesBackExactly) {
+  constexpr int kW = 12, kH = 9, kFps = 10;
+  auto made = MakeEncoder(Kind::kWebp, kW, kH, kFps);
+  ASSERT_TRUE(made.ok());
+  std::vector<uint32_t> first(kW * kH, 0xFFFFFF);
+  first[1] = 0;
+  std::vector<uint32_t> last = first;
+  last[2] = 0;
+  ASSERT_TRUE((*made)->Add({first.data(), kW, kH}).ok());
+  ASSERT_TRUE((*made)->Add({last.data(), kW, kH}).ok());
+  auto bytes = (*made)->Finish({last.data(), kW, kH});
+  ASSERT_TRUE(bytes.ok());
+  const test::WebpFrames back = test::DecodeWebp(*bytes);
+  ASSERT_TRUE(back.ok);
+  ASSERT_EQ(back.frames.size(), 2u);
+  EXPECT_EQ(back.frames.back(), last);
+  EXPECT_EQ(back.endsMs, (std::vector<int>{100, 1200}));
+}
+
 TEST(Encoder, RefusesAnEmptyFrameSize) {
   for (Kind kind : {Kind::kWebp, Kind::kMp4}) {
     EXPECT_FALSE(MakeEncoder(kind, 0, 10, 30).ok());

@@ -234,7 +234,8 @@ TEST(MainWindow, EveryControlHasAOneLineJapaneseTip) {
         << "Picture2"
         << "Picture4"
         << "RenderWidth"
-        << "Upright";
+        << "Upright"
+        << "Record";
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     const QString tip = win.Find(name.toUtf8().constData())->toolTip();

@@ -1,6 +1,7 @@
 // Settings that travel, in the window: presets from the shortcuts and the control area's menu,
 // and the settings of a dropped painting.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -208,6 +209,92 @@ TEST_F(DroppedPainting, WithNonsenseEntriesItIsRefusedAndAnyOtherPngIsAPhoto) {
   Drop(Painting(entries_));
   EXPECT_EQ(win_.session.st.FileName, "NB5photo 1.png");
   EXPECT_EQ(Slider("HScroll3")->value(), 85);
+}
+
+// The painted width and the upright box travel too: a width the list holds is chosen, another
+// the nearest one listed; an absent entry was the default of the run that saved the painting.
+TEST_F(DroppedPainting, AppliesItsPaintedWidthAndItsUprightBox) {
+  struct Case {
+    const char* width;    // the Width entry; nullptr: none
+    const char* upright;  // the Upright entry; nullptr: none
+    const char* item;     // the list's entry then chosen
+    bool ticked;
+  } const cases[] = {
+      {"2048", "true", "2048", true},    {"photo", "false", "写真の幅", false},
+      {"3000", nullptr, "2048", false},  {"3600", "true", "4096", true},
+      {"8192", "true", "4096", true},    {"512", nullptr, "1024", false},
+      {nullptr, nullptr, "1024", false},
+  };
+  auto* widths = win_.Find<QComboBox>("RenderWidth");
+  auto* upright = win_.Find<QCheckBox>("Upright");
+  win_.form->OpenPhoto(dir_.filePath("other.png"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width ? c.width : "no Width");
+    // Both away from what the painting says.
+    const int item = widths->findText(QString::fromUtf8(c.item));
+    ASSERT_GE(item, 0);
+    widths->setCurrentIndex((item + 1) % widths->count());
+    upright->setChecked(!c.ticked);
+    io::PngText entries = entries_;
+    if (c.width) entries.push_back({"Width", c.width});
+    if (c.upright) entries.push_back({"Upright", c.upright});
+    Drop(Painting(entries));
+    EXPECT_EQ(widths->currentIndex(), item);
+    EXPECT_EQ(upright->isChecked(), c.ticked);
+    EXPECT_EQ(win_.session.upright, c.ticked);
+    EXPECT_EQ(win_.session.st.FileName, "photo.png");
+    EXPECT_EQ(Slider("HScroll3")->value(), 40);
+    EXPECT_TRUE(win_.messages.empty());
+  }
+}
+
+// A portrait painted upright: its photo is chosen turned, with no portrait warning. With the
+// photo elsewhere, the portrait already chosen is turned at once, as a click on the box does.
+TEST_F(DroppedPainting, AnUprightPaintingTurnsItsPortraitPhoto) {
+  ASSERT_TRUE(WritePicture(dir_.filePath("tall.png"), 30, 40, Qt::gray));
+  entries_[1].second = "tall.png";
+  entries_.push_back({"Upright", "true"});
+  win_.form->OpenPhoto(dir_.filePath("other.png"));
+  Drop(Painting(entries_));
+  EXPECT_EQ(win_.session.st.FileName, "tall.png");
+  EXPECT_TRUE(win_.session.pictureTurned);
+  EXPECT_EQ(Box("Text2")->text(), "40");
+  EXPECT_EQ(Slider("HScroll3")->value(), 40);
+  EXPECT_TRUE(win_.messages.empty());
+
+  Window other;
+  other.form->OpenPhoto(dir_.filePath("tall.png"));
+  ASSERT_EQ(other.messages.size(), 1u);  // the portrait warning
+  ASSERT_FALSE(other.session.pictureTurned);
+  entries_[1].second = "somewhere else.png";
+  other.form->LoadSettingsOfPainting(Painting(entries_));
+  EXPECT_EQ(other.session.st.FileName, "tall.png");
+  EXPECT_TRUE(other.session.pictureTurned);
+  EXPECT_EQ(other.Find<QScrollBar>("HScroll3")->value(), 40);
+  EXPECT_EQ(other.messages.size(), 1u);
+}
+
+TEST_F(DroppedPainting, AWidthOrUprightEntryThatDoesNotCheckIsRefused) {
+  struct Case {
+    const char* key;
+    const char* text;
+  } const cases[] = {{"Width", "100"}, {"Width", "wide"}, {"Upright", "1"}};
+  auto* widths = win_.Find<QComboBox>("RenderWidth");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+    win_.messages.clear();
+    io::PngText entries = entries_;
+    entries.push_back({c.key, c.text});
+    Drop(Painting(entries));
+    ASSERT_EQ(win_.messages.size(), 1u);
+    EXPECT_EQ(win_.messages[0].rfind(std::string(batch::kCannotReadLike) + "\n", 0), 0u);
+    EXPECT_NE(win_.messages[0].find(std::string("its ") + c.key + " entry '" + c.text + "'"),
+              std::string::npos)
+        << win_.messages[0];
+    EXPECT_EQ(Slider("HScroll3")->value(), 85);
+    EXPECT_EQ(widths->currentText(), "1024");
+    EXPECT_TRUE(win_.session.st.FileName.empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The time-lapse of a painting watched in the window: a frame at each repaint of the pad while
+// a command draws, thinned to a bounded number a span, written beside each saved painting.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "timelapse/span.h"
+
+namespace nb::timelapse {
+
+class LiveRecording {
+ public:
+  /// At most `frames` frames a span (its first and last among them), `fps` a second.
+  LiveRecording(Kind kind, int fps, int frames);
+
+  /// Starts a span at what the pad shows now, dropping the one under way.
+  void Begin(const Surface& pad);
+  /// A repaint of the pad while a command draws. A pad of another size (a full-size render,
+  /// or the pad again after one) starts the span over at that size from its first frame: the
+  /// frames in between belong to a painting the new one replaces.
+  void Repaint(const Surface& pad);
+  /// Ends the span on the painting saved at `saved`, writes its time-lapse beside it (false
+  /// after showing why it could not be written) and starts the next span at the pad.
+  bool Save(Session& s, const std::filesystem::path& saved);
+
+ private:
+  void Restart(int width, int height);
+
+  Kind kind_;
+  int fps_, frames_;
+  std::vector<uint32_t> first_;  // the span's first frame, kept for a restart
+  int firstWidth_ = 0, firstHeight_ = 0;
+  std::optional<Span> span_;
+  RepaintThinner thinner_;
+};
+
+}  // namespace nb::timelapse

@@ -1,0 +1,169 @@
+// The window's time-lapse: frames at repaints of unknown number, thinned, and spans whose pad
+// changes size on the way; read back with libwebp's decoder.
+#include "timelapse/live_recording.h"
+
+#include <gtest/gtest.h>
+
+#include "output/test_files.h"
+#include "test_support.h"
+#include "timelapse/read_back.h"
+
+namespace nb::timelapse {
+namespace {
+
+namespace fs = std::filesystem;
+
+// However long the span, the frames stay within their number; a short span is taken whole;
+// a longer one thins out gradually: each gap between frames is as wide as the one before or
+// twice as wide, never narrower.
+TEST(RepaintThinner, TakesAShortSpanWholeAndThinsALongOneGradually) {
+  struct Case {
+    int frames;
+    int64_t repaints;
+  };
+  for (const Case c : {Case{150, 74}, Case{150, 75}, Case{150, 5000}, Case{150, 1000000},
+                       Case{20, 1000}, Case{3, 10}, Case{2, 10}}) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.repaints));
+    RepaintThinner thinner(c.frames);
+    int taken = 0;
+    int64_t last = 0, gap = 1;
+    for (int64_t r = 1; r <= c.repaints; ++r) {
+      if (!thinner.Take()) continue;
+      ++taken;
+      ASSERT_TRUE(r - last == gap || r - last == 2 * gap) << "repaint " << r;
+      gap = r - last;
+      last = r;
+    }
+    const int inner = c.frames - 2;
+    if (c.repaints <= (inner + 1) / 2) {
+      EXPECT_EQ(taken, c.repaints);
+    }
+    EXPECT_LE(taken, inner);
+    if (c.repaints >= 1000000) {
+      EXPECT_EQ(taken, inner);
+    }
+  }
+}
+
+// A pad 12 x 9, white, drawn on by hand; the time-lapses go to a temporary folder.
+class Live : public testing::Test {
+ protected:
+  void SetUp() override {
+    pad().SetAutoRedraw(true);
+    Resize(12, 9);
+  }
+  Surface& pad() { return f_.s().Picture4; }
+  void Resize(int w, int h) {
+    pad().Resize(w, h);
+    pad().Cls();
+  }
+  // Turns pixel i (in reading order, wrapping) black, or white again every second round: each
+  // drawing changes the pad plainly.
+  void Draw(int i) {
+    const int n = pad().Width() * pad().Height();
+    pad().PSetAt(i % n % pad().Width(), i % n / pad().Width(), i / n % 2 ? 0xFFFFFF : 0);
+  }
+  std::vector<uint32_t> Painting() {
+    const uint32_t* p = pad().Image();
+    return {p, p + static_cast<size_t>(pad().Width()) * pad().Height()};
+  }
+  test::WebpFrames Read(const std::string& painting) {
+    return test::DecodeWebp(test::ReadBytes(PathBeside(dir_ / painting, Kind::kWebp)));
+  }
+  static bool White(const std::vector<uint32_t>& frame) {
+    // Give or take the lossy frame's rounding.
+    for (uint32_t c : frame) {
+      if ((c & 255) < 250 || (c >> 8 & 255) < 250 || (c >> 16 & 255) < 250) return false;
+    }
+    return true;
+  }
+
+  test::Fixture f_;
+  test::TempFolder dir_;
+  LiveRecording live_{Kind::kWebp, 30, 150};
+};
+
+TEST_F(Live, ASpanOfManyMoreRepaintsThanFramesStillEndsOnThePainting) {
+  live_.Begin(pad());
+  for (int i = 0; i < 3000; ++i) {
+    Draw(i);
+    live_.Repaint(pad());
+  }
+  ASSERT_TRUE(live_.Save(f_.s(), dir_ / "NB5p 1.BMP"));
+  const test::WebpFrames back = Read("NB5p 1.BMP");
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.width, 12);
+  EXPECT_EQ(back.height, 9);
+  EXPECT_LE(back.frames.size(), 150u);
+  EXPECT_GT(back.frames.size(), 100u);  // thinned, not cut short
+  EXPECT_TRUE(White(back.frames.front()));
+  EXPECT_EQ(back.frames.back(), Painting());
+  EXPECT_TRUE(f_.services.messages.empty());
+}
+
+// The recording takes the size of the pad it ends on, starting again from the span's first
+// frame, whether the pad grows (a full-size render) or shrinks back, and whether or not a
+// repaint came at the new size before the save.
+TEST_F(Live, APadOfAnotherSizeStartsTheSpanOverAtThatSize) {
+  struct Case {
+    int width, height;
+    int repaints;  // at the new size
+  };
+  for (const Case c : {Case{20, 15, 5}, Case{20, 15, 0}, Case{6, 4, 5}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " wide, repaints " + std::to_string(c.repaints));
+    Resize(12, 9);
+    live_.Begin(pad());
+    for (int i = 0; i < 40; ++i) {
+      Draw(i);
+      live_.Repaint(pad());
+    }
+    Resize(c.width, c.height);
+    for (int i = 0; i < c.repaints; ++i) {
+      Draw(i);
+      live_.Repaint(pad());
+    }
+    Draw(c.repaints);
+    const std::string name = "NB1p " + std::to_string(c.width) + std::to_string(c.repaints);
+    ASSERT_TRUE(live_.Save(f_.s(), dir_ / (name + ".BMP")));
+    const test::WebpFrames back = Read(name + ".BMP");
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.width, c.width);
+    EXPECT_EQ(back.height, c.height);
+    // The first frame, the repaints at the new size (each a change), the painting.
+    EXPECT_EQ(back.frames.size(), size_t(c.repaints + 2));
+    EXPECT_TRUE(White(back.frames.front()));
+    EXPECT_EQ(back.frames.back(), Painting());
+  }
+}
+
+// A time-lapse that cannot be written is said, with the file and the reason, and nothing of it
+// is left; the next span starts at that save all the same.
+TEST_F(Live, AFileThatCannotBeWrittenIsSaidAndTheNextSpanStartsAtTheSave) {
+  fs::create_directory(dir_ / "NB5p 1.webp");
+  live_.Begin(pad());
+  Draw(1);
+  live_.Repaint(pad());
+  EXPECT_FALSE(live_.Save(f_.s(), dir_ / "NB5p 1.BMP"));
+  ASSERT_EQ(f_.services.messages.size(), 1u);
+  const std::string& said = f_.services.messages[0];
+  EXPECT_EQ(said.rfind(std::string(kCannotSave) + "\n" + (dir_ / "NB5p 1.webp").string() + "\n", 0),
+            0u)
+      << said;
+  EXPECT_GT(said.size(), said.rfind('\n') + 1);  // a reason
+  EXPECT_EQ(dir_.Names(), std::set<std::string>{"NB5p 1.webp"});
+  EXPECT_TRUE(fs::is_empty(dir_ / "NB5p 1.webp"));
+
+  const std::vector<uint32_t> atSave = Painting();
+  Draw(2);
+  live_.Repaint(pad());
+  ASSERT_TRUE(live_.Save(f_.s(), dir_ / "NB5p 2.BMP"));
+  const test::WebpFrames back = Read("NB5p 2.BMP");
+  ASSERT_TRUE(back.ok);
+  ASSERT_GE(back.frames.size(), 2u);
+  EXPECT_FALSE(White(back.frames.front()));  // the painting of the first save
+  EXPECT_EQ(back.frames.back(), Painting());
+  EXPECT_NE(Painting(), atSave);
+}
+
+}  // namespace
+}  // namespace nb::timelapse

@@ -1,0 +1,141 @@
+// The second row of the free band under the save buttons: the time-lapse check box, driven
+// through the window; the time-lapses read back with libwebp's decoder.
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "output/test_files.h"
+#include "timelapse/read_back.h"
+#include "ui/saved_path.h"
+#include "ui_test_support.h"
+
+namespace nb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Frames decoded from a lossy WebP: white give or take the rounding.
+bool White(const std::vector<uint32_t>& frame) {
+  for (uint32_t c : frame) {
+    if ((c & 255) < 250 || (c >> 8 & 255) < 250 || (c >> 16 & 255) < 250) return false;
+  }
+  return true;
+}
+
+class RecordRow : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Light and dark halves, so that the line drawing draws a line.
+    QImage halves(64, 48, QImage::Format_RGB32);
+    halves.fill(QColor(240, 230, 200));
+    for (int y = 0; y < 48; ++y)
+      for (int x = 32; x < 64; ++x) halves.setPixelColor(x, y, QColor(30, 60, 20));
+    ASSERT_TRUE(halves.save(dir_.filePath("p.png")));
+    win_.session.saveFolder = Folder();
+  }
+  fs::path Folder() const { return fs::path(QFile::encodeName(dir_.path()).toStdString()); }
+  void Click(const char* name) { QTest::mouseClick(win_.Find(name), Qt::LeftButton); }
+  void Paint(const char* save) {
+    win_.form->OpenPhoto(dir_.filePath("p.png"));
+    for (const char* button : {"Command2", "Command3", save}) Click(button);
+  }
+  QStringList Names() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+
+  QTemporaryDir dir_;
+  Window win_;
+};
+
+TEST_F(RecordRow, TheBoxSitsUntickedBetweenTheOtherRowsOfTheBandOverlappingNothing) {
+  auto* record = win_.Find<QCheckBox>("Record");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->text(), QString::fromUtf8("描画を記録"));
+  EXPECT_FALSE(record->isChecked());
+  const QRect box = record->geometry();
+  EXPECT_GE(box.top(), win_.Find("Upright")->geometry().bottom());
+  EXPECT_GE(box.top(), win_.Find("RenderWidth")->geometry().bottom());
+  EXPECT_LE(box.bottom(), win_.Find("SavedPath")->geometry().top());
+  EXPECT_GE(box.left(), win_.Find("Command6")->geometry().left());
+  EXPECT_GE(box.top(), win_.Find("Command6")->geometry().bottom());
+  EXPECT_LE(box.bottom(), win_.Find("Command7")->geometry().top());
+  for (QWidget* other : win_.form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other == record || other->isWindow()) continue;
+    EXPECT_FALSE(other->geometry().intersects(box)) << other->objectName().toStdString();
+  }
+}
+
+// From the photo's choice to the save, at the painting's size, ending on it to the pixel; a
+// full-size save too, whose pad grows on the way.
+TEST_F(RecordRow, EachSaveWritesTheTimeLapseOfItsPaintingBesideIt) {
+  Click("Record");
+  for (const char* save : {"Command6", "Command9"}) {
+    SCOPED_TRACE(save);
+    Paint(save);
+    ASSERT_TRUE(win_.messages.empty()) << win_.messages.front();
+    const fs::path painting =
+        fs::path(QFile::encodeName(win_.Find<ui::SavedPath>("SavedPath")->Path()).toStdString());
+    const Bmp bmp = ReadBmp(painting);
+    ASSERT_TRUE(bmp.ok) << painting;
+    fs::path recording = painting;
+    const WebpFrames back = DecodeWebp(ReadBytes(recording.replace_extension(".webp")));
+    ASSERT_TRUE(back.ok) << recording;
+    EXPECT_EQ(back.width, bmp.width);
+    EXPECT_EQ(back.height, bmp.height);
+    // Repaints in between: the pad repaints every 30 ms while a command draws.
+    EXPECT_GT(back.frames.size(), 2u);
+    EXPECT_LE(back.frames.size(), 151u);
+    EXPECT_TRUE(White(back.frames.front()));
+    EXPECT_EQ(back.frames.back(), bmp.pixels);
+  }
+}
+
+TEST_F(RecordRow, WithTheBoxOffNoTimeLapseIsWritten) {
+  for (int clicks : {0, 2}) {  // never ticked; ticked and cleared again before the save
+    SCOPED_TRACE(clicks);
+    win_.form->OpenPhoto(dir_.filePath("p.png"));
+    Click("Command2");
+    for (int i = 0; i < clicks; ++i) Click("Record");
+    Click("Command3");
+    Click("Command6");
+    ASSERT_TRUE(win_.messages.empty());
+  }
+  EXPECT_EQ(Names(), (QStringList{"NB5p 1.BMP", "NB5p 2.BMP", "p.png"}));
+}
+
+// Clearing the box drops what was recorded: ticked again, the recording starts at the pad as
+// it is then, painted.
+TEST_F(RecordRow, ClearingTheBoxDropsTheRecordingUnderWay) {
+  Click("Record");
+  win_.form->OpenPhoto(dir_.filePath("p.png"));
+  Click("Command2");
+  Click("Command3");
+  Click("Record");
+  Click("Record");
+  Click("Command6");
+  ASSERT_TRUE(win_.messages.empty());
+  const WebpFrames back = DecodeWebp(ReadBytes(Folder() / "NB5p 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_FALSE(White(back.frames.front()));
+}
+
+// A name taken by a folder: the time-lapse cannot be written, which is said with the file and
+// the reason; the painting is saved and nothing of the time-lapse is left.
+TEST_F(RecordRow, ATimeLapseThatCannotBeWrittenIsSaidAndThePaintingStaysSaved) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("NB5p 1.webp"));
+  Click("Record");
+  Paint("Command6");
+  ASSERT_EQ(win_.messages.size(), 1u);
+  const std::string webp = (Folder() / "NB5p 1.webp").string();
+  EXPECT_EQ(win_.messages[0].rfind(std::string(kCannotSave) + "\n" + webp + "\n", 0), 0u)
+      << win_.messages[0];
+  EXPECT_TRUE(ReadBmp(Folder() / "NB5p 1.BMP").ok);
+  EXPECT_EQ(Names(), (QStringList{"NB5p 1.BMP", "NB5p 1.webp", "p.png"}));
+  EXPECT_TRUE(QDir(dir_.filePath("NB5p 1.webp")).isEmpty());
+}
+
+}  // namespace
+}  // namespace nb::test
