@@ -121,6 +121,20 @@ void BM_Command9(benchmark::State& state, const char* photo) {
 BENCHMARK_CAPTURE(BM_Command9, photo_1024x768, "dogs_tree.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")->Unit(benchmark::kMillisecond);
 
+// The full-size render at print widths, on the 12 MP photo.
+void BM_Command9Width(benchmark::State& state) {
+  Bench b("park_dogs.jpg", 4000, 3000);
+  Command2Click(*b.s);
+  b.s->renderWidth = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Command9Click(*b.s);
+    state.PauseTiming();
+    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Command9Width)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The full-size sampling without sums, as the full-size render makes it.
 void Sample(Session& s, int n) {
   SampleSource(s.Picture1, s.st.ImageWidth, s.st.ImageHeight, s.Aspect(), n, s.st.Source(), nullptr,

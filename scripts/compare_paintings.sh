@@ -28,9 +28,10 @@ fi
 jobs=2
 seed=20260401
 
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 configure() {  # SOURCE BUILD
-  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-    >/dev/null
+  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
   cmake --build "$2" -j"$jobs" --target nubaros >/dev/null
 }
 
@@ -78,6 +79,8 @@ runs=(
   "full-none|--set line-type=なし --set surface-type=なし --full-size"
   "session|--steps line,full,line,surface,full"
   "session-save|--steps line,surface,full,save,line,surface,save,full"
+  "wide|--full-size --width 2048"
+  "upright|--upright --steps line,surface,save,full"
 )
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/nb_compare_paintings.XXXXXX")

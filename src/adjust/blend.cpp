@@ -6,8 +6,8 @@
 
 namespace nb {
 
-void BlendArea(SourceView src, const WorkGrid<PaintCell>& paint, const BlendSettings& blend,
-               Area area, Surface& pad, const RowProgress& progress) {
+void BlendArea(SourceView src, const PaintGrid& paint, const BlendSettings& blend, Area area,
+               Surface& pad, const RowProgress& progress) {
   const double level = blend.level;
   const double paintWeight = 10 - level;
   const int lastX = std::min(area.lastX, src.r.Width() - 1);
@@ -16,11 +16,12 @@ void BlendArea(SourceView src, const WorkGrid<PaintCell>& paint, const BlendSett
     const int32_t* sr = src.r.Row(y);
     const int32_t* sg = src.g.Row(y);
     const int32_t* sb = src.b.Row(y);
-    const PaintCell* cells = paint.Row(y);
+    const uint32_t* cells = paint.Row(y);
     for (int x = 1; x <= lastX; ++x) {
-      const double r = Floor((level * sr[x] + paintWeight * cells[x].r) / 10);
-      const double g = Floor((level * sg[x] + paintWeight * cells[x].g) / 10);
-      const double b = Floor((level * sb[x] + paintWeight * cells[x].b) / 10);
+      const PaintCell c = paint.Decode(cells[x]);
+      const double r = Floor((level * sr[x] + paintWeight * c.r) / 10);
+      const double g = Floor((level * sg[x] + paintWeight * c.g) / 10);
+      const double b = Floor((level * sb[x] + paintWeight * c.b) / 10);
       pad.PSetAt(x, y, RGB(r, g, b));
     }
     progress.AfterRow(y);

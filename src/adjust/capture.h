@@ -13,7 +13,7 @@ namespace nb {
 /// Reads what `pad` shows in its current persistence mode back into the paint grid over the
 /// area (kept inside the grids); outside the pad's picture gives black. Returns the colour of
 /// the last cell read (-1 outside the picture), none for an empty area.
-std::optional<int64_t> CaptureArea(const Surface& pad, Area area, WorkGrid<PaintCell>& paint,
+std::optional<int64_t> CaptureArea(const Surface& pad, Area area, PaintGrid& paint,
                                    const RowProgress& progress);
 
 /// Keeps a capture's last colour in the work state as the pixel colour and its TempG.
@@ -24,7 +24,7 @@ void RecordCapture(WorkState& st, std::optional<int64_t> lastColor);
 void CaptureSketchPad(Session& s);
 
 /// Plots the paint grid on `pad`'s drawing target over the area (kept inside the grids).
-void ReplotArea(const WorkGrid<PaintCell>& paint, Area area, Surface& pad,
+void ReplotArea(const PaintGrid& paint, Area area, Surface& pad,
                 const RowProgress& progress);
 
 }  // namespace nb

@@ -162,7 +162,8 @@ class Painters {
         board_(board),
         groups_(GroupByHead(photos)),
         results_(photos.size()),
-        budget_(o.memory ? *o.memory : DefaultMemoryBudget()) {
+        budget_(o.memory ? *o.memory : DefaultMemoryBudget()),
+        plan_(RenderPlanOf(o)) {
     for (const Step& s : o.steps) stepTexts_.push_back(s.Text());
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers =
@@ -210,8 +211,12 @@ class Painters {
                                                            &shown](const std::string& m) {
       board_.Print(shown + MessageLine(m, names));
     };
+    const PhotoNeeds needs = PhotoMemory(photo, plan_);
+    if (const auto why = MemoryRefusal(photo, needs, AvailableMemory())) {
+      return RefusedPhoto(o_, seed_, photo, std::string(kNoMemory) + "\n" + *why, print);
+    }
     // Photos wait for memory rather than all decoding at once.
-    const MemoryBudget::Hold memory(budget_, PhotoMemory(photo));
+    const MemoryBudget::Hold memory(budget_, needs.bytes);
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
     PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot);
     board_.End(slot);
@@ -228,6 +233,7 @@ class Painters {
   std::condition_variable cv_;
   std::vector<std::optional<PhotoReport>> results_;
   MemoryBudget budget_;
+  const RenderPlan plan_;
   size_t nextGroup_ = 0, next_ = 0;
   std::vector<std::thread> threads_;  // last: started once everything above is ready
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "io/picture_file.h"
+#include "output/full_size.h"
 
 namespace nb::batch {
 
@@ -76,9 +77,37 @@ uint64_t DefaultMemoryBudget() {
   return available ? std::max<uint64_t>(*available / 4, 1) : uint64_t{1} << 30;
 }
 
-uint64_t PhotoMemory(const std::string& path) {
+int PlannedWidth(const RenderPlan& plan, int64_t width, int64_t height) {
+  if (!plan.photoWidth) return RenderWidthOf(plan.width);
+  const int64_t painted = plan.upright && height > width ? height : width;
+  return RenderWidthOf(static_cast<int>(std::min<int64_t>(painted, kMaxRenderWidth)));
+}
+
+PhotoNeeds PhotoMemory(const std::string& path, const RenderPlan& plan) {
   const Result<io::PictureInfo> info = ReadPictureInfo(path);
-  return kSessionBytes + (info.ok() ? static_cast<uint64_t>(info->decodeBytes) : 0);
+  PhotoNeeds needs{kSessionBytes, 0};
+  if (plan.width > 0 || plan.photoWidth) {
+    needs.width = info.ok() ? PlannedWidth(plan, info->width, info->height)
+                            : RenderWidthOf(plan.photoWidth ? kMinRenderWidth : plan.width);
+    // The sketch pad's work beside the render's.
+    needs.bytes = std::max(needs.bytes, RenderMemory(needs.width) + (kSessionBytes >> 1));
+  }
+  if (info.ok()) needs.bytes += static_cast<uint64_t>(info->decodeBytes);
+  return needs;
+}
+
+namespace {
+std::string Megabytes(uint64_t bytes) {
+  return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
+}  // namespace
+
+std::optional<std::string> MemoryRefusal(const std::string& photo, const PhotoNeeds& needs,
+                                         std::optional<uint64_t> available) {
+  if (!available || needs.bytes <= *available) return std::nullopt;
+  std::string why = photo + "\n";
+  if (needs.width > 0) why += "width " + std::to_string(needs.width) + ": ";
+  return why + Megabytes(needs.bytes) + " needed, " + Megabytes(*available) + " available";
 }
 
 void MemoryBudget::Acquire(uint64_t bytes) {

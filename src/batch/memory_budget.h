@@ -15,8 +15,15 @@
 namespace nb::batch {
 
 /// What a photo's session holds whatever the photo's size: the work grids, the sketch pad and
-/// the full-size render.
+/// a full-size render of width 1024.
 inline constexpr uint64_t kSessionBytes = uint64_t{96} << 20;
+
+/// The full-size runs a photo's steps make.
+struct RenderPlan {
+  int width = 0;            // their painted width; 0 when there is none
+  bool photoWidth = false;  // the photo's own width instead (after an upright turn)
+  bool upright = false;     // portraits turned
+};
 
 /// The memory this process may use: MemAvailable of /proc/meminfo, lowered to the memory limit
 /// of its cgroup or of a parent (cgroup v2 memory.max, v1 memory.limit_in_bytes). `root` is
@@ -27,8 +34,22 @@ std::optional<uint64_t> AvailableMemory(const std::filesystem::path& root = "/")
 uint64_t DefaultMemoryBudget();
 
 /// The memory painting the photo will hold: its decode, from the picture's header, and a
-/// session. A file that cannot be read as a picture costs only the session.
-uint64_t PhotoMemory(const std::string& path);
+/// session with its largest render. A file that cannot be read as a picture costs only the
+/// session.
+struct PhotoNeeds {
+  uint64_t bytes = 0;
+  int width = 0;  // of the largest render; 0 when there is none
+};
+PhotoNeeds PhotoMemory(const std::string& path, const RenderPlan& plan = {});
+
+/// Why a photo needing `needs` cannot be painted at all with `available` bytes of memory (the
+/// photo, the width and both sizes, for the message under kNoMemory); empty when it can, or
+/// when the memory available is unknown.
+std::optional<std::string> MemoryRefusal(const std::string& photo, const PhotoNeeds& needs,
+                                         std::optional<uint64_t> available);
+
+/// The painted width of a plan's renders for a picture of width x height (upright).
+int PlannedWidth(const RenderPlan& plan, int64_t width, int64_t height);
 
 /// A size as --memory takes it: a number, possibly with a fraction, and a unit K, M, G or T
 /// (powers of 1024, optionally followed by B or iB) or none for bytes: "512M", "2G", "1.5g".

@@ -289,6 +289,27 @@ std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const s
 
 }  // namespace
 
+RenderPlan RenderPlanOf(const Options& o) {
+  RenderPlan plan;
+  plan.upright = o.upright.value_or(false);
+  if (!HasFullStep(o)) return plan;
+  plan.photoWidth = o.width == kPhotoWidth;
+  plan.width = !o.width || plan.photoWidth ? 1024 : std::stoi(*o.width);  // checked by CheckWidth
+  return plan;
+}
+
+PhotoReport RefusedPhoto(const Options& o, uint64_t seed, const std::string& photo,
+                         const std::string& message,
+                         const std::function<void(const std::string&)>& onMessage) {
+  PhotoReport r;
+  r.photo = photo;
+  r.seed = seed;
+  for (const Step& step : o.steps) r.steps.push_back(step.Text());
+  r.messages.push_back(message);
+  if (onMessage) onMessage(message);
+  return r;
+}
+
 PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
                        ProgressSlot* progress) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/report.h"
 
@@ -26,6 +27,14 @@ inline constexpr char kNoMemory[] = "メモリが足りません";
 PhotoReport PaintPhoto(const Options& options, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
                        ProgressSlot* progress);
+
+/// The full-size runs the options' steps make.
+RenderPlan RenderPlanOf(const Options& options);
+
+/// The report of a photo refused before its painting began, with the one message shown.
+PhotoReport RefusedPhoto(const Options& options, uint64_t seed, const std::string& photo,
+                         const std::string& message,
+                         const std::function<void(const std::string&)>& onMessage);
 
 /// The head of a photo's saved names: its file name up to the first ".". Photos with the same
 /// head compete for the same names, so they are painted one after the other.

@@ -6,34 +6,9 @@
 #include <string>
 
 #include "core/grid.h"
+#include "core/paint_grid.h"
 
 namespace nb {
-
-/// The painted colour of one cell. The three channels sit together because a stroke writes
-/// all three for each of its pixels.
-struct PaintCell {
-  double r, g, b;
-};
-
-/// One channel of the paint grid, indexed (x, y) as the other grids are.
-class PaintChannel {
- public:
-  PaintChannel(WorkGrid<PaintCell>& grid, double PaintCell::*channel)
-      : grid_(grid), channel_(channel) {}
-  double& operator()(int x, int y) { return grid_(x, y).*channel_; }
-  double operator()(int x, int y) const { return grid_.Row(y)[x].*channel_; }
-  /// Sets columns 0..lastX of rows 0..lastY to v.
-  void Fill(int lastX, int lastY, double v) {
-    for (int y = 0; y <= lastY; ++y) {
-      PaintCell* row = grid_.Row(y);
-      for (int x = 0; x <= lastX; ++x) row[x].*channel_ = v;
-    }
-  }
-
- private:
-  WorkGrid<PaintCell>& grid_;
-  double PaintCell::*channel_;
-};
 
 /// The sampled photo, read only: three channels and the brightness.
 struct SourceView {
@@ -82,9 +57,12 @@ struct WorkState {
   int FullSizeDone = 0;
   int CanvasCaptured = 0;
 
+  /// Bytes of one cell of all the grids below together.
+  static constexpr size_t kCellBytes = 3 * sizeof(int32_t) + 6 * sizeof(uint8_t) + sizeof(uint32_t);
+
   // Declared before the grids, which live in it.
   GridArena arena{3 * WorkGrid<int32_t>::kArenaBytes + 7 * WorkGrid<uint8_t>::kArenaBytes +
-                  WorkGrid<PaintCell>::kArenaBytes};
+                  PaintGrid::kArenaBytes};
   // Source channels are whole numbers; a saturation change may push them past 255.
   WorkGrid<int32_t> SrcR{arena}, SrcG{arena}, SrcB{arena};
   WorkGrid<uint8_t> SrcGray{arena};   // floor((r + g + b) / 3) of the sampling, 0..255
@@ -92,7 +70,7 @@ struct WorkState {
   WorkGrid<uint8_t> LevelMap{arena};  // 255, 160, 80 or 0
   WorkGrid<uint8_t> LineR{arena}, LineG{arena}, LineB{arena};  // line colours, 0..255
   // Painted colours: stroke value + step, unrounded and uncapped.
-  WorkGrid<PaintCell> Paint{arena};
+  PaintGrid Paint{arena};
   PaintChannel PaintR{Paint, &PaintCell::r};
   PaintChannel PaintG{Paint, &PaintCell::g};
   PaintChannel PaintB{Paint, &PaintCell::b};

@@ -90,6 +90,14 @@ GridSize GridSizeFor(int width) {
   return {width + 27, static_cast<int>(Floor(0.75 * width)) + 23};
 }
 
+uint64_t RenderMemory(int width) {
+  const GridSize grids = GridSizeFor(width);
+  const uint64_t cells = static_cast<uint64_t>(grids.width) * grids.height;
+  const uint64_t pad = static_cast<uint64_t>(width + 4) * (Floor(0.75 * (width + 4)) + 1);
+  return cells * WorkState::kCellBytes + pad * sizeof(uint32_t) +
+         (static_cast<uint64_t>(StrokesFor(width)) + 1) * sizeof(PaintCell);
+}
+
 int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
 
 void Command9Click(Session& s) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "core/session.h"
 
 namespace nb {
@@ -19,6 +21,10 @@ struct GridSize {
 /// The work grids a render of painted width w needs (for any Aspect up to 0.75): 1051 x 791
 /// at 1024.
 GridSize GridSizeFor(int width);
+
+/// The most memory a render of painted width w adds to a session: its grids, its pad and the
+/// colours of its strokes (about 0.5 GB at 4096).
+uint64_t RenderMemory(int width);
 
 /// The click of Command9 ("1024x768 保存"): renders everything anew at the session's render
 /// width (1024 as the button says unless set otherwise: the pad at width + 4 pixels, the

@@ -61,7 +61,7 @@ namespace {
 // Where a stroke draws: the line mask, the paint grids and the pad's pixels.
 struct Canvas {
   const uint8_t* mask;
-  PaintCell* paint;
+  uint32_t* paint;  // codes of the paint grid
   uint32_t* pixels;
   unsigned padWidth, padHeight;
   ptrdiff_t stride;  // cells from one grid row to the next
@@ -82,35 +82,35 @@ inline bool LineAt(const Canvas& c, int a, int b, int mirrorA, int mirrorB) {
   return c.mask[Cell(c, mirrorA, mirrorB)] == 1 || c.mask[Cell(c, a, b)] == 1;
 }
 
-inline void Put(const Canvas& c, int x, int y, uint32_t color, double r, double g, double b) {
+inline void Put(const Canvas& c, int x, int y, uint32_t color, uint32_t code) {
   if (static_cast<unsigned>(x) < c.padWidth && static_cast<unsigned>(y) < c.padHeight) {
     c.pixels[static_cast<size_t>(y) * c.padWidth + x] = color;
   }
-  c.paint[Cell(c, x, y)] = {r, g, b};
+  c.paint[Cell(c, x, y)] = code;
 }
 
 // A stroke whose centre lies within 2 x size of row or column 0, where some points fall
 // outside the grid and are skipped.
-void EdgeStroke(const Canvas& c, int x, int y, bool wide, int size, double r, double g, double b) {
+void EdgeStroke(const Canvas& c, int x, int y, bool wide, int size, double r, double g, double b,
+                uint32_t code) {
   for (int j = 0; j <= size; ++j) {
-    const double cr = r + j, cg = g + j, cb = b + j;
-    const uint32_t color = RGB(cr, cg, cb);
+    const uint32_t color = RGB(r + j, g + j, b + j), cell = code + j;
     for (int i = 0; i <= 2 * size; ++i) {
       if (x + j > 0 && x + i > 0 && y + j > 0 && y + i > 0) {
         // The target and its mirror across the diagonal, whatever the orientation.
         if (LineAt(c, x + i, y + j, x + j, y + i)) break;
         if (wide) {
-          Put(c, x + i, y + j, color, cr, cg, cb);
+          Put(c, x + i, y + j, color, cell);
         } else {
-          Put(c, x + j, y + i, color, cr, cg, cb);
+          Put(c, x + j, y + i, color, cell);
         }
       }
       if (x - j > 0 && x - i > 0 && y - j > 0 && y - i > 0) {
         if (LineAt(c, x - i, y - j, x - j, y - i)) break;
         if (wide) {
-          Put(c, x - i, y - j, color, cr, cg, cb);
+          Put(c, x - i, y - j, color, cell);
         } else {
-          Put(c, x - j, y - i, color, cr, cg, cb);
+          Put(c, x - j, y - i, color, cell);
         }
       }
     }
@@ -136,7 +136,7 @@ inline void OnPad(int from, int step, int limit, int& lo, int& hi) {
 struct Walk {
   const uint8_t* target;  // mask at the target, one cell per step
   const uint8_t* mirror;  // mask at the mirror, one row per step
-  PaintCell* paint;
+  uint32_t* paint;
   ptrdiff_t pixel, pixelStep;
   unsigned lo, span;  // the steps lo .. lo + span - 1 plot on the pad
 };
@@ -161,13 +161,13 @@ Walk WalkOf(const Canvas& c, int x, int y, int j, int dir, int n) {
 
 // A stroke all of whose points lie inside the grid, row and column 0 excluded.
 template <bool kWide>
-void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g, double b) {
+void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g, double b,
+                    uint32_t code) {
   const ptrdiff_t stride = c.stride, plotStep = kWide ? 1 : stride;
   uint32_t* const pixels = c.pixels;
   const int n = 2 * size;
   for (int j = 0; j <= size; ++j) {
-    const PaintCell cell{r + j, g + j, b + j};
-    const uint32_t color = RGB(cell.r, cell.g, cell.b);
+    const uint32_t color = RGB(r + j, g + j, b + j), cell = code + j;
     const Walk f = WalkOf<kWide>(c, x, y, j, 1, n), bk = WalkOf<kWide>(c, x, y, j, -1, n);
     for (int i = 0; i <= n; ++i) {
       if ((f.target[i] == 1) | (f.mirror[i * stride] == 1)) break;
@@ -180,14 +180,18 @@ void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g,
   }
 }
 
-void StrokeAt(const Canvas& c, int x, int y, int k, int size, double r, double g, double b) {
+// The stroke's colour goes into the paint grid's table once; its cells name it with their step.
+void StrokeAt(const Canvas& c, PaintGrid& paint, int x, int y, int k, int size, double r, double g,
+              double b) {
+  // + 0.0 as each row's colour + step has it: a negative zero reads as zero.
+  const uint32_t code = paint.Add({r + 0.0, g + 0.0, b + 0.0});
   const bool wide = k % 2 == 0;
   if (x <= 2 * size || y <= 2 * size) {
-    EdgeStroke(c, x, y, wide, size, r, g, b);
+    EdgeStroke(c, x, y, wide, size, r, g, b, code);
   } else if (wide) {
-    InteriorStroke<true>(c, x, y, size, r, g, b);
+    InteriorStroke<true>(c, x, y, size, r, g, b, code);
   } else {
-    InteriorStroke<false>(c, x, y, size, r, g, b);
+    InteriorStroke<false>(c, x, y, size, r, g, b, code);
   }
 }
 
@@ -215,7 +219,7 @@ void DrawAhead(Random& rng, const Rules& rules, int w, double aspect, Draws& d) 
   }
 }
 
-void ReTint(const Rules& rules, const Draws& d, const PaintCell& cell, double v[3]) {
+void ReTint(const Rules& rules, const Draws& d, const PaintCell cell, double v[3]) {
   const double paint[3] = {cell.r, cell.g, cell.b};
   for (int c = 0; c < 3; ++c) {
     const double f = rules.factor[c];
@@ -264,7 +268,7 @@ void Transform(const Rules& rules, const Draws& d, double v[3]) {
 }  // namespace
 
 void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, double g, double b) {
-  StrokeAt(CanvasOf(canvas), x, y, k, size, r, g, b);
+  StrokeAt(CanvasOf(canvas), canvas.paint, x, y, k, size, r, g, b);
 }
 
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
@@ -272,12 +276,14 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
                                    StrokeCanvas target, Slider& progress) {
   // The largest stroke reaches 16 cells past its centre.
   assert(w + 16 <= target.paint.Width() && aspect * w + 16 <= target.paint.Height());
-  target.paint.Fill(AreaOf(aspect, w - 1), PaintCell{0, 0, 0});
+  PaintGrid& grid = target.paint;
+  grid.Fill(AreaOf(aspect, w - 1), PaintCell{0, 0, 0});
   if (n < 0) return std::nullopt;
+  grid.Reserve(static_cast<size_t>(n) + 1);
 
   const Rules rules = RulesOf(surface, which);
   const int32_t* const channels[3] = {src.r.Row(0), src.g.Row(0), src.b.Row(0)};
-  const PaintCell* const paint = target.paint.Row(0);
+  const uint32_t* const paint = grid.Row(0);
   const ptrdiff_t stride = target.paint.Width();  // every grid of a work state alike
   const double strokesPerStage = n / 100.0;
   const double strokesPerTick = n / 1000.0;
@@ -299,11 +305,17 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
     Canvas canvas{};
     bool drawn = false;
     for (int b = 0; b < count; ++b) {
+      // The colour a re-tint two strokes on will read: its cell has arrived by now.
+      if (b + 2 < count && ahead[b + 2].reTint) {
+        const Draws& next = ahead[b + 2];
+        const PaintCell* entry = grid.EntryOf(paint[static_cast<size_t>(next.y) * stride + next.x]);
+        if (entry) __builtin_prefetch(entry);
+      }
       const Draws& d = ahead[b];
       const int k = first + b;
       const size_t at = static_cast<size_t>(d.y) * stride + d.x;
       for (int c = 0; c < 3; ++c) v[c] = channels[c][at];
-      if (d.reTint) ReTint(rules, d, paint[at], v);
+      if (d.reTint) ReTint(rules, d, grid.Decode(paint[at]), v);
       Transform(rules, d, v);
       for (double& c : v) {
         if (c > 256) {
@@ -316,7 +328,7 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
       if (v[0] + v[1] + v[2] != 0) {
         if (!drawn) canvas = CanvasOf(target);
         drawn = true;
-        StrokeAt(canvas, d.x, d.y, k, size, v[0], v[1], v[2]);
+        StrokeAt(canvas, grid, d.x, d.y, k, size, v[0], v[1], v[2]);
       }
       progress.SetValue(k / strokesPerTick);
     }

@@ -17,7 +17,7 @@ enum class StrokeRules { SurfaceType, Auto };
 /// the paint grid and plot its colour on the pad (plots off the pad are dropped).
 struct StrokeCanvas {
   const WorkGrid<uint8_t>& lines;
-  WorkGrid<PaintCell>& paint;
+  PaintGrid& paint;
   Surface& pad;
 };
 

@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "batch/options.h"
+#include "output/full_size.h"
 #include "output/test_files.h"
 
 namespace nb::batch {
@@ -123,26 +124,26 @@ void UntilWaiting(const MemoryBudget& budget, size_t n) {
 TEST(MemoryBudget, PhotosWaitUntilTheyFitAndInTheOrderTheyAsked) {
   MemoryBudget budget(100);
   budget.Acquire(60);
-  std::vector<int> order;
-  std::mutex mu;
-  auto ask = [&](int id, uint64_t bytes) {
-    budget.Acquire(bytes);
-    std::lock_guard lock(mu);
-    order.push_back(id);
-  };
-  std::thread big(ask, 1, 50);  // does not fit beside the 60 held
+  std::thread big([&] { budget.Acquire(50); });  // does not fit beside the 60 held
   UntilWaiting(budget, 1);
-  std::thread small(ask, 2, 10);  // would fit, but asked after the big one
+  std::thread small([&] { budget.Acquire(45); });  // would not fit either, asked second
   UntilWaiting(budget, 2);
   EXPECT_EQ(budget.Held(), 60u);
-  budget.Release(60);
+
+  // With 40 held either would fit, but not both: the first to ask goes in, the other waits.
+  budget.Release(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (budget.Held() == 40 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(budget.Held(), 90u) << "the photo that asked first is in";
+  EXPECT_EQ(budget.Waiting(), 1u);
+
+  budget.Release(budget.Held());
   big.join();
   small.join();
-  EXPECT_EQ(order, (std::vector<int>{1, 2}));
-  EXPECT_EQ(budget.Held(), 60u);
-  budget.Release(50);
-  budget.Release(10);
-  EXPECT_EQ(budget.Held(), 0u);
+  EXPECT_EQ(budget.Held(), 45u);
+  budget.Release(45);
 }
 
 TEST(MemoryBudget, APhotoLargerThanTheWholeBudgetRunsAlone) {
@@ -168,6 +169,81 @@ TEST(MemoryBudget, APhotoLargerThanTheWholeBudgetRunsAlone) {
   large.join();
   EXPECT_EQ(budget.Held(), 500u);
   budget.Release(500);
+}
+
+TEST(PhotoMemory, RendersArePlannedAtTheWidthTheyWillPaint) {
+  struct Case {
+    const char* name;
+    RenderPlan plan;
+    int64_t width, height;
+    int painted;
+  };
+  const Case cases[] = {
+      {"a number", {4096, false, false}, 4000, 3000, 4096},
+      {"the photo's width", {1024, true, false}, 3000, 2000, 3000},
+      {"a small photo", {1024, true, false}, 300, 200, 512},
+      {"a huge photo", {1024, true, false}, 12000, 9000, 8192},
+      {"a portrait as it is", {1024, true, false}, 2000, 3000, 2000},
+      {"a portrait turned", {1024, true, true}, 2000, 3000, 3000},
+      {"a landscape not turned", {1024, true, true}, 3000, 2000, 3000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlannedWidth(c.plan, c.width, c.height), c.painted) << c.name;
+}
+
+// A 24-bit BMP of width x height, black.
+void WriteBmp(const fs::path& path, int width, int height) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  const uint32_t data = static_cast<uint32_t>(row) * height, size = 54 + data;
+  std::vector<uint8_t> b(size, 0);
+  auto put = [&b](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, size, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, data, 4);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
+}
+
+TEST(PhotoMemory, CountsTheDecodeAndTheLargestRender) {
+  const test::TempFolder dir;
+  const fs::path portrait = dir / "portrait.bmp";
+  WriteBmp(portrait, 600, 900);
+  const PhotoNeeds pad = PhotoMemory(portrait.string());
+  EXPECT_EQ(pad.width, 0);
+  EXPECT_GT(pad.bytes, kSessionBytes);  // the decode on top
+
+  const PhotoNeeds missing = PhotoMemory((dir / "missing.bmp").string(), {4096});
+  EXPECT_EQ(missing.width, 4096);
+
+  uint64_t before = pad.bytes;
+  for (int width : {2048, 4096, 8192}) {
+    const PhotoNeeds n = PhotoMemory(portrait.string(), {width, false, false});
+    EXPECT_EQ(n.width, width);
+    EXPECT_GT(n.bytes, before) << width;
+    EXPECT_GT(n.bytes, RenderMemory(width)) << width;
+    before = n.bytes;
+  }
+  EXPECT_EQ(PhotoMemory(portrait.string(), {1024, true, true}).width, 900);
+  EXPECT_EQ(PhotoMemory(portrait.string(), {1024, true, false}).width, 600);
+}
+
+TEST(PhotoMemory, APhotoThatCanNeverFitIsRefusedNamingItsWidth) {
+  const PhotoNeeds huge{uint64_t{3} << 30, 8192};
+  EXPECT_FALSE(MemoryRefusal("a.jpg", huge, std::nullopt));       // unknown: try
+  EXPECT_FALSE(MemoryRefusal("a.jpg", huge, uint64_t{4} << 30));  // fits
+  const std::optional<std::string> why = MemoryRefusal("a.jpg", huge, uint64_t{1} << 30);
+  ASSERT_TRUE(why);
+  EXPECT_EQ(*why, "a.jpg\nwidth 8192: 3072 MB needed, 1024 MB available");
+  EXPECT_EQ(*MemoryRefusal("b.jpg", {uint64_t{200} << 20, 0}, uint64_t{100} << 20),
+            "b.jpg\n200 MB needed, 100 MB available");
 }
 
 }  // namespace

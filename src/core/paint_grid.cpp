@@ -1,0 +1,40 @@
+#include "core/paint_grid.h"
+
+#include <cmath>
+#include <limits>
+
+namespace nb {
+
+namespace {
+bool IsByte(double v) { return v >= 0 && v <= 255 && v == static_cast<int>(v) && !std::signbit(v); }
+}  // namespace
+
+uint32_t PaintGrid::CodeOf(PaintCell v) {
+  if (IsByte(v.r) && IsByte(v.g) && IsByte(v.b)) {
+    return Direct(static_cast<uint32_t>(v.r), static_cast<uint32_t>(v.g),
+                  static_cast<uint32_t>(v.b));
+  }
+  return Add(v);
+}
+
+void PaintGrid::Compact() {
+  // Renumbers the colours still named, in the order the cells name them; the steps stay.
+  constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
+  std::vector<uint32_t> renumbered(table_.size(), kUnseen);
+  std::vector<PaintCell> kept;
+  for (int y = 0; y < Height(); ++y) {
+    uint32_t* row = Row(y);
+    for (int x = 0; x < Width(); ++x) {
+      if (!(row[x] & kTabled)) continue;
+      const uint32_t old = (row[x] & ~kTabled) >> 4;
+      if (renumbered[old] == kUnseen) {
+        renumbered[old] = static_cast<uint32_t>(kept.size());
+        kept.push_back(table_[old]);
+      }
+      row[x] = kTabled | renumbered[old] << 4 | (row[x] & kMaxStep);
+    }
+  }
+  table_ = std::move(kept);
+}
+
+}  // namespace nb

@@ -1,0 +1,125 @@
+#pragma once
+// The painted colour of each cell, kept small: a stroke writes one colour (+ its row step) to
+// many cells, so a cell holds a 4-byte code naming the stroke's colour in a table, or the
+// colour itself when it is three whole numbers 0..255 (a captured pad pixel, the zero fill).
+// A painting of width 4096 then needs about a third less memory than three doubles a cell.
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+#include "core/area.h"
+#include "core/grid.h"
+
+namespace nb {
+
+/// The painted colour of one cell: unrounded and uncapped.
+struct PaintCell {
+  double r, g, b;
+};
+
+class PaintGrid {
+ public:
+  /// A code: the top bit clear holds r + 256 g + 65536 b directly; set, bits 4..30 index the
+  /// table and bits 0..3 hold the step added to each channel. Code 0 is black, so the zero
+  /// pages a grid starts with read as black.
+  static constexpr uint32_t kTabled = uint32_t{1} << 31;
+  static constexpr uint32_t kMaxStep = 15;
+  static constexpr uint32_t kMaxEntries = uint32_t{1} << 27;
+  static constexpr size_t kArenaBytes = WorkGrid<uint32_t>::kArenaBytes;
+
+  explicit PaintGrid(GridArena& arena) : codes_(arena) {}
+
+  int Width() const { return codes_.Width(); }
+  int Height() const { return codes_.Height(); }
+  void Grow(int width, int height) { codes_.Grow(width, height); }
+
+  uint32_t* Row(int y) { return codes_.Row(y); }
+  const uint32_t* Row(int y) const { return codes_.Row(y); }
+
+  PaintCell Decode(uint32_t code) const {
+    if (!(code & kTabled)) {
+      return {static_cast<double>(code & 255), static_cast<double>(code >> 8 & 255),
+              static_cast<double>(code >> 16)};
+    }
+    const PaintCell& e = table_[(code & ~kTabled) >> 4];
+    const int step = static_cast<int>(code & kMaxStep);
+    if (step == 0) return e;  // as set, a negative zero too
+    return {e.r + step, e.g + step, e.b + step};
+  }
+  /// Where the colour of a code lies, for a prefetch; null for a direct code.
+  const PaintCell* EntryOf(uint32_t code) const {
+    return code & kTabled ? table_.data() + ((code & ~kTabled) >> 4) : nullptr;
+  }
+  PaintCell At(int x, int y) const { return Decode(codes_(x, y)); }
+  void Set(int x, int y, PaintCell v) { codes_(x, y) = CodeOf(v); }
+
+  /// The code of whole-number channels 0..255.
+  static uint32_t Direct(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
+
+  /// Adds a colour to the table; its code + step (0..kMaxStep) stands for the colour + step.
+  uint32_t Add(PaintCell v) {
+    if (table_.size() >= kMaxEntries) Compact();
+    assert(table_.size() < kMaxEntries);
+    table_.push_back(v);
+    return kTabled | static_cast<uint32_t>(table_.size() - 1) << 4;
+  }
+  /// Makes room for `entries` more colours at once, so that adding them never copies the table.
+  void Reserve(size_t entries) { table_.reserve(table_.size() + entries); }
+
+  /// Sets columns 0..lastX of rows 0..lastY to v, then drops the colours no cell names.
+  void Fill(Area area, PaintCell v) {
+    codes_.Fill(area, CodeOf(v));
+    Compact();
+  }
+
+  /// Colours in the table.
+  size_t Entries() const { return table_.size(); }
+
+ private:
+  uint32_t CodeOf(PaintCell v);
+  void Compact();
+
+  WorkGrid<uint32_t> codes_;
+  std::vector<PaintCell> table_;
+};
+
+/// One channel of the paint grid, indexed (x, y) as the other grids are.
+class PaintChannel {
+ public:
+  PaintChannel(PaintGrid& grid, double PaintCell::*channel) : grid_(grid), channel_(channel) {}
+
+  /// A cell's channel, to read or to set.
+  class Ref {
+   public:
+    Ref(PaintGrid& grid, int x, int y, double PaintCell::*channel)
+        : grid_(grid), x_(x), y_(y), channel_(channel) {}
+    operator double() const { return grid_.At(x_, y_).*channel_; }
+    double operator=(double v) {
+      PaintCell cell = grid_.At(x_, y_);
+      cell.*channel_ = v;
+      grid_.Set(x_, y_, cell);
+      return v;
+    }
+    double operator=(const Ref& other) { return *this = static_cast<double>(other); }
+
+   private:
+    PaintGrid& grid_;
+    int x_, y_;
+    double PaintCell::*channel_;
+  };
+
+  Ref operator()(int x, int y) { return Ref(grid_, x, y, channel_); }
+  double operator()(int x, int y) const { return grid_.At(x, y).*channel_; }
+  /// Sets columns 0..lastX of rows 0..lastY to v.
+  void Fill(int lastX, int lastY, double v) {
+    for (int y = 0; y <= lastY; ++y) {
+      for (int x = 0; x <= lastX; ++x) (*this)(x, y) = v;
+    }
+  }
+
+ private:
+  PaintGrid& grid_;
+  double PaintCell::*channel_;
+};
+
+}  // namespace nb
