@@ -45,7 +45,7 @@ class Recording {
   bool Counting() const { return !options_; }
   const std::vector<Span>& Counted() const { return spans_; }
 
-  void BeginSpan(const Surface& pad) {
+  void BeginSpan(const Surface& pad, bool turned) {
     spans_.emplace_back();
     if (!options_) return;
     Span plan{0, pad.Width(), pad.Height()};
@@ -55,7 +55,7 @@ class Recording {
     plan_.emplace(options_->frames, plan.marks);
     span_.emplace(*options_->timelapse, options_->fps,
                   timelapse::FrameView{pad.Displayed(), pad.Width(), pad.Height()}, plan.width,
-                  plan.height);
+                  plan.height, turned);
   }
   void Mark(const Surface& pad) {
     if (spans_.empty()) return;
@@ -183,7 +183,7 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
 
 void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
               const std::vector<std::string>& stepTexts, PhotoReport* r) {
-  if (svc.recording) svc.recording->BeginSpan(s.Picture4);
+  if (svc.recording) svc.recording->BeginSpan(s.Picture4, s.pictureTurned);
   if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
   const std::string extension = (s.writer ? *s.writer : BmpFormat()).Extension();
   if (svc.recording && svc.recording->Counting())
@@ -218,7 +218,7 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
         SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount, extension)).string());
     if (svc.recording) {
       if (!svc.recording->EndSpan(s, r->saved.back())) r->ok = false;
-      svc.recording->BeginSpan(s.Picture4);
+      svc.recording->BeginSpan(s.Picture4, s.pictureTurned);
     }
   }
 }

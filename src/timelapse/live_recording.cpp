@@ -7,7 +7,8 @@ namespace nb::timelapse {
 LiveRecording::LiveRecording(Kind kind, int fps, int frames)
     : kind_(kind), fps_(fps), frames_(frames), thinner_(frames) {}
 
-void LiveRecording::Begin(const Surface& pad) {
+void LiveRecording::Begin(const Surface& pad, bool turned) {
+  turned_ = turned;
   const uint32_t* shown = pad.Displayed();
   first_.assign(shown, shown + static_cast<size_t>(pad.Width()) * pad.Height());
   firstWidth_ = pad.Width();
@@ -16,7 +17,8 @@ void LiveRecording::Begin(const Surface& pad) {
 }
 
 void LiveRecording::Restart(int width, int height) {
-  span_.emplace(kind_, fps_, FrameView{first_.data(), firstWidth_, firstHeight_}, width, height);
+  span_.emplace(kind_, fps_, FrameView{first_.data(), firstWidth_, firstHeight_}, width, height,
+                turned_);
   thinner_ = RepaintThinner(frames_);
 }
 
@@ -35,7 +37,7 @@ bool LiveRecording::Save(Session& s, const std::filesystem::path& saved) {
     Restart(painting.Width(), painting.Height());
   }
   const bool written = span_->End(s, saved);
-  Begin(painting);
+  Begin(painting, s.pictureTurned);
   return written;
 }
 

@@ -16,7 +16,7 @@ class LiveRecording {
   LiveRecording(Kind kind, int fps, int frames);
 
   /// Starts a span at what the pad shows now, dropping the one under way.
-  void Begin(const Surface& pad);
+  void Begin(const Surface& pad, bool turned = false);
   /// A repaint of the pad while a command draws. A pad of another size (a full-size render,
   /// or the pad again after one) starts the span over at that size from its first frame: the
   /// frames in between belong to a painting the new one replaces.
@@ -32,6 +32,7 @@ class LiveRecording {
   int fps_, frames_;
   std::vector<uint32_t> first_;  // the span's first frame, kept for a restart
   int firstWidth_ = 0, firstHeight_ = 0;
+  bool turned_ = false;  // the photo is painted turned
   std::optional<Span> span_;
   RepaintThinner thinner_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/turn.h"
+
 namespace nb::timelapse {
 
 FramePlan::FramePlan(int frames, int64_t marks) : frames_(std::max(frames, 2)), marks_(marks) {}
@@ -29,11 +31,12 @@ bool RepaintThinner::Take() {
   return true;
 }
 
-Recorder::Recorder(Kind kind, int fps, int width, int height)
+Recorder::Recorder(Kind kind, int fps, int width, int height, bool turnBack)
     : kind_(kind),
       fps_(fps),
-      frameWidth_(width),
-      frameHeight_(height),
+      frameWidth_(turnBack ? height : width),
+      frameHeight_(turnBack ? width : height),
+      turnBack_(turnBack),
       threaded_(std::thread::hardware_concurrency() > 1) {
   if (threaded_) worker_ = std::thread([this] { Work(); });
 }
@@ -69,6 +72,15 @@ void Recorder::Add(const Surface& pad) {
 }
 
 void Recorder::Add(FrameView view) {
+  if (!turnBack_) {
+    Hand(view);
+    return;
+  }
+  const Picture turned = TurnCounterClockwise(view.pixels, view.width, view.height);
+  Hand(FrameView{turned.colors.data(), turned.width, turned.height});
+}
+
+void Recorder::Hand(FrameView view) {
   if (!threaded_) {
     Encode(view);
     return;
@@ -104,9 +116,12 @@ Result<std::vector<uint8_t>> Recorder::Finish(const Surface& pad) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !hasWaiting_; });
   }
-  const FrameView last{pad.Image(), pad.Width(), pad.Height()};
   if (!Start()) return status_;
-  return encoder_->Finish(last);
+  if (turnBack_) {
+    const Picture turned = TurnCounterClockwise(pad.Image(), pad.Width(), pad.Height());
+    return encoder_->Finish(FrameView{turned.colors.data(), turned.width, turned.height});
+  }
+  return encoder_->Finish(FrameView{pad.Image(), pad.Width(), pad.Height()});
 }
 
 }  // namespace nb::timelapse

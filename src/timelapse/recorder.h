@@ -51,7 +51,9 @@ class Recorder {
  public:
   /// Starts a recording of frames width x height (others are scaled to it): the size of the
   /// last frame, so that it is the painting to the pixel.
-  Recorder(Kind kind, int fps, int width, int height);
+  /// With `turnBack`, every frame (the pad of a photo painted turned) is turned back a quarter
+  /// turn counter-clockwise, as its painting is saved: frames height x width.
+  Recorder(Kind kind, int fps, int width, int height, bool turnBack = false);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -65,11 +67,14 @@ class Recorder {
  private:
   bool Start();
   void Encode(FrameView frame);
+  // Hands a frame as it is to be encoded to the encoder or its thread.
+  void Hand(FrameView view);
   void Work();
 
   Kind kind_;
   int fps_;
   int frameWidth_, frameHeight_;
+  bool turnBack_;
   int width_ = 0, height_ = 0;  // of the frame waiting
   std::unique_ptr<Encoder> encoder_;
   Status status_;  // the first failure; later frames are dropped

@@ -12,8 +12,8 @@ std::filesystem::path PathBeside(const std::filesystem::path& saved, Kind kind) 
   return path.replace_extension(std::string(".") + ExtensionOf(kind));
 }
 
-Span::Span(Kind kind, int fps, FrameView first, int width, int height)
-    : kind_(kind), width_(width), height_(height), recorder_(kind, fps, width, height) {
+Span::Span(Kind kind, int fps, FrameView first, int width, int height, bool turned)
+    : kind_(kind), width_(width), height_(height), recorder_(kind, fps, width, height, turned) {
   recorder_.Add(first);
 }
 

@@ -20,7 +20,8 @@ class Span {
  public:
   /// Starts with `first`, in frames width x height: the size of the painting it is to end on
   /// (others are scaled to it).
-  Span(Kind kind, int fps, FrameView first, int width, int height);
+  /// A span of a photo painted turned (`turned`) is recorded turned back, as it is saved.
+  Span(Kind kind, int fps, FrameView first, int width, int height, bool turned = false);
 
   /// Adds what the pad shows now.
   void Add(const Surface& pad) { recorder_.Add(pad); }

@@ -156,7 +156,7 @@ void Form1::ChooseFile(const QString& folder, const QByteArray& name) {
   if (chosen) {
     file1_->SetLoaded(folder, name);
     ShowColour();
-    if (recording_) recording_->Begin(session_.Picture4);
+    if (recording_) recording_->Begin(session_.Picture4, session_.pictureTurned);
   } else {
     file1_->ShowLoaded();
   }

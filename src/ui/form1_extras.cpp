@@ -105,7 +105,7 @@ void Form1::OnRecordToggled(bool on) {
   const batch::Options defaults;
   recording_ = std::make_unique<timelapse::LiveRecording>(timelapse::Kind::kWebp, defaults.fps,
                                                           defaults.frames);
-  recording_->Begin(session_.Picture4);
+  recording_->Begin(session_.Picture4, session_.pictureTurned);
 }
 
 void Form1::ApplyRenderWidth() {

@@ -124,6 +124,39 @@ TEST_F(Recording, AFullSizeSaveEndsOnTheFullSizePainting) {
   EXPECT_EQ(back.frames.back(), painting.pixels);
 }
 
+// A portrait painted turned is saved turned back, and so is its recording, every frame of it.
+TEST_F(Recording, AnUprightPortraitIsRecordedAsItIsSaved) {
+  std::vector<uint32_t> photo;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 48; ++x) photo.push_back(static_cast<uint32_t>(5 * x) | (4u * y) << 8);
+  }
+  ASSERT_TRUE(WritePictureFile(dir_ / "tall.bmp", BmpFormat(), {photo.data(), 48, 64}).ok());
+  Options o;
+  o.outputDir = (dir_ / "out").string();
+  fs::create_directory(o.outputDir);
+  o.timelapse = timelapse::Kind::kWebp;
+  o.frames = kFrames;
+  o.fps = kFps;
+  o.upright = true;
+  std::string error;
+  ASSERT_TRUE(ParseSteps("line,surface,save,full", &o.steps, &error)) << error;
+  const PhotoReport r = PaintPhoto(o, kSeed, (dir_ / "tall.bmp").string(), nullptr, nullptr);
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  ASSERT_TRUE(r.upright);
+  for (const char* name : {"NB5tall 1", "NB1tall 2"}) {
+    const test::Bmp painting = test::ReadBmp(dir_ / "out" / (std::string(name) + ".BMP"));
+    ASSERT_TRUE(painting.ok) << name;
+    ASSERT_GT(painting.height, painting.width) << name;
+    const test::WebpFrames back =
+        test::DecodeWebp(test::ReadBytes(dir_ / "out" / (std::string(name) + ".webp")));
+    ASSERT_TRUE(back.ok) << name;
+    EXPECT_EQ(back.width, painting.width) << name;
+    EXPECT_EQ(back.height, painting.height) << name;
+    ASSERT_FALSE(back.frames.empty()) << name;
+    EXPECT_EQ(back.frames.back(), painting.pixels) << name;
+  }
+}
+
 // The MP4: every frame asked for and a second of the last, H.264 in yuv420p, the pad's odd
 // number of rows made even.
 TEST_F(Recording, Mp4HoldsThePaintingForASecond) {
