@@ -195,6 +195,25 @@ void StrokeAt(const Canvas& c, PaintGrid& paint, int x, int y, int k, int size, 
   }
 }
 
+// Starts loading the rows a small stroke will test and paint: on a large painting, whose grids
+// are far larger than the caches, a stroke then need not wait for each row in turn. Wide strokes
+// paint rows y - size..y + size, tall ones y - 2 size..y + 2 size; the line tests of both reach
+// 2 size rows. The pad is the one of the last batch that drew, if any.
+void PrefetchRows(const Canvas& c, int x, int y, int k, int size, int rows) {
+  if (size > 2) return;  // few strokes, each over many rows
+  const int reach = 2 * size, painted = k % 2 == 0 ? size : reach;
+  const int top = y - reach < 0 ? 0 : y - reach, bottom = y + reach >= rows ? rows - 1 : y + reach;
+  for (int r = top; r <= bottom; ++r) {
+    __builtin_prefetch(c.mask + Cell(c, x, r));
+    if (r < y - painted || r > y + painted) continue;
+    __builtin_prefetch(c.paint + Cell(c, x, r), 1);
+    if (c.pixels && static_cast<unsigned>(r) < c.padHeight &&
+        static_cast<unsigned>(x) < c.padWidth) {
+      __builtin_prefetch(c.pixels + static_cast<size_t>(r) * c.padWidth + x, 1);
+    }
+  }
+}
+
 // The random numbers of one stroke, drawn ahead in their order: centre, r0, the re-tint's,
 // the transform's. Drawing a few strokes ahead lets the memory at their centres load while
 // earlier strokes paint; the numbers a stroke takes depend only on its own r0.
@@ -290,6 +309,7 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
 
   constexpr int kAhead = 8;
   Draws ahead[kAhead];
+  Canvas last{target.lines.Row(0), grid.Row(0), nullptr, 0, 0, stride};  // no pad until one draws
   double v[3] = {};
   for (int first = 0; first <= n; first += kAhead) {
     const int count = std::min(kAhead, n - first + 1);
@@ -299,6 +319,8 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
       const size_t at = static_cast<size_t>(d.y) * stride + d.x;
       for (const int32_t* channel : channels) __builtin_prefetch(channel + at);
       if (d.reTint) __builtin_prefetch(paint + at);
+      PrefetchRows(last, d.x, d.y, first + b, SizeOf(Floor((first + b) / strokesPerStage)),
+                   grid.Height());
     }
 
     // Taken again for each batch that draws: a window may repaint between strokes.
@@ -326,7 +348,7 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
       }
       const int size = SizeOf(Floor(k / strokesPerStage));
       if (v[0] + v[1] + v[2] != 0) {
-        if (!drawn) canvas = CanvasOf(target);
+        if (!drawn) last = canvas = CanvasOf(target);
         drawn = true;
         StrokeAt(canvas, grid, d.x, d.y, k, size, v[0], v[1], v[2]);
       }
