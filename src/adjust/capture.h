@@ -24,7 +24,6 @@ void RecordCapture(WorkState& st, std::optional<int64_t> lastColor);
 void CaptureSketchPad(Session& s);
 
 /// Plots the paint grid on `pad`'s drawing target over the area (kept inside the grids).
-void ReplotArea(const PaintGrid& paint, Area area, Surface& pad,
-                const RowProgress& progress);
+void ReplotArea(const PaintGrid& paint, Area area, Surface& pad, const RowProgress& progress);
 
 }  // namespace nb
