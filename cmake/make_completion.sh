@@ -10,10 +10,10 @@ help=$("$program" paint --help)
 # Option lines: two blanks, then "-x, --name ARG" or "--name ARG", the text after two blanks.
 options=() cases=()
 while IFS= read -r line; do
-  spec=${line#  }
-  spec=${spec%%  *}
+  usage=${line#  }
+  usage=${usage%%  *}
   names=() arg=
-  for word in ${spec//,/ }; do
+  for word in ${usage//,/ }; do
     if [[ $word == -* ]]; then names+=("$word"); else arg=$word; fi
   done
   options+=("${names[@]}")
