@@ -1,10 +1,13 @@
-// Picture headers that declare absurd sizes: refused, without arithmetic overflow on the way
-// (this binary runs under UndefinedBehaviorSanitizer).
+// Picture headers that declare absurd sizes, and profiles with header words no profile has:
+// handled without undefined behaviour on the way (this binary runs under
+// UndefinedBehaviorSanitizer).
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "io/bmp_bytes.h"
 #include "io/picture_file.h"
 
 namespace nb {
@@ -42,6 +45,32 @@ TEST(PictureHeaderRegressions, HugeBmpSizesAreRefusedWithoutOverflow) {
     const LoadResult r = LoadPictureBytes(bytes.data(), bytes.size());
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());
+  }
+}
+
+// The device class (at 12) and the colour space (at 16) are four free bytes in a profile's
+// header; a value outside LittleCMS's lists is refused with a warning, the pixels kept.
+TEST(PictureHeaderRegressions, UnknownProfileClassOrColourSpaceIsAWarning) {
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  cmsUInt32Number size = 0;
+  ASSERT_TRUE(cmsSaveProfileToMem(srgb, nullptr, &size));
+  std::vector<uint8_t> icc(size);
+  ASSERT_TRUE(cmsSaveProfileToMem(srgb, icc.data(), &size));
+  cmsCloseProfile(srgb);
+  for (const size_t at : {size_t{12}, size_t{16}}) {
+    SCOPED_TRACE(at);
+    test::bmp::Layout l;
+    l.header = 124;
+    l.width = 2;
+    l.height = 1;
+    l.pixels = {10, 20, 30, 40, 50, 60, 0, 0};
+    l.profile = icc;
+    for (int i = 0; i < 4; ++i) l.profile[at + i] = "\xCF\x03\x32\x20"[i];
+    const std::vector<uint8_t> bytes = test::bmp::File(l);
+    const LoadResult r = LoadPictureBytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.colour.converted);
+    EXPECT_EQ(r.warnings.size(), 1u);
   }
 }
 

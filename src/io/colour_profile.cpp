@@ -102,7 +102,7 @@ std::string DescriptionOf(cmsHPROFILE profile) {
   return out.empty() ? std::string("ICC") : out;
 }
 
-const char* SpaceName(cmsColorSpaceSignature space) {
+const char* SpaceName(uint32_t space) {
   switch (space) {
     case cmsSigRgbData:
       return "RGB";
@@ -115,7 +115,7 @@ const char* SpaceName(cmsColorSpaceSignature space) {
   }
 }
 
-cmsColorSpaceSignature SpaceOf(Pixels pixels) {
+uint32_t SpaceOf(Pixels pixels) {
   switch (pixels) {
     case Pixels::kGrey:
       return cmsSigGrayData;
@@ -142,7 +142,9 @@ Result<Source> OpenIcc(cmsContext context, const Errors& errors, const std::vect
   }
   s.description = DescriptionOf(s.profile.get());
   *description = s.description;
-  switch (cmsGetDeviceClass(s.profile.get())) {
+  // The header's words are read as numbers: a damaged profile may hold any value there, which
+  // LittleCMS's enum types cannot.
+  switch (Be32(icc.data() + 12)) {
     case cmsSigInputClass:
     case cmsSigDisplayClass:
     case cmsSigOutputClass:
@@ -151,7 +153,7 @@ Result<Source> OpenIcc(cmsContext context, const Errors& errors, const std::vect
     default:
       return Status::Fail("写真の色を表すプロファイルではありません");
   }
-  const cmsColorSpaceSignature space = cmsGetColorSpace(s.profile.get());
+  const uint32_t space = Be32(icc.data() + 16);
   if (space != SpaceOf(pixels)) {
     return Status::Fail(std::string("プロファイルは ") + SpaceName(space) + " 用、画像は " +
                         SpaceName(SpaceOf(pixels)) + " です");

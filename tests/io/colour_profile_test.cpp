@@ -505,6 +505,11 @@ TEST(ColourProfiles, UnusableProfilesLeaveThePixelsAndSayWhy) {
   std::memcpy(notIcc.data() + 36, "xxxx", 4);  // the 'acsp' signature
   Bytes tooManyTags = adobe;
   std::memcpy(tooManyTags.data() + 128, "\0\1\0\0", 4);
+  // Header words no profile has: the class and the colour space.
+  Bytes strangeClass = adobe;
+  std::memcpy(strangeClass.data() + 12, "\xCF\x03\x32\x20", 4);
+  Bytes strangeSpace = adobe;
+  std::memcpy(strangeSpace.data() + 16, "\xCF\x03\x32\x20", 4);
   Bytes huge = adobe;
   huge.resize(kProfileLimitBytes + 1);
   for (int i = 0; i < 4; ++i) huge[i] = static_cast<uint8_t>(huge.size() >> (24 - 8 * i));
@@ -513,6 +518,8 @@ TEST(ColourProfiles, UnusableProfilesLeaveThePixelsAndSayWhy) {
       {"truncated", truncated},
       {"not ICC", notIcc},
       {"tag table refused", tooManyTags},
+      {"unknown class", strangeClass},
+      {"unknown colour space", strangeSpace},
       {"huge", huge},
       {"grey profile on RGB", GreyProfile()},
   };
