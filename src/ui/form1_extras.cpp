@@ -16,6 +16,7 @@
 #include <string>
 
 #include "batch/options.h"
+#include "batch/like.h"
 #include "batch/preset.h"
 #include "core/session.h"
 #include "io/png_text.h"

@@ -1,3 +1,4 @@
+#include "batch/like.h"
 #include "batch/preset.h"
 
 #include <gtest/gtest.h>

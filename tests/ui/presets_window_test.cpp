@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "batch/like.h"
 #include "batch/preset.h"
 #include "batch/report.h"
 #include "io/png_writer.h"
