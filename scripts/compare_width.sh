@@ -8,18 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 photos=${NB_PHOTOS:-$root/../shared/photos}
 src=${1:-$photos/park_dogs.jpg}
 runs=${2:-5}
-"$root/scripts/setup.sh"
-need=()
-for p in hyperfine graphicsmagick imagemagick time; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo_=(); [ "$(id -u)" -eq 0 ] || sudo_=(sudo)
-  "${sudo_[@]}" apt-get install -y -qq "${need[@]}" >/dev/null
-fi
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/release" -j"$(nproc)" --target nubaros >/dev/null
-bin=$root/build/release/nubaros
+source "$root/scripts/bench_tools.sh" hyperfine graphicsmagick imagemagick time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
