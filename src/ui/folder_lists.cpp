@@ -1,7 +1,7 @@
 #include "ui/folder_lists.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -47,45 +47,67 @@ bool IsEnter(const QKeyEvent* event) {
 
 }  // namespace
 
+QByteArray PlainFolder(const QByteArray& path) {
+  std::error_code ec;
+  fs::path folder = fs::absolute(fs::path(path.toStdString()), ec).lexically_normal();
+  if (folder.filename().empty() && folder != folder.root_path()) folder = folder.parent_path();
+  return QByteArray::fromStdString(folder.string());
+}
+
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IndentDelegate(this));
   connect(this, &QListWidget::itemDoubleClicked, this, &FolderList::Open);
 }
 
-bool FolderList::SetPath(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isDir()) return false;
-  const QString folder = QDir::cleanPath(info.absoluteFilePath());
+QString FolderList::Path() const { return QFile::decodeName(path_); }
 
-  QStringList chain;  // root first
-  for (QDir d(folder);;) {
-    chain.prepend(d.absolutePath());
-    if (d.isRoot() || !d.cdUp()) break;
+bool FolderList::SetPath(const QString& path) { return SetNativePath(QFile::encodeName(path)); }
+
+bool FolderList::SetNativePath(const QByteArray& path) {
+  const fs::path folder(PlainFolder(path).toStdString());
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+
+  std::vector<fs::path> chain;  // the folder first, the root last
+  for (fs::path p = folder;; p = p.parent_path()) {
+    chain.push_back(p);
+    if (p == p.root_path() || !p.has_relative_path()) break;
   }
+  std::reverse(chain.begin(), chain.end());
   clear();
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  auto add = [this](const QIcon& icon, const QString& name, const QString& full, int depth) {
-    auto* item = new QListWidgetItem(icon, name, this);
-    item->setData(kPathRole, full);
+  auto add = [this](const QIcon& icon, const fs::path& full, int depth) {
+    const bool root = full == full.root_path();
+    const std::string shown = root ? full.string() : full.filename().string();
+    auto* item =
+        new QListWidgetItem(icon, QFile::decodeName(QByteArray::fromStdString(shown)), this);
+    item->setData(kPathRole, QByteArray::fromStdString(full.string()));
     item->setData(kDepthRole, depth);
     return item;
   };
   QListWidgetItem* current = nullptr;
-  for (int i = 0; i < chain.size(); ++i) {
-    const QString name = QDir(chain[i]).isRoot() ? chain[i] : QFileInfo(chain[i]).fileName();
-    current = add(open, name, chain[i], i);
+  for (size_t i = 0; i < chain.size(); ++i) current = add(open, chain[i], static_cast<int>(i));
+
+  // Listed from the file system's bytes, as the file list is; hidden folders left out.
+  std::vector<std::pair<QString, fs::path>> subs;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (name.empty() || name[0] == '.' || !it->is_directory(typeError)) continue;
+    subs.emplace_back(QFile::decodeName(QByteArray::fromStdString(name)), it->path());
   }
-  const QDir dir(folder);
-  for (const QString& sub :
-       dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    add(closed, sub, dir.filePath(sub), static_cast<int>(chain.size()));
-  }
+  std::sort(subs.begin(), subs.end(), [](const auto& a, const auto& b) {
+    const int c = a.first.compare(b.first, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.second < b.second;
+  });
+  for (const auto& [shown, full] : subs) add(closed, full, static_cast<int>(chain.size()));
   setCurrentItem(current);
   scrollToItem(current);
 
-  const bool changed = folder != path_;
-  path_ = folder;
+  const QByteArray native = QByteArray::fromStdString(folder.string());
+  const bool changed = native != path_;
+  path_ = native;
   if (changed) emit PathChanged(path_);
   return true;
 }
@@ -99,7 +121,7 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FolderList::Open(QListWidgetItem* item) {
-  if (item) SetPath(item->data(kPathRole).toString());
+  if (item) SetNativePath(item->data(kPathRole).toByteArray());
 }
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
@@ -111,7 +133,7 @@ QByteArray FileList::NativeName(const QListWidgetItem* item) {
   return item ? item->data(kPathRole).toByteArray() : QByteArray();
 }
 
-void FileList::SetFolder(const QString& folder) {
+void FileList::SetFolder(const QByteArray& folder) {
   folder_ = folder;
   clear();
   Refresh();
@@ -125,7 +147,7 @@ void FileList::Refresh() {
   };
   std::vector<Entry> entries;
   std::error_code ec;
-  const fs::path folder(QFile::encodeName(folder_).toStdString());
+  const fs::path folder(folder_.toStdString());
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::error_code typeError;
@@ -164,8 +186,8 @@ QListWidgetItem* FileList::LoadedItem() const {
   return nullptr;
 }
 
-void FileList::SetLoaded(const QString& folder, const QByteArray& name) {
-  loadedFolder_ = QDir::cleanPath(folder);
+void FileList::SetLoaded(const QByteArray& folder, const QByteArray& name) {
+  loadedFolder_ = PlainFolder(folder);
   loadedName_ = name;
   if (QListWidgetItem* loaded = LoadedItem()) {
     setCurrentItem(loaded, QItemSelectionModel::NoUpdate);

@@ -1,30 +1,41 @@
 #pragma once
 // The folder list Dir1 and the file list File1. Neither changes the process's current folder,
 // where saves go.
+#include <QByteArray>
 #include <QListWidget>
 #include <QString>
 
 namespace nb::ui {
 
+/// A folder's path made absolute and plain ("a/../b/" to "/…/b"), in the file system's bytes:
+/// the one form in which the lists compare folders.
+QByteArray PlainFolder(const QByteArray& path);
+
 /// A classic folder list: the folder's ancestors from the root down, the folder itself, then
 /// its subfolders, each indented one step deeper. A double-click (or Enter) opens a folder.
+/// Paths are kept as the file system's bytes, as the file list keeps names, so a folder whose
+/// name is not valid UTF-8 is listed and opens.
 class FolderList : public QListWidget {
   Q_OBJECT
  public:
   explicit FolderList(QWidget* parent = nullptr);
-  const QString& Path() const { return path_; }
+  /// The folder shown, for dialogs and messages.
+  QString Path() const;
+  /// The folder shown, as the file system spells it.
+  const QByteArray& NativePath() const { return path_; }
   /// Shows the folder; false, and nothing changes, when it is not a folder.
+  bool SetNativePath(const QByteArray& path);
   bool SetPath(const QString& path);
 
  signals:
-  void PathChanged(const QString& path);
+  void PathChanged(const QByteArray& path);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Open(QListWidgetItem* item);
-  QString path_;
+  QByteArray path_;
 };
 
 /// The picture files of a folder, sorted by name. A click, Enter, or a move of the keyboard
@@ -38,13 +49,14 @@ class FileList : public QListWidget {
   Q_OBJECT
  public:
   explicit FileList(QWidget* parent = nullptr);
-  const QString& Folder() const { return folder_; }
-  void SetFolder(const QString& folder);
+  /// The folder listed, as the file system spells it.
+  const QByteArray& Folder() const { return folder_; }
+  void SetFolder(const QByteArray& folder);
   /// Lists the folder again (new saves appear).
   void Refresh();
   /// The photo now loaded (an empty name for none); highlighted, with the cursor on it, when
   /// it is in the listed folder.
-  void SetLoaded(const QString& folder, const QByteArray& name);
+  void SetLoaded(const QByteArray& folder, const QByteArray& name);
   /// The highlight back on the loaded photo; the cursor stays.
   void ShowLoaded();
   /// The file name of a row, as the file system spells it.
@@ -59,8 +71,8 @@ class FileList : public QListWidget {
  private:
   QListWidgetItem* LoadedItem() const;
 
-  QString folder_;
-  QString loadedFolder_;
+  QByteArray folder_;
+  QByteArray loadedFolder_;
   QByteArray loadedName_;
 };
 

@@ -102,13 +102,12 @@ void Form1::OpenPhotoFile(const QByteArray& path) {
   std::error_code ec;
   const fs::path full = fs::absolute(fs::path(path.toStdString()), ec).lexically_normal();
   if (fs::is_directory(full, ec)) {
-    dir1_->SetPath(QFile::decodeName(QByteArray::fromStdString(full.string())));
+    dir1_->SetNativePath(QByteArray::fromStdString(full.string()));
     return;
   }
-  const QString folder =
-      QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(full.parent_path().string())));
+  const QByteArray folder = QByteArray::fromStdString(full.parent_path().string());
   // The file list moves to the photo's folder, where the choice then marks it.
-  dir1_->SetPath(folder);
+  dir1_->SetNativePath(folder);
   ChooseFile(folder, QByteArray::fromStdString(full.filename().string()));
 }
 
@@ -147,11 +146,9 @@ void Form1::Run(const std::function<void()>& handler) {
   if (pending == Pending::kClose) window()->close();
 }
 
-void Form1::ChooseFile(const QString& folder, const QByteArray& name) {
+void Form1::ChooseFile(const QByteArray& folder, const QByteArray& name) {
   bool chosen = false;
-  Run([&] {
-    chosen = ChoosePicture(session_, QFile::encodeName(folder).toStdString(), name.toStdString());
-  });
+  Run([&] { chosen = ChoosePicture(session_, folder.toStdString(), name.toStdString()); });
   // The highlight shows the photo that is loaded, whichever was tried.
   if (chosen) {
     file1_->SetLoaded(folder, name);

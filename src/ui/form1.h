@@ -121,7 +121,7 @@ class Form1 : public QWidget {
   /// dropped, a close waits for its end.
   void Run(const std::function<void()>& handler);
   /// The picture choice of a file of the file list (name as the file system spells it).
-  void ChooseFile(const QString& folder, const QByteArray& name);
+  void ChooseFile(const QByteArray& folder, const QByteArray& name);
   void OnCommand(const ButtonDef& def);
   void OpenWithDialog();
   void ShowManual();

@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/options.h"
 #include "batch/like.h"
+#include "batch/options.h"
 #include "batch/preset.h"
 #include "core/session.h"
 #include "io/png_text.h"
@@ -131,7 +131,7 @@ void Form1::OnUprightToggled(bool on) {
   if (!portrait || session_.pictureTurned == on) return;
   const batch::Preset settings = batch::PresetFromPanel(session_.panel);
   const QByteArray name = QByteArray::fromStdString(st.FileName);
-  ChooseFile(QFile::decodeName(QByteArray::fromStdString(session_.pictureFolder)), name);
+  ChooseFile(QByteArray::fromStdString(session_.pictureFolder), name);
   if (session_.st.FileName == name.toStdString()) {
     batch::ApplyPreset(session_.panel, settings);
     SyncAll();
@@ -205,11 +205,12 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   }
   // The choice resets every setting, so the photo comes first, and the turn is made then.
   const std::string& source = like.value().source;
-  const QString folder = file1_->Folder();
+  const QByteArray folder = file1_->Folder();
   bool choose = false;
   if (!source.empty() && source.find('/') == std::string::npos) {
     std::error_code ec;
-    choose = std::filesystem::is_regular_file(PathOf(folder) / source, ec);
+    choose =
+        std::filesystem::is_regular_file(std::filesystem::path(folder.toStdString()) / source, ec);
   }
   // Absent entries were the defaults of the run that saved it.
   const bool upright = like->upright.value_or("false") == "true";

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/session.h"
 #include "ui/folder_lists.h"
@@ -226,6 +227,35 @@ TEST_F(PictureChoice, ANameThatIsNotUtf8IsListedAndOpens) {
   EXPECT_TRUE(win_.messages.empty());
   EXPECT_EQ(win_.session.st.FileName, "caf\xe9 \xff.png");
   EXPECT_EQ(File1()->selectedItems(), QList<QListWidgetItem*>{odd});
+}
+
+TEST_F(PictureChoice, AFolderWhoseNameIsNotUtf8IsListedAndOpens) {
+  const QByteArray raw = QFile::encodeName(dir_.path()) + "/alb\xfem";
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("tmp"));
+  ASSERT_TRUE(WritePicture(Path("tmp/inside.png"), 40, 30, Qt::red));
+  ASSERT_EQ(std::rename(QFile::encodeName(Path("tmp")).constData(), raw.constData()), 0);
+  ASSERT_TRUE(Dir1()->SetPath(dir_.path()));
+  const QString shown = QFile::decodeName("alb\xfem");
+  EXPECT_EQ(Names(Dir1()).mid(Names(Dir1()).size() - 2), QStringList({shown, "sub"}));
+  Click(Dir1(), shown, true);
+  EXPECT_EQ(Dir1()->NativePath(), raw);
+  EXPECT_EQ(Dir1()->currentItem()->text(), shown);
+  ASSERT_EQ(Names(File1()), QStringList{"inside.png"});
+  Click(File1(), "inside.png");
+  EXPECT_TRUE(win_.messages.empty());
+  EXPECT_EQ(win_.session.pictureFolder, raw.toStdString());
+  EXPECT_EQ(Box("Text2"), "40");
+  EXPECT_EQ(Highlighted(File1()), QStringList{"inside.png"});
+
+  // From the command line too, and back up through its parent.
+  win_.form->OpenPhotoFile(QFile::encodeName(Path("b_land.png")));
+  win_.form->OpenPhotoFile(raw + "/inside.png");
+  EXPECT_EQ(Dir1()->NativePath(), raw);
+  EXPECT_EQ(Highlighted(File1()), QStringList{"inside.png"});
+  Click(Dir1(), QDir(dir_.path()).dirName(), true);
+  EXPECT_EQ(Dir1()->Path(), QDir(dir_.path()).absolutePath());
+  std::error_code ec;  // QTemporaryDir cannot remove what it cannot name
+  std::filesystem::remove_all(raw.toStdString(), ec);
 }
 
 TEST_F(PictureChoice, CtrlOChoosesAPhotoFromTheFileDialogAndMovesTheLists) {
