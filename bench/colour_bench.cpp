@@ -1,6 +1,6 @@
-// Reading a 12 MP JPEG with and without a colour profile: what converting to sRGB costs next to
-// decoding. The photo comes from NB_PHOTOS (default ../shared/photos beside the project); a
-// generated picture stands in where it is missing.
+// Reading a 12 MP JPEG, and a 1024 x 768 one, with and without a colour profile: what
+// converting to sRGB costs next to decoding. The photo comes from NB_PHOTOS (default
+// ../shared/photos beside the project); a generated picture stands in where it is missing.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
@@ -102,6 +102,29 @@ const Files& TheFiles() {
   return files;
 }
 
+// A photo as a phone shares it, 1024 x 768: here making the transform weighs next to decoding.
+struct SmallFiles {
+  Picture picture = Smaller(TheFiles().picture, 1024, 768);
+  Bytes plain = Jpeg(picture, {});
+  Bytes adobe = Jpeg(picture, AdobeRgb());
+
+  static Picture Smaller(const Picture& big, int w, int h) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        p.colors.push_back(
+            big.colors[static_cast<size_t>(y * big.height / h) * big.width + x * big.width / w]);
+    return p;
+  }
+};
+
+const SmallFiles& TheSmallFiles() {
+  static const SmallFiles files;
+  return files;
+}
+
 void BM_ReadJpeg12MP(benchmark::State& state, Bytes Files::*which) {
   const Bytes& bytes = TheFiles().*which;
   for (auto _ : state) {
@@ -113,6 +136,19 @@ void BM_ReadJpeg12MP(benchmark::State& state, Bytes Files::*which) {
 BENCHMARK_CAPTURE(BM_ReadJpeg12MP, no_profile, &Files::plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadJpeg12MP, srgb_profile, &Files::srgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadJpeg12MP, adobe_rgb_profile, &Files::adobe)->Unit(benchmark::kMillisecond);
+
+// Photo after photo with the same profile, as a camera's folder is.
+void BM_ReadJpeg1024(benchmark::State& state, Bytes SmallFiles::*which) {
+  const Bytes& bytes = TheSmallFiles().*which;
+  for (auto _ : state) {
+    LoadResult r = LoadPictureBytes(bytes.data(), bytes.size());
+    if (!r.ok) state.SkipWithError(r.error.c_str());
+    benchmark::DoNotOptimize(r.picture.colors.data());
+  }
+}
+BENCHMARK_CAPTURE(BM_ReadJpeg1024, no_profile, &SmallFiles::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJpeg1024, adobe_rgb_profile, &SmallFiles::adobe)
+    ->Unit(benchmark::kMillisecond);
 
 // The conversion alone, on the decoded pixels; the copy it works on is made untimed.
 void BM_ConvertToSrgb12MP(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -65,6 +66,19 @@ std::unordered_map<std::string, Verdict> verdicts;
 size_t verdictBytes = 0;
 constexpr size_t kVerdictsKept = 64;
 constexpr size_t kVerdictBytesKept = 4 * kProfileLimitBytes;
+
+// A transform made before, kept for the next photo with the same description: making one takes
+// about 9 ms, as long as decoding a 1024 x 768 JPEG. Made without LittleCMS's one-pixel cache,
+// so threads and photos may share it.
+struct Ready {
+  std::unique_ptr<Errors> errors = std::make_unique<Errors>();  // the context's, outlives it
+  Context context;
+  Transform transform;
+  std::string description;
+};
+std::mutex readyMutex;
+std::unordered_map<std::string, std::shared_ptr<const Ready>> ready;
+constexpr size_t kReadyKept = 8;
 
 uint32_t Be32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -308,17 +322,43 @@ bool MovesAtMostOne(cmsHTRANSFORM t, Pixels pixels) {
   return true;
 }
 
+// What a description asks of the pixels, decided before any is seen.
+struct Plan {
+  enum class Kind { kKeep, kFourInks, kTransform };
+  Kind kind = Kind::kKeep;
+  Pixels pixels = Pixels::kRgb;
+  std::shared_ptr<const Ready> ready;  // for kTransform
+};
+
+// The plan for n colour values, in place; any range, any thread, the same results.
+void ApplyPlan(const Plan& plan, uint32_t* px, size_t n) {
+  switch (plan.kind) {
+    case Plan::Kind::kKeep:
+      return;
+    case Plan::Kind::kFourInks:
+      for (size_t i = 0; i < n; ++i) px[i] = FourInkColour(px[i]);
+      return;
+    case Plan::Kind::kTransform:
+      Apply(plan.ready->transform.get(), plan.pixels, px, n);
+      if (plan.pixels == Pixels::kCmyk) {
+        for (size_t i = 0; i < n; ++i) px[i] &= 0xFFFFFF;  // the black ink's byte
+      }
+      return;
+  }
+}
+
 // A thread starts in tens of microseconds; this many pixels take a few milliseconds.
 constexpr size_t kPixelsPerThread = size_t{1} << 17;
 
-// Every pixel through the transform, in place, the rows split over the cores.
-void TransformInPlace(cmsHTRANSFORM t, Pixels kind, uint32_t* pixels, size_t count) {
+// The plan over every pixel, in place, the rows split over the cores.
+void ApplyPlanSplit(const Plan& plan, uint32_t* pixels, size_t count) {
+  if (plan.kind == Plan::Kind::kKeep) return;
   const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
   const size_t parts = std::clamp<size_t>(count / kPixelsPerThread, 1, cores);
   const size_t chunk = (count + parts - 1) / parts;
-  const auto run = [t, kind, pixels, count, chunk](size_t part) {
+  const auto run = [&plan, pixels, count, chunk](size_t part) {
     const size_t from = part * chunk;
-    if (from < count) Apply(t, kind, pixels + from, std::min(chunk, count - from));
+    if (from < count) ApplyPlan(plan, pixels + from, std::min(chunk, count - from));
   };
   std::vector<std::thread> helpers;
   for (size_t part = 1; part < parts; ++part) {
@@ -351,30 +391,27 @@ std::string KeyOf(const ColourDescription& d) {
   return key;
 }
 
-void ConvertColours(const ColourDescription& d, Picture* picture, PictureColour* note,
-                    std::vector<std::string>* warnings) {
+Plan PlanColours(const ColourDescription& d, PictureColour* note,
+                 std::vector<std::string>* warnings) {
+  Plan plan;
+  plan.pixels = d.pixels;
   // Whatever is not converted stays as it is; four inks get their colours as without a profile.
   const auto leave = [&] {
-    if (d.pixels == Pixels::kCmyk) {
-      for (uint32_t& v : picture->colors) v = FourInkColour(v);
-    }
+    if (d.pixels == Pixels::kCmyk) plan.kind = Plan::Kind::kFourInks;
+    return plan;
   };
   const auto unusable = [&](const std::string& why) {
     warnings->push_back(std::string(kUnusableProfile) + "（" + why + "）");
     note->converted = false;
-    leave();
+    return leave();
   };
   const bool described =
       !d.icc.empty() || d.chromaticities || d.endpoints || (d.exifAdobeRgb && !d.srgb);
   if (!d.problem.empty()) {
     note->profile = "ICC";
-    unusable(d.problem);
-    return;
+    return unusable(d.problem);
   }
-  if (!described) {
-    leave();
-    return;
-  }
+  if (!described) return leave();
   const std::string key = KeyOf(d);
   std::optional<Verdict> known;
   if (d.pixels != Pixels::kCmyk) {
@@ -383,52 +420,77 @@ void ConvertColours(const ColourDescription& d, Picture* picture, PictureColour*
   }
   if (known && known->srgb) {  // nothing to do, and nothing to pay for it
     note->profile = known->description;
-    return;
+    return plan;
   }
 
-  Errors errors;
-  const Context context(cmsCreateContext(nullptr, &errors));
-  if (!context) return unusable("LittleCMS を始められません");
-  cmsSetLogErrorHandlerTHR(context.get(), CatchError);
-  Result<Source> source = Status::Fail("?");
-  if (!d.icc.empty()) {
-    note->profile = "ICC";
-    source = OpenIcc(context.get(), errors, d.icc, d.pixels, &note->profile);
-  } else if (d.pixels != Pixels::kRgb) {
-    return leave();  // the built descriptions are RGB ones
-  } else if (d.chromaticities) {
-    source = FromChromaticities(context.get(), *d.chromaticities);
-  } else if (d.endpoints) {
-    source = FromEndpoints(context.get(), *d.endpoints);
-  } else {
-    source = AdobeRgb(context.get());
+  std::shared_ptr<const Ready> kept;
+  {
+    std::lock_guard<std::mutex> lock(readyMutex);
+    if (auto it = ready.find(key); it != ready.end()) kept = it->second;
   }
-  if (!source) return unusable(source.status().reason());
-  note->profile = source->description;
-  const Profile srgb(cmsCreate_sRGBProfileTHR(context.get()));
-  // No cache: it would be shared by the threads; each pixel is computed anyway.
-  const Transform t(srgb ? cmsCreateTransformTHR(
-                               context.get(), source->profile.get(), FormatOf(d.pixels), srgb.get(),
-                               OutputFormatOf(d.pixels), source->intent, cmsFLAGS_NOCACHE)
-                         : nullptr);
-  if (!t) {
-    return unusable("変換を作れません" + (errors.first.empty() ? "" : ": " + errors.first));
+  if (!kept) {
+    auto made = std::make_shared<Ready>();
+    const Errors& errors = *made->errors;
+    made->context.reset(cmsCreateContext(nullptr, made->errors.get()));
+    cmsContext context = made->context.get();
+    if (!context) return unusable("LittleCMS を始められません");
+    cmsSetLogErrorHandlerTHR(context, CatchError);
+    Result<Source> source = Status::Fail("?");
+    if (!d.icc.empty()) {
+      note->profile = "ICC";
+      source = OpenIcc(context, errors, d.icc, d.pixels, &note->profile);
+    } else if (d.pixels != Pixels::kRgb) {
+      return leave();  // the built descriptions are RGB ones
+    } else if (d.chromaticities) {
+      source = FromChromaticities(context, *d.chromaticities);
+    } else if (d.endpoints) {
+      source = FromEndpoints(context, *d.endpoints);
+    } else {
+      source = AdobeRgb(context);
+    }
+    if (!source) return unusable(source.status().reason());
+    made->description = source->description;
+    const Profile srgb(cmsCreate_sRGBProfileTHR(context));
+    made->transform.reset(
+        srgb ? cmsCreateTransformTHR(context, source->profile.get(), FormatOf(d.pixels), srgb.get(),
+                                     OutputFormatOf(d.pixels), source->intent, cmsFLAGS_NOCACHE)
+             : nullptr);
+    if (!made->transform) {
+      return unusable("変換を作れません" + (errors.first.empty() ? "" : ": " + errors.first));
+    }
+    // Shared from here on: nothing may write to its errors any more.
+    cmsSetLogErrorHandlerTHR(context, nullptr);
+    kept = std::move(made);
   }
+  note->profile = kept->description;
+  void* const t = kept->transform.get();
   if (d.pixels != Pixels::kCmyk && !known) {
-    Verdict v{MovesAtMostOne(t.get(), d.pixels), source->description};
+    Verdict v{MovesAtMostOne(t, d.pixels), kept->description};
     std::lock_guard<std::mutex> lock(verdictsMutex);
     if (verdicts.size() >= kVerdictsKept || verdictBytes + key.size() > kVerdictBytesKept) {
       verdicts.clear();
       verdictBytes = 0;
     }
     if (verdicts.emplace(key, v).second) verdictBytes += key.size();
-    if (v.srgb) return;
+    if (v.srgb) return plan;  // the verdict is enough to know next time
   }
-  TransformInPlace(t.get(), d.pixels, picture->colors.data(), picture->colors.size());
-  if (d.pixels == Pixels::kCmyk) {
-    for (uint32_t& v : picture->colors) v &= 0xFFFFFF;  // the black ink's byte
+  {
+    std::lock_guard<std::mutex> lock(readyMutex);
+    if (ready.size() >= kReadyKept && !ready.count(key)) ready.clear();
+    ready.emplace(key, kept);
   }
   note->converted = true;
+  plan.kind = Plan::Kind::kTransform;
+  plan.ready = std::move(kept);
+  return plan;
+}
+
+void LayOntoWhite(const ColourDescription& colour, Picture* picture) {
+  using Alpha = ColourDescription::Alpha;
+  if (colour.alpha == Alpha::kStraight ||
+      (colour.alpha == Alpha::kUnlessAllZero && AnyTopByte(*picture))) {
+    CompositeOntoWhite(picture);
+  }
 }
 
 uint32_t Le32(const uint8_t* p) {
@@ -482,13 +544,108 @@ class Tiff {
 PictureColour FinishColours(const ColourDescription& colour, Picture* picture,
                             std::vector<std::string>* warnings) {
   PictureColour note;
-  ConvertColours(colour, picture, &note, warnings);
-  using Alpha = ColourDescription::Alpha;
-  if (colour.alpha == Alpha::kStraight ||
-      (colour.alpha == Alpha::kUnlessAllZero && AnyTopByte(*picture))) {
-    CompositeOntoWhite(picture);
-  }
+  const Plan plan = PlanColours(colour, &note, warnings);
+  ApplyPlanSplit(plan, picture->colors.data(), picture->colors.size());
+  LayOntoWhite(colour, picture);
   return note;
+}
+
+struct ColoursWhileReading::State {
+  Plan plan;
+  PictureColour note;
+  std::vector<std::string> warnings;
+  const uint32_t* base = nullptr;
+  size_t width = 0;
+  std::vector<uint8_t> converted;  // per row of the picture
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<uint32_t*> rows;  // handed over, in order
+  size_t next = 0;              // the first not yet taken
+  bool closed = false;
+  std::thread helper;
+
+  // Takes and converts handed rows; waits for more unless `wait` is false or none will come.
+  void Work(bool wait) {
+    for (;;) {
+      uint32_t* row = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (wait) wake.wait(lock, [this] { return next < rows.size() || closed; });
+        if (next >= rows.size()) return;
+        row = rows[next++];
+      }
+      ApplyPlan(plan, row, width);
+      converted[static_cast<size_t>(row - base) / width] = 1;
+    }
+  }
+};
+
+ColoursWhileReading::ColoursWhileReading() = default;
+
+ColoursWhileReading::~ColoursWhileReading() { Drain(); }
+
+void ColoursWhileReading::Start(const ColourDescription& colour, uint32_t* pixels, int width,
+                                int height) {
+  auto s = std::make_unique<State>();
+  s->plan = PlanColours(colour, &s->note, &s->warnings);
+  s->base = pixels;
+  s->width = static_cast<size_t>(width);
+  s->converted.assign(static_cast<size_t>(height), 0);
+  state_ = std::move(s);
+  // Small pictures are converted at the end: a thread would cost more than it saves.
+  if (state_->plan.kind != Plan::Kind::kTransform ||
+      static_cast<size_t>(width) * static_cast<size_t>(height) < 2 * kPixelsPerThread) {
+    return;
+  }
+  state_->rows.reserve(static_cast<size_t>(height));
+  try {
+    state_->helper = std::thread([s = state_.get()] { s->Work(true); });
+  } catch (const std::system_error&) {
+    // No thread to be had: everything is converted at the end.
+  }
+}
+
+void ColoursWhileReading::RowDone(uint32_t* row) {
+  if (!state_ || !state_->helper.joinable() || !row) return;
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->rows.push_back(row);
+  }
+  state_->wake.notify_one();
+}
+
+void ColoursWhileReading::Drain() {
+  if (!state_ || !state_->helper.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->closed = true;
+  }
+  state_->wake.notify_all();
+  state_->Work(false);  // this thread helps with what is left
+  state_->helper.join();
+}
+
+PictureColour ColoursWhileReading::Finish(const ColourDescription& colour, Picture* picture,
+                                          std::vector<std::string>* warnings) {
+  if (!state_) return FinishColours(colour, picture, warnings);
+  Drain();
+  State& s = *state_;
+  warnings->insert(warnings->end(), s.warnings.begin(), s.warnings.end());
+  // Rows never handed over (turned pictures, rows a damaged file never reached), in runs.
+  const size_t height = s.converted.size();
+  for (size_t y = 0; y < height;) {
+    if (s.converted[y]) {
+      ++y;
+      continue;
+    }
+    size_t end = y;
+    while (end < height && !s.converted[end]) ++end;
+    ApplyPlanSplit(s.plan, picture->colors.data() + y * s.width, (end - y) * s.width);
+    y = end;
+  }
+  LayOntoWhite(colour, picture);
+  return s.note;
 }
 
 bool ExifSaysAdobeRgb(const uint8_t* app1, size_t size) {

@@ -4,6 +4,7 @@
 // decoded numbers into sRGB with LittleCMS, and transparency is laid onto white paper.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,35 @@ struct ColourDescription {
 /// one line to *warnings. Returns what the report says about the colours.
 PictureColour FinishColours(const ColourDescription& colour, Picture* picture,
                             std::vector<std::string>* warnings);
+
+/// FinishColours while a decoder reads: rows handed over as they are finished are converted by a
+/// helper thread meanwhile, the rest at the end, shared over the cores. The same results as
+/// FinishColours, in less time when decoding and converting take turns on two cores.
+class ColoursWhileReading {
+ public:
+  ColoursWhileReading();
+  ColoursWhileReading(const ColoursWhileReading&) = delete;
+  ColoursWhileReading& operator=(const ColoursWhileReading&) = delete;
+  ~ColoursWhileReading();
+
+  /// Once the description is known and the picture (width x height, upright, at `pixels`)
+  /// has its memory, before any row is handed over.
+  void Start(const ColourDescription& colour, uint32_t* pixels, int width, int height);
+  /// A row of that picture holds its final stored values and is not written again; null is
+  /// ignored.
+  void RowDone(uint32_t* row);
+  /// Returns once every row handed over is converted; call before the picture's memory goes
+  /// or moves.
+  void Drain();
+  /// What FinishColours does, for the picture Start was given (moved, not copied, since): the
+  /// rows not yet converted, then transparency. Without Start, FinishColours itself.
+  PictureColour Finish(const ColourDescription& colour, Picture* picture,
+                       std::vector<std::string>* warnings);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 /// The colour of four stored inks (inverted, as Adobe's CMYK JPEGs hold them) without a
 /// profile.

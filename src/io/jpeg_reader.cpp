@@ -43,6 +43,7 @@ struct Decoder {
   bool cmyk = false;
   bool inks = false;                    // four inks kept as stored, for their profile
   ColourDescription* colour = nullptr;  // null: the header alone
+  ColoursWhileReading* rows = nullptr;  // null: colours converted after reading
   bool multiScan = false;  // progressive or one scan per colour: later scans may be missing
   int64_t coefficientBytes = 0;
 
@@ -203,6 +204,7 @@ bool ReadPixels(Decoder* j, UprightPicture* out) {
       for (int x = 0; x < w; ++x) row[x] &= 0xFFFFFF;
     }
     out->Finish(y);
+    if (j->rows) j->rows->RowDone(out->Placed(y));
   }
   jpeg_finish_decompress(&d);
   return true;
@@ -258,7 +260,8 @@ Result<PictureInfo> ReadJpegInfo(PictureSource& in) {
   return info;
 }
 
-Result<Decoded> DecodeJpeg(PictureSource& in, ColourDescription* colour) {
+Result<Decoded> DecodeJpeg(PictureSource& in, ColourDescription* colour,
+                           ColoursWhileReading* rows) {
   ColourDescription ignored;
   Decoder j;
   j.colour = colour ? colour : &ignored;
@@ -272,7 +275,22 @@ Result<Decoded> DecodeJpeg(PictureSource& in, ColourDescription* colour) {
       !s.ok()) {
     return s;
   }
-  if (!ReadPixels(&j, &out)) return Refused(j);
+  // Drained before the picture goes, however this returns.
+  struct DrainAtEnd {
+    ColoursWhileReading* rows;
+    ~DrainAtEnd() {
+      if (rows) rows->Drain();
+    }
+  } drain{rows};
+  if (rows) {
+    const bool turned = j.orientation >= 5;
+    const int w = static_cast<int>(j.d.image_width), h = static_cast<int>(j.d.image_height);
+    rows->Start(*j.colour, out.Stored(), turned ? h : w, turned ? w : h);
+    j.rows = rows;
+  }
+  const bool read = ReadPixels(&j, &out);
+  if (rows) rows->Drain();
+  if (!read) return Refused(j);
   Decoded decoded;
   decoded.picture = out.Take();
   // A file cut after its last coded byte lacks only its end marker: nothing is lost unless

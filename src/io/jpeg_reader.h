@@ -19,7 +19,10 @@ Result<PictureInfo> ReadJpegInfo(PictureSource& in);
 /// libjpeg's reason; coded data that ends early or is damaged decodes as far as it goes, as
 /// photo viewers show it, and Decoded::partial says why. The colours are as stored: *colour
 /// says what they mean (four inks stay as stored when a profile came with them).
-Result<Decoded> DecodeJpeg(PictureSource& in, ColourDescription* colour = nullptr);
+/// With `rows`, they are handed to it as they are decoded, so their colours are converted
+/// meanwhile; it is drained before this returns.
+Result<Decoded> DecodeJpeg(PictureSource& in, ColourDescription* colour = nullptr,
+                           ColoursWhileReading* rows = nullptr);
 
 /// The EXIF orientation (1..8) in the APP1 segment's payload, 1 when absent or unreadable.
 int ExifOrientation(const uint8_t* app1, size_t size);

@@ -46,7 +46,8 @@ LoadResult Load(io::PictureSource& in) {
   if (!format.ok()) return Failed(format.status().reason());
   try {
     io::ColourDescription colour;
-    Result<io::Decoded> d = *format == PictureFormat::kJpeg  ? io::DecodeJpeg(in, &colour)
+    io::ColoursWhileReading rows;
+    Result<io::Decoded> d = *format == PictureFormat::kJpeg  ? io::DecodeJpeg(in, &colour, &rows)
                             : *format == PictureFormat::kPng ? io::DecodePng(in, &colour)
                                                              : io::DecodeBmp(in, &colour);
     if (!d.ok()) return Failed(d.status().reason());
@@ -55,7 +56,7 @@ LoadResult Load(io::PictureSource& in) {
     r.picture = std::move(d->picture);
     r.partial = std::move(d->partial);
     // Before anything sees a pixel, a part read too: sRGB colours on white paper.
-    r.colour = io::FinishColours(colour, &r.picture, &r.warnings);
+    r.colour = rows.Finish(colour, &r.picture, &r.warnings);
     return r;
   } catch (const std::bad_alloc&) {
     return Failed("メモリが足りません");

@@ -29,6 +29,9 @@ class UprightPicture {
   void Finish(int y);
   /// Sets every pixel, for decoders that write rows in several passes or leave gaps.
   void FillAll(uint32_t color);
+  /// Where finished stored row y lies in the picture when it stays a row there (orientations
+  /// 1..4), else null.
+  uint32_t* Placed(int y) { return orientation_ <= 4 ? Place(y) : nullptr; }
   /// The whole picture as stored, for an orientation of 1.
   uint32_t* Stored() { return picture_.colors.data(); }
 

@@ -454,6 +454,50 @@ TEST(ColourProfiles, ExifAdobeRgbIsAdobeRgbUnlessAProfileSaysOtherwise) {
   }
 }
 
+// An EXIF block with the orientation alone.
+Bytes ExifOrientation(int orientation) {
+  return {'E',  'x',  'i', 'f', 0, 0, 'M', 'M', 0, 42,
+          0,    0,    0,   8,   0, 1,  // one entry
+          0x01, 0x12, 0,   3,   0, 0, 0,   1,   0, static_cast<uint8_t>(orientation),
+          0,    0,    0,   0,   0, 0};
+}
+
+// Adobe RGB's primaries with black lifted to a dark grey (Y = X^2.2 + 0.05), so that whether the
+// black rows of a file cut short were converted shows.
+Bytes LiftedBlack() {
+  const double params[7] = {2.2, 1, 0, 0, 0, 0.05, 0};  // g, a, b, c, d, e, f of type 5
+  cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 5, params);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE p = cmsCreateRGBProfile(&kD65, &kAdobePrimaries, curves);
+  cmsFreeToneCurve(curve);
+  return Saved(p);
+}
+
+// Large enough that rows are converted while later ones are decoded: the same colours as
+// converting afterwards, also for turned pictures and files cut short.
+TEST(ColourProfiles, LargeJpegsConvertWhileReadingAsLittleCmsDoes) {
+  constexpr int w = 640, h = 480;
+  const Bytes rgb = RgbBytes(Pattern(w, h));
+  const Bytes adobe = LiftedBlack();
+  for (const int orientation : {1, 3, 6}) {
+    const Bytes exif = ExifOrientation(orientation);
+    const Bytes plain = Jpeg(rgb, w, h, 3, {}, exif);
+    const Bytes tagged = Jpeg(rgb, w, h, 3, adobe, exif);
+    for (const size_t cut : {size_t{0}, plain.size() / 2}) {
+      SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", cut " << cut);
+      // The same coded data follows the headers in both: cut as many bytes off each end.
+      const Pixels stored =
+          Load(Bytes(plain.begin(), plain.end() - static_cast<long>(cut))).picture.colors;
+      const LoadResult r = Load(Bytes(tagged.begin(), tagged.end() - static_cast<long>(cut)));
+      ASSERT_EQ(r.picture.colors.size(), size_t{w} * h);
+      EXPECT_EQ(r.picture.colors, Transformed(adobe, TYPE_RGB_8, RgbBytes(stored), stored.size()));
+      EXPECT_NE(r.picture.colors.back(), 0u);  // black, lifted
+      EXPECT_TRUE(r.colour.converted);
+      EXPECT_EQ(r.partial.empty(), cut == 0);
+    }
+  }
+}
+
 TEST(ColourProfiles, PngAndBmpDescriptionsWithoutProfiles) {
   const Pixels pattern = Pattern();
   PngSpec plainSpec;
