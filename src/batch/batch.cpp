@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "batch/like.h"
 #include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/photo_list.h"
-#include "batch/like.h"
 #include "batch/preset.h"
 #include "batch/progress.h"
 #include "batch/report_file.h"

@@ -1,4 +1,3 @@
-#include "batch/like.h"
 #include "batch/preset.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "batch/like.h"
 #include "batch/report.h"
 #include "batch/runner.h"
 #include "core/control_panel.h"
