@@ -451,7 +451,9 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   const std::string cut = "cut\nshort.jpg";
   ASSERT_TRUE(test::MakePhoto(dir / evil, 120, 160));  // portrait: a warning
   test::WriteText(dir / cut, "not a picture");
-  const Outcome r = RunProgram({"paint", "--seed", "1", "--report", "-", evil, cut}, dir.path());
+  // One painter: with more, each line comes when its photo is done, in either order.
+  const Outcome r =
+      RunProgram({"paint", "--seed", "1", "-j", "1", "--report", "-", evil, cut}, dir.path());
   EXPECT_EQ(r.status, 1);
   const std::string shownEvil = "evil\\x1b]0;TITLE\\x07\\x1b[2J.jpg";
   const std::string shownCut = "cut\\x0ashort.jpg";
