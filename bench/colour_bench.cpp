@@ -10,12 +10,10 @@
 #include <random>
 #include <string>
 #include <vector>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 #include "io/colour_profile.h"
 #include "io/picture_file.h"
+#include "io/profiled_pictures.h"
 
 namespace nb {
 namespace {
@@ -42,59 +40,18 @@ Picture TwelveMegapixels() {
   return p;
 }
 
-Bytes Profile(cmsHPROFILE p) {
-  cmsUInt32Number n = 0;
-  cmsSaveProfileToMem(p, nullptr, &n);
-  Bytes b(n);
-  cmsSaveProfileToMem(p, b.data(), &n);
-  cmsCloseProfile(p);
-  return b;
-}
-
-Bytes AdobeRgb() {
-  const cmsCIExyY white{0.3127, 0.3290, 1};
-  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, 563.0 / 256);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return Profile(p);
-}
-
 // Quality 92, as cameras write, with the profile when one is given.
 Bytes Jpeg(const Picture& p, const Bytes& icc) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(p.width);
-  c.image_height = static_cast<JDIMENSION>(p.height);
-  c.input_components = 4;
-  c.in_color_space = JCS_EXT_RGBX;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 92, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  if (!icc.empty()) jpeg_write_icc_profile(&c, icc.data(), static_cast<unsigned>(icc.size()));
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(p.colors.data()) +
-                                              size_t{c.next_scanline} * p.width);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes bytes(out, out + size);
-  std::free(out);
-  return bytes;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(p.colors.data());
+  return test::Jpeg(Bytes(bytes, bytes + 4 * p.colors.size()), p.width, p.height, 4, icc, {}, 92,
+                    JCS_EXT_RGBX);
 }
 
 struct Files {
   Picture picture = TwelveMegapixels();
   Bytes plain = Jpeg(picture, {});
-  Bytes adobe = Jpeg(picture, AdobeRgb());
-  Bytes srgb = Jpeg(picture, Profile(cmsCreate_sRGBProfile()));
+  Bytes adobe = Jpeg(picture, test::AdobeRgbProfile());
+  Bytes srgb = Jpeg(picture, test::SavedProfile(cmsCreate_sRGBProfile()));
 };
 
 const Files& TheFiles() {
@@ -106,7 +63,7 @@ const Files& TheFiles() {
 struct SmallFiles {
   Picture picture = Smaller(TheFiles().picture, 1024, 768);
   Bytes plain = Jpeg(picture, {});
-  Bytes adobe = Jpeg(picture, AdobeRgb());
+  Bytes adobe = Jpeg(picture, test::AdobeRgbProfile());
 
   static Picture Smaller(const Picture& big, int w, int h) {
     Picture p;
@@ -153,7 +110,7 @@ BENCHMARK_CAPTURE(BM_ReadJpeg1024, adobe_rgb_profile, &SmallFiles::adobe)
 // The conversion alone, on the decoded pixels; the copy it works on is made untimed.
 void BM_ConvertToSrgb12MP(benchmark::State& state) {
   io::ColourDescription colour;
-  colour.icc = AdobeRgb();
+  colour.icc = test::AdobeRgbProfile();
   const Picture& source = TheFiles().picture;
   std::vector<std::string> warnings;
   for (auto _ : state) {

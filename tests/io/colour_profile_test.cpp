@@ -29,33 +29,19 @@
 #include "io/colour_profile.h"
 #include "io/four_ink_jpeg.h"
 #include "io/picture_file.h"
+#include "io/profiled_pictures.h"
 #include "output/test_files.h"
 
 namespace nb::io {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test::BuiltRgb;
+using test::Jpeg;
+using test::kAdobePrimaries;
+using test::kD65;
 
 // ---- profiles, made with LittleCMS ----
-
-Bytes Saved(cmsHPROFILE p) {
-  cmsUInt32Number n = 0;
-  EXPECT_TRUE(cmsSaveProfileToMem(p, nullptr, &n));
-  Bytes b(n);
-  EXPECT_TRUE(cmsSaveProfileToMem(p, b.data(), &n));
-  cmsCloseProfile(p);
-  return b;
-}
-
-// Kept in memory, as the reader keeps the profiles it builds from a file's numbers: saved, the
-// matrix would be rounded to 16 bits of fraction.
-cmsHPROFILE BuiltRgb(cmsCIExyY white, cmsCIExyYTRIPLE primaries, double gamma) {
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return p;
-}
 
 Bytes RgbProfile(cmsCIExyY white, cmsCIExyYTRIPLE primaries, double gamma, const char* name) {
   cmsHPROFILE p = BuiltRgb(white, primaries, gamma);
@@ -63,11 +49,8 @@ Bytes RgbProfile(cmsCIExyY white, cmsCIExyYTRIPLE primaries, double gamma, const
   cmsMLUsetASCII(mlu, "en", "US", name);
   cmsWriteTag(p, cmsSigProfileDescriptionTag, mlu);
   cmsMLUfree(mlu);
-  return Saved(p);
+  return test::SavedProfile(p);
 }
-
-const cmsCIExyY kD65{0.3127, 0.3290, 1.0};
-const cmsCIExyYTRIPLE kAdobePrimaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
 
 Bytes AdobeRgb() { return RgbProfile(kD65, kAdobePrimaries, 563.0 / 256, "Adobe RGB test"); }
 Bytes ProPhoto() {
@@ -79,12 +62,12 @@ Bytes ProPhoto() {
 Bytes Swapped() {
   return RgbProfile(kD65, {{0.30, 0.60, 1}, {0.64, 0.33, 1}, {0.15, 0.06, 1}}, 2.2, "swapped test");
 }
-Bytes Srgb() { return Saved(cmsCreate_sRGBProfile()); }
+Bytes Srgb() { return test::SavedProfile(cmsCreate_sRGBProfile()); }
 Bytes GreyProfile() {
   cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
   cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), curve);
   cmsFreeToneCurve(curve);
-  return Saved(p);
+  return test::SavedProfile(p);
 }
 
 // A print profile a Debian package ships; empty when it is not installed.
@@ -141,38 +124,6 @@ Pixels Pattern(int w = kW, int h = kH) {
       p.push_back(static_cast<uint32_t>((x * 11) % 256 | ((y * 17) % 256) << 8 |
                                         ((x * y * 5 + 30) % 256) << 16));
   return p;
-}
-
-Bytes Jpeg(const Bytes& samples, int w, int h, int components, const Bytes& icc,
-           const Bytes& app1 = {}) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = components;
-  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 95, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  if (!app1.empty()) {
-    jpeg_write_marker(&c, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
-  }
-  if (!icc.empty()) jpeg_write_icc_profile(&c, icc.data(), static_cast<unsigned>(icc.size()));
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(samples.data()) +
-                   static_cast<size_t>(c.next_scanline) * w * components;
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes bytes(out, out + size);
-  std::free(out);
-  return bytes;
 }
 
 struct PngSpec {
@@ -454,14 +405,6 @@ TEST(ColourProfiles, ExifAdobeRgbIsAdobeRgbUnlessAProfileSaysOtherwise) {
   }
 }
 
-// An EXIF block with the orientation alone.
-Bytes ExifOrientation(int orientation) {
-  return {'E',  'x',  'i', 'f', 0, 0, 'M', 'M', 0, 42,
-          0,    0,    0,   8,   0, 1,  // one entry
-          0x01, 0x12, 0,   3,   0, 0, 0,   1,   0, static_cast<uint8_t>(orientation),
-          0,    0,    0,   0,   0, 0};
-}
-
 // Adobe RGB's primaries with black lifted to a dark grey (Y = X^2.2 + 0.05), so that whether the
 // black rows of a file cut short were converted shows.
 Bytes LiftedBlack() {
@@ -470,7 +413,7 @@ Bytes LiftedBlack() {
   cmsToneCurve* curves[3] = {curve, curve, curve};
   cmsHPROFILE p = cmsCreateRGBProfile(&kD65, &kAdobePrimaries, curves);
   cmsFreeToneCurve(curve);
-  return Saved(p);
+  return test::SavedProfile(p);
 }
 
 // Large enough that rows are converted while later ones are decoded: the same colours as
@@ -480,7 +423,7 @@ TEST(ColourProfiles, LargeJpegsConvertWhileReadingAsLittleCmsDoes) {
   const Bytes rgb = RgbBytes(Pattern(w, h));
   const Bytes adobe = LiftedBlack();
   for (const int orientation : {1, 3, 6}) {
-    const Bytes exif = ExifOrientation(orientation);
+    const Bytes exif = test::ExifWithOrientation(orientation);
     const Bytes plain = Jpeg(rgb, w, h, 3, {}, exif);
     const Bytes tagged = Jpeg(rgb, w, h, 3, adobe, exif);
     for (const size_t cut : {size_t{0}, plain.size() / 2}) {
