@@ -7,6 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/setup.sh"
+# ccache keys on paths below the project as relative ones: a fresh clone elsewhere reuses them.
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 
 # Formatting: every source as clang-format writes it (.clang-format).
 if ! (cd "$root" && find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
