@@ -63,8 +63,18 @@ class PaintGrid {
     table_.push_back(v);
     return kTabled | static_cast<uint32_t>(table_.size() - 1) << 4;
   }
-  /// Makes room for `entries` more colours at once, so that adding them never copies the table.
-  void Reserve(size_t entries) { table_.reserve(table_.size() + entries); }
+  /// Adds `count` slots, the first at the returned index, for colours set later with SetSlot:
+  /// a painter's threads each fill their own slots, the table never moving meanwhile.
+  size_t AddSlots(size_t count) {
+    if (table_.size() + count > kMaxEntries) Compact();
+    assert(table_.size() + count <= kMaxEntries);
+    const size_t first = table_.size();
+    table_.resize(first + count);
+    return first;
+  }
+  /// The code of a slot's colour (+ step 0..kMaxStep).
+  static uint32_t SlotCode(size_t slot) { return kTabled | static_cast<uint32_t>(slot) << 4; }
+  void SetSlot(size_t slot, PaintCell v) { table_[slot] = v; }
 
   /// Sets columns 0..lastX of rows 0..lastY to v, then drops the colours no cell names.
   void Fill(Area area, PaintCell v) {

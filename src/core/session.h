@@ -13,6 +13,7 @@
 #include "core/services.h"
 #include "core/surface.h"
 #include "core/work_state.h"
+#include "core/worker_pool.h"
 
 namespace nb {
 
@@ -86,9 +87,16 @@ class Session {
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 
+  /// Paints on `threads` threads from now on (1: on the calling thread alone).
+  void SetThreads(int threads);
+  int Threads() const { return workers_ ? workers_->Threads() : 1; }
+  /// The threads to paint on, when there is more than one.
+  WorkerPool* Workers() { return workers_.get(); }
+
  private:
   std::unique_ptr<WorkState> state_;
   Random rng_;
+  std::unique_ptr<WorkerPool> workers_;
 };
 
 }  // namespace nb

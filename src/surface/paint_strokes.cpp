@@ -1,8 +1,10 @@
 #include "surface/paint_strokes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
+#include <vector>
 
 namespace nb {
 
@@ -180,11 +182,10 @@ void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g,
   }
 }
 
-// The stroke's colour goes into the paint grid's table once; its cells name it with their step.
-void StrokeAt(const Canvas& c, PaintGrid& paint, int x, int y, int k, int size, double r, double g,
-              double b) {
-  // + 0.0 as each row's colour + step has it: a negative zero reads as zero.
-  const uint32_t code = paint.Add({r + 0.0, g + 0.0, b + 0.0});
+// A stroke whose colour the paint grid's table holds at `code`; its cells name it with their
+// step.
+void StrokeAt(const Canvas& c, int x, int y, int k, int size, double r, double g, double b,
+              uint32_t code) {
   const bool wide = k % 2 == 0;
   if (x <= 2 * size || y <= 2 * size) {
     EdgeStroke(c, x, y, wide, size, r, g, b, code);
@@ -194,6 +195,9 @@ void StrokeAt(const Canvas& c, PaintGrid& paint, int x, int y, int k, int size, 
     InteriorStroke<false>(c, x, y, size, r, g, b, code);
   }
 }
+
+// + 0.0 as each row's colour + step has it: a negative zero reads as zero.
+PaintCell TableColour(const double v[3]) { return {v[0] + 0.0, v[1] + 0.0, v[2] + 0.0}; }
 
 // Starts loading the rows a small stroke will test and paint: on a large painting, whose grids
 // are far larger than the caches, a stroke then need not wait for each row in turn. Wide strokes
@@ -219,6 +223,8 @@ void PrefetchRows(const Canvas& c, int x, int y, int k, int size, int rows) {
 // earlier strokes paint; the numbers a stroke takes depend only on its own r0.
 struct Draws {
   int x, y;
+  int size;
+  int firstBand, lastBand;  // of the rows the stroke reaches, when painted in bands
   bool reTint;
   double reTintR[3];
   double transformR[3];
@@ -284,23 +290,192 @@ void Transform(const Rules& rules, const Draws& d, double v[3]) {
   }
 }
 
+// The colour of a stroke from its draws, the photo and the paint under its centre, capped.
+void StrokeColour(const Rules& rules, const Draws& d, const int32_t* const channels[3],
+                  const PaintGrid& grid, const uint32_t* paint, size_t at, double v[3]) {
+  for (int c = 0; c < 3; ++c) v[c] = channels[c][at];
+  if (d.reTint) ReTint(rules, d, grid.Decode(paint[at]), v);
+  Transform(rules, d, v);
+  for (int c = 0; c < 3; ++c) {
+    if (v[c] > 256) {
+      v[c] = 255;  // 256 itself passes; the colour function takes it as 255
+    } else if (v[c] < 0) {
+      v[c] = 0;
+    }
+  }
+}
+
+// Horizontal bands of the rows strokes reach, one per thread, of as equal heights as rows allow.
+struct Bands {
+  int rows, count;
+  int Of(int row) const {
+    row = std::clamp(row, 0, rows - 1);
+    return static_cast<int>(static_cast<int64_t>(row) * count / rows);
+  }
+};
+
+// A completed-stroke count per band, each on its own cache line.
+struct alignas(64) BandProgress {
+  std::atomic<int> done{0};
+};
+
+// Strokes in bands: the calling thread draws every stroke's random numbers in their order, a
+// window at a time (a window ends at a progress mark), and each band's thread paints, in their
+// order, the strokes that reach its rows. A stroke reaching several bands is painted by the
+// first of them once every band it reaches has done all strokes before it, and those bands wait
+// until it is painted: every cell then sees its strokes in the serial order.
+class BandedPainter {
+ public:
+  BandedPainter(SourceView src, const Rules& rules, int w, int n, double aspect,
+                StrokeCanvas target, WorkerPool& pool)
+      : rules_(rules),
+        channels_{src.r.Row(0), src.g.Row(0), src.b.Row(0)},
+        w_(w),
+        n_(n),
+        aspect_(aspect),
+        target_(target),
+        grid_(target.paint),
+        stride_(target.paint.Width()),
+        strokesPerStage_(n / 100.0),
+        pool_(pool),
+        // The largest stroke reaches 16 rows below the last row a centre may fall on.
+        bands_{std::min(grid_.Height(), static_cast<int>(Floor(aspect * w)) + 17), pool.Threads()},
+        progress_(static_cast<size_t>(pool.Threads())),
+        lists_(static_cast<size_t>(pool.Threads())) {
+    window_.resize(kWindow);
+    for (std::vector<int>& list : lists_) list.reserve(kWindow);
+  }
+
+  double Paint(Random& rng, Slider& progress) {
+    base_ = grid_.AddSlots(static_cast<size_t>(n_) + 1);
+    const double strokesPerTick = n_ / 1000.0;
+    for (int first = 0; first <= n_;) {
+      const int count = DrawWindow(rng, first, progress, strokesPerTick);
+      first_ = first;
+      canvas_ = CanvasOf(target_);
+      pool_.Run([this](int band) { PaintBand(band); });
+      first += count;
+      progress.SetValue((first - 1) / strokesPerTick);
+    }
+    return lastG_;
+  }
+
+ private:
+  static constexpr int kWindow = 8192;
+  static constexpr size_t kAhead = 8;
+
+  // Draws the strokes from `first` on up to the next progress mark (or a window's worth) and
+  // lists them by band; returns how many.
+  int DrawWindow(Random& rng, int first, const Slider& progress, double strokesPerTick) {
+    for (std::vector<int>& list : lists_) list.clear();
+    const int shown = progress.Value();
+    int count = 0;
+    while (first + count <= n_ && count < kWindow) {
+      const int k = first + count;
+      Draws& d = window_[static_cast<size_t>(count)];
+      DrawAhead(rng, rules_, w_, aspect_, d);
+      d.size = SizeOf(Floor(k / strokesPerStage_));
+      d.firstBand = bands_.Of(d.y - 2 * d.size);
+      d.lastBand = bands_.Of(d.y + 2 * d.size);
+      for (int b = d.firstBand; b <= d.lastBand; ++b)
+        lists_[static_cast<size_t>(b)].push_back(count);
+      ++count;
+      if (progress.ValueFor(k / strokesPerTick) != shown) break;
+    }
+    return count;
+  }
+
+  void Prefetch(const Draws& d, int k) const {
+    const size_t at = static_cast<size_t>(d.y) * stride_ + d.x;
+    for (const int32_t* channel : channels_) __builtin_prefetch(channel + at);
+    if (d.reTint) __builtin_prefetch(grid_.Row(0) + at);
+    PrefetchRows(canvas_, d.x, d.y, k, d.size, grid_.Height());
+  }
+
+  void PaintBand(int band) noexcept {
+    const std::vector<int>& list = lists_[static_cast<size_t>(band)];
+    std::atomic<int>& mine = progress_[static_cast<size_t>(band)].done;
+    for (size_t i = 0; i < std::min(kAhead, list.size()); ++i) {
+      Prefetch(window_[static_cast<size_t>(list[i])], first_ + list[i]);
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) {
+        const int ahead = list[i + kAhead];
+        Prefetch(window_[static_cast<size_t>(ahead)], first_ + ahead);
+      }
+      const Draws& d = window_[static_cast<size_t>(list[i])];
+      const int k = first_ + list[i];
+      if (d.firstBand == d.lastBand) {
+        PaintOne(d, k);
+      } else if (band == d.firstBand) {
+        for (int b = d.firstBand + 1; b <= d.lastBand; ++b) {
+          WaitAtLeast(progress_[static_cast<size_t>(b)].done, k);
+        }
+        PaintOne(d, k);
+        mine.store(k + 1, std::memory_order_release);
+        mine.notify_all();
+      } else {
+        mine.store(k, std::memory_order_release);
+        mine.notify_all();
+        WaitAtLeast(progress_[static_cast<size_t>(d.firstBand)].done, k + 1);
+      }
+    }
+  }
+
+  void PaintOne(const Draws& d, int k) {
+    const size_t at = static_cast<size_t>(d.y) * stride_ + d.x;
+    double v[3];
+    StrokeColour(rules_, d, channels_, grid_, grid_.Row(0), at, v);
+    if (k == n_) lastG_ = v[1];
+    if (v[0] + v[1] + v[2] == 0) return;
+    const size_t slot = base_ + static_cast<size_t>(k);
+    grid_.SetSlot(slot, TableColour(v));
+    StrokeAt(canvas_, d.x, d.y, k, d.size, v[0], v[1], v[2], PaintGrid::SlotCode(slot));
+  }
+
+  const Rules rules_;
+  const int32_t* const channels_[3];
+  const int w_, n_;
+  const double aspect_;
+  StrokeCanvas target_;
+  PaintGrid& grid_;
+  const ptrdiff_t stride_;
+  const double strokesPerStage_;
+  WorkerPool& pool_;
+  const Bands bands_;
+  std::vector<BandProgress> progress_;
+  std::vector<std::vector<int>> lists_;  // per band: the window's strokes that reach it
+  std::vector<Draws> window_;
+  size_t base_ = 0;
+  int first_ = 0;  // stroke number of the window's first
+  Canvas canvas_{};
+  double lastG_ = 0;
+};
+
 }  // namespace
 
 void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, double g, double b) {
-  StrokeAt(CanvasOf(canvas), canvas.paint, x, y, k, size, r, g, b);
+  const double v[3] = {r, g, b};
+  const size_t slot = canvas.paint.AddSlots(1);
+  canvas.paint.SetSlot(slot, TableColour(v));
+  StrokeAt(CanvasOf(canvas), x, y, k, size, r, g, b, PaintGrid::SlotCode(slot));
 }
 
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
                                    StrokeRules which, int w, int n, double aspect, Random& rng,
-                                   StrokeCanvas target, Slider& progress) {
+                                   StrokeCanvas target, Slider& progress, WorkerPool* workers) {
   // The largest stroke reaches 16 cells past its centre.
   assert(w + 16 <= target.paint.Width() && aspect * w + 16 <= target.paint.Height());
   PaintGrid& grid = target.paint;
   grid.Fill(AreaOf(aspect, w - 1), PaintCell{0, 0, 0});
   if (n < 0) return std::nullopt;
-  grid.Reserve(static_cast<size_t>(n) + 1);
-
   const Rules rules = RulesOf(surface, which);
+  if (workers) {
+    return BandedPainter(src, rules, w, n, aspect, target, *workers).Paint(rng, progress);
+  }
+  // Stroke k's colour takes slot base + k, whether or not it is painted.
+  const size_t base = grid.AddSlots(static_cast<size_t>(n) + 1);
+
   const int32_t* const channels[3] = {src.r.Row(0), src.g.Row(0), src.b.Row(0)};
   const uint32_t* const paint = grid.Row(0);
   const ptrdiff_t stride = target.paint.Width();  // every grid of a work state alike
@@ -336,21 +511,14 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
       const Draws& d = ahead[b];
       const int k = first + b;
       const size_t at = static_cast<size_t>(d.y) * stride + d.x;
-      for (int c = 0; c < 3; ++c) v[c] = channels[c][at];
-      if (d.reTint) ReTint(rules, d, grid.Decode(paint[at]), v);
-      Transform(rules, d, v);
-      for (double& c : v) {
-        if (c > 256) {
-          c = 255;  // 256 itself passes; the colour function takes it as 255
-        } else if (c < 0) {
-          c = 0;
-        }
-      }
+      StrokeColour(rules, d, channels, grid, paint, at, v);
       const int size = SizeOf(Floor(k / strokesPerStage));
       if (v[0] + v[1] + v[2] != 0) {
         if (!drawn) last = canvas = CanvasOf(target);
         drawn = true;
-        StrokeAt(canvas, grid, d.x, d.y, k, size, v[0], v[1], v[2]);
+        const size_t slot = base + static_cast<size_t>(k);
+        grid.SetSlot(slot, TableColour(v));
+        StrokeAt(canvas, d.x, d.y, k, size, v[0], v[1], v[2], PaintGrid::SlotCode(slot));
       }
       progress.SetValue(k / strokesPerTick);
     }

@@ -27,7 +27,7 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
   WorkState& st = s.st;
   const std::optional<double> lastG =
       PaintStrokes(st.Source(), surface, rules, w, n, s.Aspect(), s.Rng(),
-                   {st.LineMask, st.Paint, s.Picture4}, s.panel.HScroll4);
+                   {st.LineMask, st.Paint, s.Picture4}, s.panel.HScroll4, s.Workers());
   if (!lastG) return;
   if (rules == StrokeRules::SurfaceType && surface.type == SurfaceType::kRandom) {
     st.RandomWidth = surface.randomWidth;
