@@ -27,6 +27,7 @@
 #include "batch/report_file.h"
 #include "batch/runner.h"
 #include "batch/text.h"
+#include "core/cores.h"
 
 namespace nb {
 
@@ -166,9 +167,10 @@ class Painters {
         budget_(o.memory ? *o.memory : DefaultMemoryBudget()),
         plan_(RenderPlanOf(o)) {
     for (const Step& s : o.steps) stepTexts_.push_back(s.Text());
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const int cores = UsableCores();
     const size_t workers =
-        std::min(groups_.size(), o.jobs > 0 ? static_cast<size_t>(o.jobs) : cores);
+        std::min(groups_.size(), static_cast<size_t>(o.jobs > 0 ? o.jobs : cores));
+    threadsPerPhoto_ = ThreadsPerPhoto(cores, static_cast<int>(workers), o.threads);
     for (size_t t = 0; t < workers; ++t) threads_.emplace_back([this] { Work(); });
   }
   Painters(const Painters&) = delete;
@@ -219,7 +221,7 @@ class Painters {
     // Photos wait for memory rather than all decoding at once.
     const MemoryBudget::Hold memory(budget_, needs.bytes);
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
-    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot);
+    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, threadsPerPhoto_);
     board_.End(slot);
     return r;
   }
@@ -236,6 +238,7 @@ class Painters {
   MemoryBudget budget_;
   const RenderPlan plan_;
   size_t nextGroup_ = 0, next_ = 0;
+  int threadsPerPhoto_ = 1;
   std::vector<std::thread> threads_;  // last: started once everything above is ready
 };
 

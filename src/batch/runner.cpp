@@ -236,7 +236,7 @@ namespace {
 PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
                       const fs::path& saveFolder,
                       const std::function<void(const std::string&)>& onMessage,
-                      ProgressSlot* progress, Recording* recording) {
+                      ProgressSlot* progress, Recording* recording, int threads) {
   const auto start = std::chrono::steady_clock::now();
   PhotoReport r;
   r.photo = photo;
@@ -247,6 +247,7 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     auto session = std::make_unique<Session>(svc);  // about 35 MB, freed when the photo is done
     Session& s = *session;
     svc.session = &s;
+    s.SetThreads(threads);
     StartUp(s);
     s.saveFolder = saveFolder;
     s.upright = o.upright.value_or(false);
@@ -282,7 +283,7 @@ std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const s
   std::string pattern = (fs::temp_directory_path(error) / "nubaros-count-XXXXXX").string();
   if (error || !mkdtemp(pattern.data())) return {};
   Recording counting;
-  PaintOnce(o, seed, photo, pattern, nullptr, nullptr, &counting);
+  PaintOnce(o, seed, photo, pattern, nullptr, nullptr, &counting, 1);
   fs::remove_all(pattern, error);
   return counting.Counted();
 }
@@ -312,11 +313,13 @@ PhotoReport RefusedPhoto(const Options& o, uint64_t seed, const std::string& pho
 
 PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress) {
-  if (!o.timelapse) return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr);
+                       ProgressSlot* progress, int threads) {
+  if (!o.timelapse) {
+    return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
+  }
   const auto start = std::chrono::steady_clock::now();
   Recording recording(o, CountMarks(o, seed, photo));
-  PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording);
+  PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording, threads);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
 }

@@ -26,7 +26,7 @@ inline constexpr char kNoMemory[] = "メモリが足りません";
 /// onMessage as it is shown. Never throws; a failure shows in the report.
 PhotoReport PaintPhoto(const Options& options, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress);
+                       ProgressSlot* progress, int threads = 1);
 
 /// The full-size runs the options' steps make.
 RenderPlan RenderPlanOf(const Options& options);

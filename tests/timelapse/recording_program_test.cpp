@@ -31,7 +31,8 @@ class Recording : public testing::Test {
 
   // Paints the photo into the folder `out` (made here) with the steps and options.
   PhotoReport Paint(const std::string& out, const std::string& steps,
-                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp) {
+                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
+                    int threads = 1) {
     Options o;
     o.outputDir = (dir_ / out).string();
     fs::create_directory(o.outputDir);
@@ -41,7 +42,7 @@ class Recording : public testing::Test {
     o.fps = kFps;
     std::string error;
     EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
-    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr);
+    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr, threads);
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -84,6 +85,22 @@ TEST_F(Recording, LeavesThePaintingsAsTheyWere) {
     fs::remove_all(dir_ / "plain");
     fs::remove_all(dir_ / "recorded");
   }
+}
+
+// Painted in bands, the paintings and every frame of their process are those of one thread.
+TEST_F(Recording, ThreadsChangeNeitherThePaintingsNorTheirFrames) {
+  const std::string steps = "line,surface,save,auto,full";
+  const PhotoReport one = Paint("one", steps, timelapse::Kind::kWebp, Format::kBmp, 1);
+  const PhotoReport three = Paint("three", steps, timelapse::Kind::kWebp, Format::kBmp, 3);
+  ASSERT_TRUE(one.ok) << testing::PrintToString(one.messages);
+  ASSERT_TRUE(three.ok) << testing::PrintToString(three.messages);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_ / "one")) {
+    const fs::path name = entry.path().filename();
+    EXPECT_EQ(test::ReadBytes(entry.path()), test::ReadBytes(dir_ / "three" / name)) << name;
+    ++files;
+  }
+  EXPECT_EQ(files, 4);  // the pad's and the full-size painting, each with its time-lapse
 }
 
 // The WebP: the frames asked for at the pad's size, the first the empty pad, the last the
