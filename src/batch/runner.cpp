@@ -114,6 +114,8 @@ class BatchServices : public HeadlessServices {
     slot_->rows.store(session->panel.HScroll2.Value(), std::memory_order_relaxed);
     slot_->strokeProgress.store(strokesMoved_ ? strokes : 0, std::memory_order_relaxed);
   }
+  // The progress board reads the sliders alone; a recording takes frames of the pad.
+  bool WatchesPainting() const override { return recording != nullptr; }
   void BeginStep(int index, bool strokes) {
     if (!slot_) return;
     // A step that paints leaves the stroke slider full; the next one may not reset it at once.

@@ -39,6 +39,10 @@ class Services {
   virtual LoadResult LoadPicture(const std::string& path) = 0;
   /// Called when a progress slider moved; a window may repaint here. Must be cheap.
   virtual void Progress() {}
+  /// Whether Progress() looks at the pad or the grids (a repaint, a time-lapse frame): then a
+  /// painter has painted exactly the strokes up to each mark when it reports it. Without, the
+  /// painter may report a run of marks at once, in order, and saves waiting at each.
+  virtual bool WatchesPainting() const { return true; }
 };
 
 }  // namespace nb

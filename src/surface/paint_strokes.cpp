@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace nb {
@@ -314,16 +315,12 @@ struct Bands {
   }
 };
 
-// A completed-stroke count per band, each on its own cache line.
-struct alignas(64) BandProgress {
-  std::atomic<int> done{0};
-};
-
 // Strokes in bands: the calling thread draws every stroke's random numbers in their order, a
 // window at a time (a window ends at a progress mark), and each band's thread paints, in their
-// order, the strokes that reach its rows. A stroke reaching several bands is painted by the
-// first of them once every band it reaches has done all strokes before it, and those bands wait
-// until it is painted: every cell then sees its strokes in the serial order.
+// order, the strokes that reach its rows. A stroke reaching several bands is painted once every
+// band it reaches has done all earlier strokes that share a row with it, by the last of them to
+// get there; the others go on with their strokes that share no row with it, and wait for it
+// before one that does. Every cell then sees its strokes in the serial order.
 class BandedPainter {
  public:
   BandedPainter(SourceView src, const Rules& rules, int w, int n, double aspect,
@@ -340,20 +337,24 @@ class BandedPainter {
         pool_(pool),
         // The largest stroke reaches 16 rows below the last row a centre may fall on.
         bands_{std::min(grid_.Height(), static_cast<int>(Floor(aspect * w)) + 17), pool.Threads()},
-        progress_(static_cast<size_t>(pool.Threads())),
+        arrived_(new std::atomic<int>[kWindow]),
         lists_(static_cast<size_t>(pool.Threads())) {
     window_.resize(kWindow);
     for (std::vector<int>& list : lists_) list.reserve(kWindow);
   }
 
-  double Paint(Random& rng, Slider& progress) {
+  double Paint(Random& rng, Slider& progress, bool exactMarks) {
     base_ = grid_.AddSlots(static_cast<size_t>(n_) + 1);
     const double strokesPerTick = n_ / 1000.0;
     for (int first = 0; first <= n_;) {
-      const int count = DrawWindow(rng, first, progress, strokesPerTick);
+      const int count = DrawWindow(rng, first, progress, strokesPerTick, exactMarks);
       first_ = first;
       canvas_ = CanvasOf(target_);
       pool_.Run([this](int band) { PaintBand(band); });
+      if (!exactMarks) {
+        // The marks of the window in their order, every slider value as the serial painter sets it.
+        for (int k = first; k < first + count - 1; ++k) progress.SetValue(k / strokesPerTick);
+      }
       first += count;
       progress.SetValue((first - 1) / strokesPerTick);
     }
@@ -361,12 +362,14 @@ class BandedPainter {
   }
 
  private:
-  static constexpr int kWindow = 8192;
+  // Strokes drawn ahead: about 5 MB of draws, a small part of a print's memory.
+  static constexpr int kWindow = 65536;
   static constexpr size_t kAhead = 8;
 
   // Draws the strokes from `first` on up to the next progress mark (or a window's worth) and
   // lists them by band; returns how many.
-  int DrawWindow(Random& rng, int first, const Slider& progress, double strokesPerTick) {
+  int DrawWindow(Random& rng, int first, const Slider& progress, double strokesPerTick,
+                 bool exactMarks) {
     for (std::vector<int>& list : lists_) list.clear();
     const int shown = progress.Value();
     int count = 0;
@@ -377,10 +380,12 @@ class BandedPainter {
       d.size = SizeOf(Floor(k / strokesPerStage_));
       d.firstBand = bands_.Of(d.y - 2 * d.size);
       d.lastBand = bands_.Of(d.y + 2 * d.size);
-      for (int b = d.firstBand; b <= d.lastBand; ++b)
+      for (int b = d.firstBand; b <= d.lastBand; ++b) {
         lists_[static_cast<size_t>(b)].push_back(count);
+      }
+      arrived_[static_cast<size_t>(count)].store(0, std::memory_order_relaxed);
       ++count;
-      if (progress.ValueFor(k / strokesPerTick) != shown) break;
+      if (exactMarks && progress.ValueFor(k / strokesPerTick) != shown) break;
     }
     return count;
   }
@@ -392,9 +397,25 @@ class BandedPainter {
     PrefetchRows(canvas_, d.x, d.y, k, d.size, grid_.Height());
   }
 
+  // A stroke that reaches this band and others, not known to be painted yet: strokes of this
+  // band that share no row with it need not wait for it.
+  struct Pending {
+    int index, top, bottom, bands;
+  };
+  static constexpr int kMaxPending = 16;
+
+  // A straddling stroke's count of bands that reached it; the last paints it and sets it past.
+  bool Painted(const Pending& p) const {
+    return arrived_[static_cast<size_t>(p.index)].load(std::memory_order_acquire) > p.bands;
+  }
+  void WaitPainted(const Pending& p) const {
+    WaitAtLeast(arrived_[static_cast<size_t>(p.index)], p.bands + 1);
+  }
+
   void PaintBand(int band) noexcept {
     const std::vector<int>& list = lists_[static_cast<size_t>(band)];
-    std::atomic<int>& mine = progress_[static_cast<size_t>(band)].done;
+    Pending pending[kMaxPending];
+    int waiting = 0;
     for (size_t i = 0; i < std::min(kAhead, list.size()); ++i) {
       Prefetch(window_[static_cast<size_t>(list[i])], first_ + list[i]);
     }
@@ -403,22 +424,41 @@ class BandedPainter {
         const int ahead = list[i + kAhead];
         Prefetch(window_[static_cast<size_t>(ahead)], first_ + ahead);
       }
-      const Draws& d = window_[static_cast<size_t>(list[i])];
-      const int k = first_ + list[i];
+      const int index = list[i];
+      const Draws& d = window_[static_cast<size_t>(index)];
+      const int k = first_ + index;
+      const int top = d.y - 2 * d.size, bottom = d.y + 2 * d.size;
+      // Earlier strokes of several bands that share a row with this one come first.
+      int kept = 0;
+      for (int p = 0; p < waiting; ++p) {
+        if (Painted(pending[p])) continue;
+        if (pending[p].top <= bottom && top <= pending[p].bottom) {
+          WaitPainted(pending[p]);
+          continue;
+        }
+        pending[kept++] = pending[p];
+      }
+      waiting = kept;
       if (d.firstBand == d.lastBand) {
         PaintOne(d, k);
-      } else if (band == d.firstBand) {
-        for (int b = d.firstBand + 1; b <= d.lastBand; ++b) {
-          WaitAtLeast(progress_[static_cast<size_t>(b)].done, k);
-        }
-        PaintOne(d, k);
-        mine.store(k + 1, std::memory_order_release);
-        mine.notify_all();
-      } else {
-        mine.store(k, std::memory_order_release);
-        mine.notify_all();
-        WaitAtLeast(progress_[static_cast<size_t>(d.firstBand)].done, k + 1);
+        continue;
       }
+      // Every earlier stroke of this band that shares a row with k is done: the last of k's
+      // bands to get here paints it, the others go on.
+      const int bands = d.lastBand - d.firstBand + 1;
+      std::atomic<int>& arrived = arrived_[static_cast<size_t>(index)];
+      if (arrived.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
+        PaintOne(d, k);
+        arrived.store(bands + 1, std::memory_order_release);
+        arrived.notify_all();
+        continue;
+      }
+      if (waiting == kMaxPending) {
+        WaitPainted(pending[0]);
+        std::copy(pending + 1, pending + waiting, pending);
+        --waiting;
+      }
+      pending[waiting++] = {index, top, bottom, bands};
     }
   }
 
@@ -443,8 +483,8 @@ class BandedPainter {
   const double strokesPerStage_;
   WorkerPool& pool_;
   const Bands bands_;
-  std::vector<BandProgress> progress_;
-  std::vector<std::vector<int>> lists_;  // per band: the window's strokes that reach it
+  std::unique_ptr<std::atomic<int>[]> arrived_;  // per stroke of the window
+  std::vector<std::vector<int>> lists_;          // per band: the window's strokes that reach it
   std::vector<Draws> window_;
   size_t base_ = 0;
   int first_ = 0;  // stroke number of the window's first
@@ -463,7 +503,8 @@ void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, do
 
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
                                    StrokeRules which, int w, int n, double aspect, Random& rng,
-                                   StrokeCanvas target, Slider& progress, WorkerPool* workers) {
+                                   StrokeCanvas target, Slider& progress, WorkerPool* workers,
+                                   bool exactMarks) {
   // The largest stroke reaches 16 cells past its centre.
   assert(w + 16 <= target.paint.Width() && aspect * w + 16 <= target.paint.Height());
   PaintGrid& grid = target.paint;
@@ -471,7 +512,8 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
   if (n < 0) return std::nullopt;
   const Rules rules = RulesOf(surface, which);
   if (workers) {
-    return BandedPainter(src, rules, w, n, aspect, target, *workers).Paint(rng, progress);
+    return BandedPainter(src, rules, w, n, aspect, target, *workers)
+        .Paint(rng, progress, exactMarks);
   }
   // Stroke k's colour takes slot base + k, whether or not it is painted.
   const size_t base = grid.AddSlots(static_cast<size_t>(n) + 1);

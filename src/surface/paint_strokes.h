@@ -27,13 +27,15 @@ struct StrokeCanvas {
 /// zeroes the paint grid over the stroke area first. `progress` follows k / (n / 1000).
 /// Returns the green of the last stroke's colour (none when n < 0).
 /// With `workers`, the rows are painted in as many bands as it has threads, each on its own
-/// thread, with the very result of the painter without (the reference). Either way every
-/// stroke before a progress mark is painted when `progress` moves, on the calling thread, and
-/// whatever its Change throws leaves here with no stroke being painted.
+/// thread, with the very result of the painter without (the reference). `progress` moves on
+/// the calling thread through every value, and whatever its Change throws leaves here with no
+/// stroke being painted. With `exactMarks` (and always without `workers`) the strokes up to
+/// each mark, and none after, are painted when it moves; without, the bands may be a window of
+/// strokes ahead, for a Change that does not look at the pad or the grids.
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
                                    StrokeRules rules, int w, int n, double aspect, Random& rng,
                                    StrokeCanvas canvas, Slider& progress,
-                                   WorkerPool* workers = nullptr);
+                                   WorkerPool* workers = nullptr, bool exactMarks = true);
 
 /// Draws one stroke of size `size` centred on (x, y) in the colour (r, g, b): wide for even k,
 /// tall for odd k; each line of it runs outwards from the centre and stops at the first line

@@ -25,9 +25,9 @@ SurfaceSettings ReadSurfaceSettings(const ControlPanel& p, const WorkState& st) 
 void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules rules, int w,
                          int n) {
   WorkState& st = s.st;
-  const std::optional<double> lastG =
-      PaintStrokes(st.Source(), surface, rules, w, n, s.Aspect(), s.Rng(),
-                   {st.LineMask, st.Paint, s.Picture4}, s.panel.HScroll4, s.Workers());
+  const std::optional<double> lastG = PaintStrokes(
+      st.Source(), surface, rules, w, n, s.Aspect(), s.Rng(), {st.LineMask, st.Paint, s.Picture4},
+      s.panel.HScroll4, s.Workers(), s.svc.WatchesPainting());
   if (!lastG) return;
   if (rules == StrokeRules::SurfaceType && surface.type == SurfaceType::kRandom) {
     st.RandomWidth = surface.randomWidth;

@@ -85,10 +85,10 @@ struct Painting {
   struct Stop {};
   int throwAt = 0;  // the mark whose hook throws; 0: none
 
-  std::optional<double> Paint(const StrokeCase& c, WorkerPool* workers) {
+  std::optional<double> Paint(const StrokeCase& c, WorkerPool* workers, bool exactMarks = true) {
     Session& s = scene.s();
     return PaintStrokes(s.st.Source(), scene.Settings(), c.rules, c.w, c.n, s.Aspect(), s.Rng(),
-                        scene.Canvas(), s.panel.HScroll4, workers);
+                        scene.Canvas(), s.panel.HScroll4, workers, exactMarks);
   }
 };
 
@@ -163,6 +163,19 @@ TEST(BandedStrokes, AHookThatThrowsStopsEveryBandAtItsMarkAndThePoolPaintsOn) {
       reference.Paint(c, nullptr);
       ExpectSamePainting(banded, reference);
     }
+  }
+}
+
+// For a hook that only reads the slider, the bands run a window ahead of the marks: the same
+// painting, and the slider still steps through every value in order.
+TEST(BandedStrokes, MarksReportedAfterTheirWindowStepThroughEveryValue) {
+  for (const StrokeCase& c : {kCases[0], kCases[6]}) {
+    SCOPED_TRACE(c.name);
+    Painting banded(c, false), reference(c, false);
+    WorkerPool pool(2);
+    EXPECT_EQ(banded.Paint(c, &pool, false), reference.Paint(c, nullptr));
+    ExpectSamePainting(banded, reference);
+    EXPECT_EQ(static_cast<int>(banded.marks.size()), 1000);
   }
 }
 
