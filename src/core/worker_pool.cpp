@@ -14,7 +14,7 @@ inline void Relax() {
 
 // Rounds of strokes between two marks take tens to hundreds of microseconds: a short spin
 // catches the next one without a sleep, a longer one would steal the core of a busy machine.
-constexpr int kSpins = 2000;
+constexpr int kSpins = 200;
 
 template <class Done>
 void SpinThenWait(const std::atomic<int>& value, Done done) {

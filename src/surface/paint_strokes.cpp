@@ -306,7 +306,7 @@ void StrokeColour(const Rules& rules, const Draws& d, const int32_t* const chann
   }
 }
 
-// Horizontal bands of the rows strokes reach, one per thread, of as equal heights as rows allow.
+// Horizontal bands of the rows strokes paint, one per thread, of as equal heights as rows allow.
 struct Bands {
   int rows, count;
   int Of(int row) const {
@@ -378,8 +378,8 @@ class BandedPainter {
       Draws& d = window_[static_cast<size_t>(count)];
       DrawAhead(rng, rules_, w_, aspect_, d);
       d.size = SizeOf(Floor(k / strokesPerStage_));
-      d.firstBand = bands_.Of(d.y - 2 * d.size);
-      d.lastBand = bands_.Of(d.y + 2 * d.size);
+      d.firstBand = bands_.Of(d.y - Painted(k, d.size));
+      d.lastBand = bands_.Of(d.y + Painted(k, d.size));
       for (int b = d.firstBand; b <= d.lastBand; ++b) {
         lists_[static_cast<size_t>(b)].push_back(count);
       }
@@ -396,6 +396,11 @@ class BandedPainter {
     if (d.reTint) __builtin_prefetch(grid_.Row(0) + at);
     PrefetchRows(canvas_, d.x, d.y, k, d.size, grid_.Height());
   }
+
+  // The rows a stroke paints reach this far above and below its centre. Strokes that paint no
+  // common row commute: they read the paint only at their centre, and the line mask (which
+  // they read further out) stays as it is while strokes paint.
+  static int Painted(int k, int size) { return k % 2 == 0 ? size : 2 * size; }
 
   // A stroke that reaches this band and others, not known to be painted yet: strokes of this
   // band that share no row with it need not wait for it.
@@ -427,7 +432,7 @@ class BandedPainter {
       const int index = list[i];
       const Draws& d = window_[static_cast<size_t>(index)];
       const int k = first_ + index;
-      const int top = d.y - 2 * d.size, bottom = d.y + 2 * d.size;
+      const int top = d.y - Painted(k, d.size), bottom = d.y + Painted(k, d.size);
       // Earlier strokes of several bands that share a row with this one come first.
       int kept = 0;
       for (int p = 0; p < waiting; ++p) {
