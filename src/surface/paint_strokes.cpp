@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -346,11 +347,19 @@ class BandedPainter {
   double Paint(Random& rng, Slider& progress, bool exactMarks) {
     base_ = grid_.AddSlots(static_cast<size_t>(n_) + 1);
     const double strokesPerTick = n_ / 1000.0;
-    for (int first = 0; first <= n_;) {
+    Pace pace;
+    for (int first = 0, window = 0; first <= n_; ++window) {
       const int count = DrawWindow(rng, first, progress, strokesPerTick, exactMarks);
       first_ = first;
       canvas_ = CanvasOf(target_);
-      pool_.Run([this](int band) { PaintBand(band); });
+      const bool bands = pace.Bands(window);
+      const auto start = std::chrono::steady_clock::now();
+      if (bands) {
+        pool_.Run([this](int band) { PaintBand(band); });
+      } else {
+        PaintAlone(count);
+      }
+      pace.Took(bands, std::chrono::steady_clock::now() - start, count);
       if (!exactMarks) {
         // The marks of the window in their order, every slider value as the serial painter sets it.
         for (int k = first; k < first + count - 1; ++k) progress.SetValue(k / strokesPerTick);
@@ -362,8 +371,41 @@ class BandedPainter {
   }
 
  private:
-  // Strokes drawn ahead: about 5 MB of draws, a small part of a print's memory.
-  static constexpr int kWindow = 65536;
+  // Bands pay while each band's thread has a core; on a machine busy with other work a band
+  // keeps waiting for one that is not running, and the calling thread alone is faster. The
+  // time a stroke takes each way is followed window by window, and the faster way paints: the
+  // same strokes either way.
+  struct Pace {
+    double perStroke[2] = {};  // alone, in bands; 0 until measured
+
+    bool Bands(int window) const {
+      if (perStroke[1] == 0) return true;
+      if (perStroke[0] == 0) return false;
+      const bool faster = perStroke[1] < perStroke[0];
+      return window % 32 == 31 ? !faster : faster;  // now and then the other way, as it may change
+    }
+    void Took(bool bands, std::chrono::steady_clock::duration time, int strokes) {
+      const double t = std::chrono::duration<double>(time).count() / std::max(strokes, 1);
+      double& p = perStroke[bands ? 1 : 0];
+      p = p == 0 ? t : 0.75 * p + 0.25 * t;
+    }
+  };
+
+  void PaintAlone(int count) {
+    for (int i = 0; i < std::min(static_cast<int>(kAhead), count); ++i) {
+      Prefetch(window_[static_cast<size_t>(i)], first_ + i);
+    }
+    for (int i = 0; i < count; ++i) {
+      if (i + static_cast<int>(kAhead) < count) {
+        Prefetch(window_[static_cast<size_t>(i) + kAhead], first_ + i + static_cast<int>(kAhead));
+      }
+      PaintOne(window_[static_cast<size_t>(i)], first_ + i);
+    }
+  }
+
+  // Strokes drawn ahead (about 300 KB of draws): short enough that a window painted the slower
+  // way costs little, long enough that waking the bands costs little.
+  static constexpr int kWindow = 4096;
   static constexpr size_t kAhead = 8;
 
   // Draws the strokes from `first` on up to the next progress mark (or a window's worth) and
