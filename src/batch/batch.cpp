@@ -139,6 +139,9 @@ int SavePreset(const Options& o) {
     if (!old) return UsageError("--preset: " + old.status().reason());
     base = std::move(*old);
   }
+  if (Status s = CheckPresetPlace(*o.savePresetPath); !s) {
+    return UsageError("--save-preset: " + s.reason());
+  }
   Preset preset = WithSettings(base, o.settings);
   if (o.stepsGiven) {
     preset.steps.emplace();

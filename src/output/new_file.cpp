@@ -217,6 +217,37 @@ Status NewFile::Place(const std::string& name, bool* taken) {
   return {};
 }
 
+Status NewFile::Replace(const std::string& name) {
+  if (placed_) return Status::FromErrno(EEXIST);
+  if (slot_ < 0) {
+    // An unnamed file cannot be renamed: it is linked under a temporary name first, which is
+    // registered like any other so that a signal in between removes it.
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+      const std::string temporary = TemporaryName(name);
+      slot_ = Register(folder_, temporary);
+      if (slot_ < 0) return Status::Fail("同時に保存するファイルが多すぎます");
+      err = ::linkat(AT_FDCWD, ProcPath(fd_).c_str(), folder_, temporary.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0
+                ? 0
+                : errno;
+      if (err != 0) {
+        Unregister(slot_);
+        slot_ = -1;
+      }
+    }
+    if (err != 0) return Status::FromErrno(err);
+  }
+  if (::renameat(folder_, slots[slot_].name, folder_, name.c_str()) != 0) {
+    return Status::FromErrno(errno);  // the destructor removes the temporary name
+  }
+  Unregister(slot_);
+  slot_ = -1;
+  placed_ = true;
+  ::fsync(folder_);  // a failure here still leaves a complete file in place
+  return {};
+}
+
 Status WriteNewFile(const std::filesystem::path& path, const std::function<Status(int fd)>& fill) {
   const std::string name = path.filename().string();
   Result<NewFile> file = NewFile::Create(path.parent_path(), name);
