@@ -321,7 +321,7 @@ std::vector<OptionDef> MakeOptionTable() {
       {"Output", "", "--report", "FILE",
        "one JSON object per photo and line; - for standard output. An existing FILE is "
        "replaced only when it is empty or an earlier report, and never when this run reads it "
-       "(a photo, --files-from, --preset, --like); a pipe or device is written to",
+       "(a photo, --files-from, --preset, --like); a pipe or character device is written to",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--report needs a file name or -");
          p.options.reportPath = v;
