@@ -311,16 +311,18 @@ Status CheckPresetPlace(const fs::path& path) {
     return Status::Fail(refused + "is not a regular file (a device, a pipe or a socket)" + kept);
   }
   if (st.st_size == 0) return {};
-  // Not blocking: the name may have become a pipe since.
+  const std::string unread = refused + "cannot be read to see what it holds: ";
+  // Not blocking, and checked again once open: the name may have become a pipe since.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    return Status::Fail(refused + "cannot be read to see what it holds: " + SystemReason(errno));
-  Result<std::string> head = ReadHead(fd, kMaxPresetBytes);
+  if (fd < 0) return Status::Fail(unread + SystemReason(errno));
+  Result<std::string> head = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                                 ? ReadHead(fd, kMaxPresetBytes)
+                                 : Result<std::string>(Status::Fail("it is no longer a file"));
   ::close(fd);
-  if (!head)
-    return Status::Fail(refused + "cannot be read to see what it holds: " + head.status().reason());
-  if (!head->empty() && !HoldsAPreset(*head))
+  if (!head) return Status::Fail(unread + head.status().reason());
+  if (!head->empty() && !HoldsAPreset(*head)) {
     return Status::Fail(refused + "holds no preset" + kept);
+  }
   return {};
 }
 
