@@ -139,6 +139,9 @@ int SavePreset(const Options& o) {
     if (!old) return UsageError("--preset: " + old.status().reason());
     base = std::move(*old);
   }
+  if (Status s = CheckPresetPlace(*o.savePresetPath); !s) {
+    return UsageError("--save-preset: " + s.reason());
+  }
   Preset preset = WithSettings(base, o.settings);
   if (o.stepsGiven) {
     preset.steps.emplace();
@@ -272,7 +275,9 @@ int Run(Options o) {
   if (o.reportPath) {
     // Every photo given, those of other shards too: they are someone's photos all the same.
     std::vector<std::string> inputs = *photos;
-    if (o.filesFrom) inputs.push_back(*o.filesFrom);
+    for (const auto& read : {o.filesFrom, o.presetPath, o.likePath}) {
+      if (read) inputs.push_back(*read);
+    }
     if (Status s = CheckReportPath(*o.reportPath, inputs); !s) return UsageError(s.reason());
   }
   if (o.shard) {

@@ -130,8 +130,14 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
   return like;
 }
 
+const std::vector<std::string>& EntryKeywords() {
+  static const std::vector<std::string> keywords{"Software", "Source",   "Steps", "Settings",
+                                                 "Seed",     "Controls", "Width", "Upright"};
+  return keywords;
+}
+
 Result<LikeSettings> ReadLikeEntries(const fs::path& path) {
-  Result<io::PngTextEntries> entries = io::ReadPngText(path);
+  Result<io::PngTextEntries> entries = io::ReadPngText(path, EntryKeywords());
   if (!entries) return entries.status();
   Result<LikeSettings> like = LikeFromEntries(std::move(*entries));
   if (!like) return Status::Fail(path.string() + ": " + like.status().reason());

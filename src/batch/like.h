@@ -43,6 +43,9 @@ struct LikeSettings {
   std::vector<std::pair<std::string, std::string>> entries;  // every entry as read
 };
 
+/// The keywords of the entries a PNG nubaros wrote carries; other entries are not read.
+const std::vector<std::string>& EntryKeywords();
+
 /// Reads and checks the entries of a PNG nubaros wrote. Refuses, with the path and a reason, a
 /// PNG without a `Software` entry starting with "nubaros ", one lacking `Steps`, `Settings`,
 /// `Seed` or `Controls` or holding one twice, and entries that do not check as the command line

@@ -93,8 +93,23 @@ bool ParseSetting(std::string_view item, Setting* setting, std::string* error) {
   return true;
 }
 
+std::string StepCountRefusal(size_t steps, size_t saves) {
+  if (steps <= kMaxSteps && saves <= kMaxSaves) return {};
+  return "more than " +
+         (steps > kMaxSteps ? std::to_string(kMaxSteps) + " steps"
+                            : std::to_string(kMaxSaves) + " saves") +
+         "; a photo takes at most " + std::to_string(kMaxSteps) + " steps, " +
+         std::to_string(kMaxSaves) + " of them saves";
+}
+
+bool Saves(const Step& step) {
+  return step.command &&
+         (step.command->id == CommandId::kSave || step.command->id == CommandId::kFull);
+}
+
 bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* error) {
   std::vector<Step> out;
+  size_t saves = 0;
   if (list.empty()) {
     *error = "the step list is empty; steps are " + StepList();
     return false;
@@ -111,7 +126,12 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
                "; steps are " + StepList();
       return false;
     }
+    saves += Saves(step) ? 1 : 0;
     out.push_back(std::move(step));
+    if (std::string why = StepCountRefusal(out.size(), saves); !why.empty()) {
+      *error = std::move(why);
+      return false;
+    }
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
@@ -166,7 +186,9 @@ std::string StepsHelp() {
     line.resize(std::max<size_t>(line.size() + 1, 24), ' ');
     h += "\n" + line + c.caption;
   }
-  return h + "\n  NAME=VALUE  sets a control before the next step";
+  return h + "\n  NAME=VALUE  sets a control before the next step\n" + "A photo takes at most " +
+         std::to_string(kMaxSteps) + " steps, " + std::to_string(kMaxSaves) +
+         " of them saves (save, full), from --steps, a preset or --like alike.";
 }
 
 }  // namespace
@@ -272,7 +294,9 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Settings that travel", "", "--save-preset", "FILE",
        "writes the settings of --preset and --set (and --steps, --seed when given) as a preset "
-       "FILE, replacing it, and exits without painting",
+       "FILE and exits without painting. FILE is a new file, or an empty file or a preset, "
+       "which is replaced; any other file (a photo, a painting, a folder, a device, a pipe) is "
+       "left as it is and refused",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--save-preset needs a file name");
          p.options.savePresetPath = v;
@@ -295,7 +319,9 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Output", "", "--report", "FILE",
-       "one JSON object per photo and line; - for standard output",
+       "one JSON object per photo and line; - for standard output. An existing FILE is "
+       "replaced only when it is empty or an earlier report, and never when this run reads it "
+       "(a photo, --files-from, --preset, --like); a pipe or character device is written to",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--report needs a file name or -");
          p.options.reportPath = v;

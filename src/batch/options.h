@@ -1,6 +1,7 @@
 #pragma once
 // The command line of `nubaros paint`: options, the step list and control settings. Qt-free and
 // without side effects, so any string can be fed to it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,12 @@ enum class Format { kBmp, kPng };
 /// Seeds stay below 2^53 so that every JSON reader gets the report's seed back exactly.
 inline constexpr uint64_t kMaxSeed = (uint64_t{1} << 53) - 1;
 inline constexpr int kMaxJobs = 256;
+/// The most steps a photo runs, and of them saves (save and full), whether from --steps, a
+/// preset or --like. A painting by hand takes a few dozen steps, and a save at 1024 x 768 about
+/// a second and a few MB; the bounds leave room for experiments while a hostile list cannot
+/// keep a run going for hours or fill a disk.
+inline constexpr size_t kMaxSteps = 1000;
+inline constexpr size_t kMaxSaves = 100;
 /// The painted widths --width takes.
 inline constexpr int kMinWidth = 512;
 inline constexpr int kMaxWidth = 8192;
@@ -106,7 +113,12 @@ struct OptionDef {
 const std::vector<OptionDef>& OptionTable();
 
 /// Parses a comma-separated step list. Returns false with a reason for an unknown step, an
-/// empty item or a bad setting.
+/// empty item, a bad setting, or more than kMaxSteps steps or kMaxSaves saves (found without
+/// reading the rest of the list).
+/// Why a list of so many steps, so many of them saves, is refused, or "" when it is not.
+std::string StepCountRefusal(size_t steps, size_t saves);
+/// Whether the step saves a file.
+bool Saves(const Step& step);
 bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* error);
 
 /// Checks NAME=VALUE: a known control, and for a slider a whole number inside its range.

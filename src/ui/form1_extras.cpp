@@ -42,10 +42,11 @@ std::filesystem::path PathOf(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// True when the PNG's entries say nubaros wrote it; any other PNG is a photo.
+// True when the PNG's entries say nubaros wrote it; any other PNG is a photo. Only the Software
+// entry is read here: a dropped PNG may be anyone's.
 bool WrittenByUs(const QString& path) {
   if (!path.endsWith(".png", Qt::CaseInsensitive)) return false;
-  const Result<io::PngTextEntries> entries = io::ReadPngText(PathOf(path));
+  const Result<io::PngTextEntries> entries = io::ReadPngText(PathOf(path), {"Software"});
   if (!entries.ok()) return false;
   for (const auto& [key, text] : entries.value()) {
     if (key == "Software") return text.rfind("nubaros ", 0) == 0;

@@ -1,11 +1,15 @@
 // The built program with the options that make a painting travel: --upright, --width, presets
 // and --like.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QTransform>
 #include <cstdlib>
 
+#include "batch/like.h"
 #include "batch/program.h"
 #include "io/png_text.h"
 
@@ -132,7 +136,8 @@ void ExpectLikeIdentity(const fs::path& cwd, const std::string& photo,
   const fs::path again = OnlyFile(cwd / "again");
   ASSERT_EQ(again.filename(), first.filename());
   EXPECT_EQ(Load(again), Load(first));
-  Result<io::PngTextEntries> a = io::ReadPngText(first), b = io::ReadPngText(again);
+  Result<io::PngTextEntries> a = io::ReadPngText(first, batch::EntryKeywords()),
+                             b = io::ReadPngText(again, batch::EntryKeywords());
   ASSERT_TRUE(a && b);
   std::erase_if(*a, [](const auto& e) { return e.first == "Software"; });
   std::erase_if(*b, [](const auto& e) { return e.first == "Software"; });
@@ -215,6 +220,31 @@ TEST(PaintItAgainProgram, SavedPresetPaintsAsItsSettingsAndCommandLineWins) {
   test::WriteText(dir / "bad.json", "{\"version\": 1, \"sliders\": {\"HScroll6\": 99}}");
   EXPECT_EQ(Paint(dir.path(), {"--preset", "bad.json", "-o", "e", "g.jpg"}).status, 2);
   EXPECT_FALSE(fs::exists(dir / "e"));
+}
+
+TEST(PaintItAgainProgram, SavingAPresetOverAnotherFileIsAUsageErrorAndWritesNothing) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "victim.jpg", 160, 120));
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::vector<std::string> places{"victim.jpg", "fifo"};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    places.push_back("full");
+  }
+  const std::vector<uint8_t> photo = test::ReadBytes(dir / "victim.jpg");
+  const std::set<std::string> before = test::NamesIn(dir.path());
+  for (const std::string& place : places) {
+    SCOPED_TRACE(place);
+    const test::Outcome r = Paint(dir.path(), {"--save-preset", place, "--set", "blend=4"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("nubaros paint: --save-preset: " + place + ": "), std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(test::ReadBytes(dir / "victim.jpg"), photo);
+  EXPECT_EQ(test::NamesIn(dir.path()), before);
+  EXPECT_FALSE(fs::is_regular_file(dir / "fifo"));
+  EXPECT_FALSE(fs::is_regular_file(dir / "full"));
 }
 
 }  // namespace

@@ -353,6 +353,9 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
       // `--report *.jpg`: the first photo became the report's name.
       {{"--report", "a.jpg", "b.jpg"}, "an existing file that is not a report"},
       {{"--report", "notes.txt", "b.jpg"}, "a text that is not a report"},
+      {{"--report", "p.json", "b.jpg"}, "a preset"},
+      // A preset on one line that is a report's first line too: only being read protects it.
+      {{"--report", "both.json", "--preset", "both.json", "b.jpg"}, "the preset read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -365,6 +368,8 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
     std::filesystem::create_hard_link(dir / "a.jpg", dir / "hard.jsonl");
     test::WriteText(dir / "list.txt", "b.jpg\na.jpg\n");
     test::WriteText(dir / "notes.txt", "\n  keep me {\n");
+    test::WriteText(dir / "p.json", "{\n  \"version\": 1\n}\n");
+    test::WriteText(dir / "both.json", "{\"photo\":\"a.jpg\",\"ok\":true,\"version\":1}\n");
     const std::vector<uint8_t> photo = test::ReadBytes(dir / "a.jpg");
     const std::set<std::string> before = NamesIn(dir.path());
     std::vector<std::string> args{"paint", "--seed", "1", "-o", "out"};
@@ -376,13 +381,16 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
     EXPECT_EQ(test::ReadBytes(dir / "list.txt").size(), 12u);
     EXPECT_EQ(NamesIn(dir.path()), before);  // no output folder, no report, no painting
     EXPECT_EQ(test::ReadBytes(dir / "notes.txt").size(), 13u);
+    EXPECT_EQ(test::ReadBytes(dir / "p.json").size(), 19u);
+    EXPECT_EQ(test::ReadBytes(dir / "both.json").size(), 40u);
   }
-  // An earlier report, or an empty file, is replaced.
+  // An earlier report, one cut short, or an empty file, is replaced.
   test::TempFolder dir;
   ASSERT_TRUE(test::MakePhoto(dir / "a.jpg", 160, 120));
-  test::WriteText(dir / "old.jsonl", "\n{\"photo\":\"x.jpg\"}\n");
+  test::WriteText(dir / "old.jsonl", "{\"photo\":\"x.jpg\",\"ok\":true}\n");
+  test::WriteText(dir / "cut.jsonl", "{\"photo\":\"x.jpg\",\"ok\":tr");
   test::WriteText(dir / "empty.jsonl", "");
-  for (const char* report : {"old.jsonl", "empty.jsonl"}) {
+  for (const char* report : {"old.jsonl", "cut.jsonl", "empty.jsonl"}) {
     SCOPED_TRACE(report);
     const Outcome r =
         RunProgram({"paint", "-q", "--seed", "1", "--report", report, "a.jpg"}, dir.path());
