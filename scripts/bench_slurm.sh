@@ -18,7 +18,7 @@ why=$(one_node_slurm_missing)
 [ -z "$why" ] || { echo "bench_slurm.sh: $why" >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'cd /; one_node_slurm_stop; rm -rf "$work"' EXIT
+trap 'cd /; one_node_slurm_stop; one_node_slurm_end "$work"; rm -rf "$work"' EXIT
 mkdir "$work/cluster" "$work/archive"
 # Links under heads of their own, so that the copies spread over the shards as other photos would.
 for ((c = 1; c <= copies; c++)); do

@@ -9,7 +9,9 @@
 #                                 empty folder) and exports SLURM_CONF; returns 1 showing the
 #                                 log of a daemon that did not come up
 #   one_node_slurm_stop           cancels the cluster's jobs, stops its daemons by their pids
-#   one_node_slurm_leftovers DIR  prints the processes still running in DIR or naming it
+#   one_node_slurm_leftovers DIR  prints the processes still running in DIR or naming it, one
+#                                 "PID (in CWD): ARGS" a line
+#   one_node_slurm_end DIR        ends those processes by their pids
 
 one_node_slurm_pids=()
 one_node_slurm_logs=()
@@ -137,35 +139,51 @@ one_node_slurm_idle() { [ "$(sinfo -h -o %T)" = idle ]; }
 one_node_slurm_no_jobs() { [ -z "$(squeue -h -o %i)" ]; }
 
 one_node_slurm_stop() {
-  [ ${#one_node_slurm_pids[@]} -gt 0 ] || return 0
   # Jobs first: a task's step daemon is not slurmd's child and would outlive it.
-  if [ -n "$(squeue -h -o %i 2>/dev/null)" ]; then
-    squeue -h -o %i | xargs -r scancel
-    one_node_slurm_wait 20 one_node_slurm_no_jobs
+  if [ ${#one_node_slurm_pids[@]} -gt 0 ] && [ -n "$(squeue -h -o %i 2>/dev/null)" ]; then
+    squeue -h -o %i | xargs -r scancel || true
+    one_node_slurm_wait 20 one_node_slurm_no_jobs || true
   fi
-  local i pid tries
+  local i
   for ((i = ${#one_node_slurm_pids[@]} - 1; i >= 0; i--)); do
-    pid=${one_node_slurm_pids[i]}
-    kill -TERM "$pid" 2>/dev/null
-    for ((tries = 50; tries > 0; tries--)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.2
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    one_node_slurm_kill "${one_node_slurm_pids[i]}"
+    wait "${one_node_slurm_pids[i]}" 2>/dev/null || true
   done
   one_node_slurm_pids=()
   one_node_slurm_logs=()
+  # Nothing started from here on belongs to the cluster, which the leftovers' check relies on.
+  unset SLURM_CONF
 }
 
+# Ends a process: TERM, then KILL after 10 s. Safe under set -e.
+one_node_slurm_kill() {
+  local tries
+  kill -TERM "$1" 2>/dev/null || return 0
+  for ((tries = 50; tries > 0; tries--)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.2
+  done
+  kill -KILL "$1" 2>/dev/null || true
+}
+
+# A process of the cluster runs in its folder, names it, or inherited SLURM_CONF (the daemons'
+# helpers such as slurmscriptd, the tasks); this shell is the one that started them.
 one_node_slurm_leftovers() {
   local proc cwd args
   for proc in /proc/[0-9]*; do
     [ "${proc#/proc/}" != "$$" ] || continue
     cwd=$(readlink "$proc/cwd" 2>/dev/null) || continue
     args=$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null) || continue
-    if [[ $cwd == "$1" || $cwd == "$1"/* || $args == *"$1"* ]]; then
+    if [[ $cwd == "$1" || $cwd == "$1"/* || $args == *"$1"* ]] ||
+      grep -qaF "SLURM_CONF=$1/" "$proc/environ" 2>/dev/null; then
       echo "${proc#/proc/} (in $cwd): $args"
     fi
+  done
+}
+
+one_node_slurm_end() {
+  local pid
+  for pid in $(one_node_slurm_leftovers "$1" | cut -d' ' -f1); do
+    one_node_slurm_kill "$pid"
   done
 }

@@ -37,8 +37,10 @@ work=$(mktemp -d)
 cluster=$work/cluster
 mkdir "$cluster"
 cleanup() {
+  set +e
   cd /
   one_node_slurm_stop
+  one_node_slurm_end "$work"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -167,15 +169,17 @@ wait "$waiter" || status=$?
 grep -q "cancelling job" "$work/err" || fail "the interruption was not said: $(cat "$work/err")"
 one_node_slurm_wait 20 one_node_slurm_no_jobs || fail "the job was not cancelled: $(squeue)"
 
-# Everything stopped, nothing left behind.
+# Everything stopped, nothing left behind. Under set -e, as the benchmark stops its cluster.
 cd /
+set -e
 one_node_slurm_stop
+set +e
 for _ in $(seq 50); do
   [ -z "$(one_node_slurm_leftovers "$work")" ] && break
   sleep 0.2
 done
 left=$(one_node_slurm_leftovers "$work")
-[ -z "$left" ] || fail "processes left running: $left"
+[ -z "$left" ] || fail "processes left running (now ended): $left"
 [ "$(default_places)" = "$places_before" ] || fail "files changed outside the test's folder:
 $(diff <(echo "$places_before") <(default_places))"
 
