@@ -3,7 +3,8 @@
 # `nubaros paint` run, 4 shards at once with GNU parallel (scripts/paint_shards.sh), and 4 shards
 # as a Slurm job array (scripts/paint_slurm.sh) on a one-node cluster started for the purpose and
 # stopped after. The archive is the photo set COPIES times under names of their own, painted
-# with --auto --full-size. Needs root (slurmd runs the jobs).
+# with --auto --full-size; then the same over an empty list, which is what each way costs beyond
+# painting. Needs root (slurmd runs the jobs).
 #
 #   scripts/bench_slurm.sh [COPIES] [RUNS]   (default 3 copies, 3 runs of each)
 set -euo pipefail
@@ -39,8 +40,17 @@ hyperfine --runs "$runs" --prepare 'rm -rf out nubaros-*.log' --export-json "$wo
   -n "4 shards, Slurm array" \
   "$(printf '%q ' "$root/scripts/paint_slurm.sh" -n 4 -p "$bin" -- "${paint[@]}")"
 
-# sbatch --wait notices the end only at its next poll, so the figure above is a whole number of
-# polls; the tasks' own span (whole seconds, from the controller) shows the work.
+# What each way costs beyond painting: the same commands over an empty list.
+: >empty.txt
+empty=(-q --seed 42 --files-from empty.txt -o out)
+hyperfine --runs "$runs" --export-json "$work/empty.json" \
+  -n "one run, nothing to paint" "$(printf '%q ' "$bin" paint "${empty[@]}")" \
+  -n "4 shards, GNU parallel, nothing to paint" \
+  "$(printf '%q ' "$root/scripts/paint_shards.sh" -n 4 -p "$bin" -- "${empty[@]}")" \
+  -n "4 shards, Slurm array, nothing to paint" \
+  "$(printf '%q ' "$root/scripts/paint_slurm.sh" -n 4 -p "$bin" -- "${empty[@]}")"
+
+# The tasks' own span (whole seconds, from the controller), apart from submission and polling.
 rm -rf out nubaros-*.log
 "$root/scripts/paint_slurm.sh" -n 4 -p "$bin" -- "${paint[@]}" 2>"$work/err"
 job=$(sed -nE 's/^paint_slurm.sh: job ([0-9]+),.*/\1/p' "$work/err")
