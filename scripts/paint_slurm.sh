@@ -2,8 +2,8 @@
 # Paints an archive as a Slurm job array, task K of N running `nubaros paint --shard K/N` with
 # the options given (contrib/slurm/nubaros-array.sbatch), waits for every task and exits as one
 # run over every photo would: the highest exit status of the tasks (0 all painted, 1 a photo or
-# the report failed, 2 a usage error; a task killed, cancelled or out of time counts as 1). On
-# failure it names the tasks that failed and their logs.
+# the report failed, 2 a usage error; a task killed, cancelled or out of time, or one whose
+# program could not run, counts as 1). On failure it names the tasks that failed and their logs.
 #
 #   scripts/paint_slurm.sh [-n SHARDS] [-p PROGRAM] [-P PARTITION] -- PAINT_OPTIONS...
 #
@@ -78,6 +78,8 @@ job=$(cut -d';' -f1 "$submitted")
 status=0
 wait "$waiter" || status=$?
 waiter=
+# sbatch passes a task's own status on: 126 or 127 (the program not found) is a failure as 1 is.
+[ "$status" -le 2 ] || status=1
 [ "$status" -ne 0 ] && [ -n "$job" ] || exit "$status"
 
 # scontrol shows finished tasks for a few minutes (MinJobAge), also where accounting is off.

@@ -116,7 +116,8 @@ grep -q missing.jpg "$work/failing/nubaros-${job}_$failed.log" 2>/dev/null ||
   fail "the log of task $failed does not say what failed"
 
 # Exit statuses and shards through a stand-in for nubaros that notes its arguments and ends as
-# its options say: "exitK=S" makes task K exit S, "killK" kills task K, "sleep" sleeps.
+# its options say: "exitK=S" makes task K exit S, "killK" kills task K, "sleep" sleeps (as the
+# task's own process: proctrack/linuxproc loses a child whose parent is killed first).
 cat >"$work/stub/nubaros-stub" <<'STUB'
 #!/bin/bash
 k=${3%/*}
@@ -125,7 +126,7 @@ for o in "$@"; do
   case $o in
     "exit$k="*) exit "${o#*=}" ;;
     "kill$k") kill -KILL $$ ;;
-    sleep) sleep 600 ;;
+    sleep) exec sleep 600 ;;
   esac
 done
 STUB
@@ -138,6 +139,7 @@ cases=(
   "-n 3 -- kill3|1|3:nubaros-J_3.log|$(all_shards 3)"
   "-n 4 -- exit4=2 exit1=1|2|1:nubaros-J_1.log 4:nubaros-J_4.log|$(all_shards 4)"
   "-- --seed 1|0||$(all_shards "$cpus")"
+  "-n 2 -p ./no-such-nubaros -- --seed 1|1|1:nubaros-J_1.log 2:nubaros-J_2.log|"
   "-n 0 -- --seed 1|2||"
   "-n x -- --seed 1|2||"
 )
