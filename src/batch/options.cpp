@@ -196,7 +196,8 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Photos", "-0", "", "",
-       "the --files-from list's names end in a NUL byte instead of a line end",
+       "the --files-from list's names end in a NUL byte instead of a line end; an empty "
+       "name is refused unless it is the only one (a list of no names)",
        [](S& p, V) {
          p.options.nulSeparated = true;
          return Status();
