@@ -1,13 +1,10 @@
 #include "batch/runner.h"
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <system_error>
 
 #include "batch/progress.h"
 #include "core/choose_picture.h"
@@ -81,17 +78,6 @@ class Recording {
   std::vector<Span> spans_;  // so far
   std::optional<timelapse::FramePlan> plan_;
   std::optional<timelapse::Span> span_;
-};
-
-// Saves of the counting run: named as the real ones, but with no content to write.
-class EmptyWriter : public PictureWriter {
- public:
-  explicit EmptyWriter(std::string extension) : extension_(std::move(extension)) {}
-  const std::string& Extension() const override { return extension_; }
-  Status Write(int, const PixelRows&) const override { return Status(); }
-
- private:
-  std::string extension_;
 };
 
 // Headless services that also pass each message on and publish the progress sliders.
@@ -186,8 +172,6 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
   if (svc.recording) svc.recording->BeginSpan(s.Picture4, s.pictureTurned);
   if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
   const std::string extension = (s.writer ? *s.writer : BmpFormat()).Extension();
-  if (svc.recording && svc.recording->Counting())
-    s.writer = std::make_shared<EmptyWriter>(extension);
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
@@ -249,6 +233,9 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     svc.session = &s;
     StartUp(s);
     s.saveFolder = saveFolder;
+    if (o.timelapse) s.companions = {std::string(".") + timelapse::ExtensionOf(*o.timelapse)};
+    // The counting run leaves nothing behind, whatever ends it.
+    s.writesFiles = !(recording && recording->Counting());
     s.upright = o.upright.value_or(false);
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
@@ -276,14 +263,10 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
 }
 
 // The progress marks and the final pad size of each span of a run of the photo, counted in a run
-// whose saves go to a temporary folder.
+// that writes no files.
 std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo) {
-  std::error_code error;
-  std::string pattern = (fs::temp_directory_path(error) / "nubaros-count-XXXXXX").string();
-  if (error || !mkdtemp(pattern.data())) return {};
   Recording counting;
-  PaintOnce(o, seed, photo, pattern, nullptr, nullptr, &counting);
-  fs::remove_all(pattern, error);
+  PaintOnce(o, seed, photo, o.outputDir, nullptr, nullptr, &counting);
   return counting.Counted();
 }
 
