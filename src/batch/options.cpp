@@ -32,8 +32,7 @@ bool ParseUnsigned(std::string_view text, uint64_t* value) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-std::string SliderLabel(const Slider& s) {
-  const ControlInfo& i = s.Info();
+std::string Label(const ControlInfo& i) {
   return *i.alias ? std::string(i.alias) + " (" + i.name + ")" : std::string(i.name);
 }
 
@@ -81,7 +80,7 @@ bool ParseSetting(std::string_view item, Setting* setting, std::string* error) {
   if (const Slider* s = p.FindSlider(name)) {
     int64_t v = 0;
     if (!ParseWhole(value, &v) || v < s->TableMin() || v > s->TableMax()) {
-      *error = Quoted(item) + ": " + SliderLabel(*s) + " takes a whole number from " +
+      *error = Quoted(item) + ": " + Label(s->Info()) + " takes a whole number from " +
                std::to_string(s->TableMin()) + " to " + std::to_string(s->TableMax());
       return false;
     }
@@ -117,6 +116,38 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
   }
   *steps = std::move(out);
   return true;
+}
+
+const std::vector<ListAlias>& ListAliases(const ComboBox& list) {
+  static const std::vector<ListAlias> surface{
+      {"add", "加減"}, {"multiply", "乗除"}, {"random", "乱数"}, {"plain", ""}};
+  static const std::vector<ListAlias> line{{"brightness", "線描"},
+                                           {"red", "線描・赤"},
+                                           {"green", "線描・緑"},
+                                           {"blue", "線描・青"},
+                                           {"none", ""}};
+  return std::string_view(list.Info().name) == "Combo1" ? surface : line;
+}
+
+const std::vector<std::string>& ListEntries(const ComboBox& list) {
+  return std::string_view(list.Info().name) == "Combo1" ? SurfaceTypes() : LineTypes();
+}
+
+Status TakeListEntry(Setting* setting) {
+  const ComboBox* list = Catalog().FindList(setting->name);
+  if (!list) return {};
+  const std::vector<std::string>& entries = ListEntries(*list);
+  if (std::find(entries.begin(), entries.end(), setting->value) != entries.end()) return {};
+  std::string named;
+  for (const std::string& e : entries) named += (named.empty() ? "" : ", ") + e;
+  for (const ListAlias& a : ListAliases(*list)) {
+    if (setting->value == a.alias) {
+      setting->value = a.entry;
+      return {};
+    }
+    named += std::string(", ") + a.alias + (*a.entry ? "" : " (empty)");
+  }
+  return Status::Fail(Quoted(setting->Text()) + ": " + Label(list->Info()) + " takes " + named);
 }
 
 void ApplySetting(ControlPanel& panel, const Setting& setting) {
@@ -226,6 +257,9 @@ std::vector<OptionDef> MakeOptionTable() {
        [](S& p, V v) {
          std::string error;
          if (!ParseSteps(v, &p.list, &error)) return Status::Fail(error);
+         for (Step& step : p.list) {
+           if (Status s = step.command ? Status() : TakeListEntry(&step.setting); !s) return s;
+         }
          p.listGiven = true;
          return Status();
        }},
@@ -235,6 +269,7 @@ std::vector<OptionDef> MakeOptionTable() {
          Setting set;
          std::string error;
          if (!ParseSetting(v, &set, &error)) return Status::Fail(error);
+         if (Status s = TakeListEntry(&set); !s) return s;
          p.options.settings.push_back(std::move(set));
          return Status();
        }},
