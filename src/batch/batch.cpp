@@ -97,6 +97,7 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
 // before the --set items (the preset's after the painting's), so the Settings entry of the
 // files written records them all; steps, seed, width and --upright only when not given.
 Status TakeLikeAndPreset(Options& o) {
+  const bool widthGiven = o.width.has_value();
   std::vector<Setting> before;
   std::optional<std::vector<Step>> steps;
   std::optional<uint64_t> seed;
@@ -125,6 +126,15 @@ Status TakeLikeAndPreset(Options& o) {
   if (steps && !o.stepsGiven) o.steps = std::move(*steps);
   if (seed && !o.seed) o.seed = seed;
   o.settings.insert(o.settings.begin(), before.begin(), before.end());
+  // A painting's own Width entry is only a default; one typed in is meant.
+  if (widthGiven && !HasFullStep(o)) {
+    std::string steps;
+    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
+    return Status::Fail(
+        "--width applies to full-size saves (--full-size or a full step); the "
+        "steps " +
+        steps + " have none");
+  }
   if (o.shard && !o.seed) {
     return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
   }

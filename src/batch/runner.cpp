@@ -131,13 +131,6 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
   return s;
 }
 
-bool HasFullStep(const Options& o) {
-  for (const Step& step : o.steps) {
-    if (step.command && step.command->id == CommandId::kFull) return true;
-  }
-  return false;
-}
-
 // The width full-size runs paint at: the one asked for, or the photo's own (as turned).
 int RenderWidthFor(const Options& o, const Session& s) {
   if (!o.width) return s.renderWidth;
@@ -208,6 +201,13 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
 }
 
 }  // namespace
+
+bool HasFullStep(const Options& o) {
+  for (const Step& step : o.steps) {
+    if (step.command && step.command->id == CommandId::kFull) return true;
+  }
+  return false;
+}
 
 std::string SaveHead(const std::string& photo) {
   const std::string name = fs::path(photo).filename().string();

@@ -28,6 +28,9 @@ PhotoReport PaintPhoto(const Options& options, uint64_t seed, const std::string&
                        const std::function<void(const std::string&)>& onMessage,
                        ProgressSlot* progress);
 
+/// Whether one of the options' steps is a full-size save.
+bool HasFullStep(const Options& options);
+
 /// The full-size runs the options' steps make.
 RenderPlan RenderPlanOf(const Options& options);
 
