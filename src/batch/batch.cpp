@@ -251,12 +251,14 @@ class Painters {
 
 // Writes each photo's report line as soon as it and those before it are done. Returns whether
 // every photo was painted as asked and the report was written whole.
-bool WriteReports(Painters& painters, size_t count, ReportFile* report, ProgressBoard& board) {
-  bool allOk = true;
+bool WriteReports(Painters& painters, size_t count, ReportFile* report, ProgressBoard& board,
+                  const std::string& outputDir) {
+  size_t paintings = 0, failed = 0;
   for (size_t written = 0; written < count;) {
     if (std::optional<PhotoReport> r = painters.Next(kRedrawEvery)) {
       ++written;
-      allOk = allOk && r->ok;
+      paintings += r->saved.size();
+      failed += r->ok ? 0 : 1;
       if (!report) continue;
       // Said even with -q: the user asked for the report and does not get it whole.
       if (Status s = report->Write(ReportLine(*r)); !s) {
@@ -266,7 +268,12 @@ bool WriteReports(Painters& painters, size_t count, ReportFile* report, Progress
     }
     board.Draw();
   }
-  board.Finish();
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(outputDir, ec).lexically_normal();
+  std::string shown = (ec ? std::filesystem::path(outputDir) : folder).string();
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  board.Finish(std::string(kProgram) + ": " + SummaryLine(paintings, shown, failed, count));
+  bool allOk = failed == 0;
   if (report) {
     if (Status s = report->Close(); !s) Say(s.reason());
     allOk = allOk && !report->failed();
@@ -311,7 +318,8 @@ int Run(Options o) {
 
   ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos->size());
   Painters painters(o, seed, *photos, board);
-  const bool allOk = WriteReports(painters, photos->size(), report ? &*report : nullptr, board);
+  const bool allOk =
+      WriteReports(painters, photos->size(), report ? &*report : nullptr, board, o.outputDir);
   return allOk ? 0 : 1;
 }
 

@@ -277,7 +277,7 @@ std::vector<OptionDef> MakeOptionTable() {
        "painted width of every full-size run (--full-size or a full step), " +
            std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
            " (default 1024); photo: the photo's own width (after --upright), limited to that "
-           "range",
+           "range; a usage error when no step that will run is a full-size save",
        [](S& p, V v) {
          Status s = CheckWidth(v);
          if (s) p.options.width = v;
