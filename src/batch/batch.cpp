@@ -223,13 +223,17 @@ class Painters {
       board_.Print(shown + MessageLine(m, names));
     };
     const PhotoNeeds needs = PhotoMemory(photo, plan_);
-    if (const auto why = MemoryRefusal(photo, needs, AvailableMemory())) {
+    const std::optional<uint64_t> available = AvailableMemory();
+    if (const auto why = MemoryRefusal(photo, needs, available)) {
       return RefusedPhoto(o_, seed_, photo, std::string(kNoMemory) + "\n" + *why, print);
     }
+    // A time-lapse that cannot fit beside its painting is dropped rather than cost it.
+    const std::string unrecorded = RecordingRefusal(needs, available).value_or("");
     // Photos wait for memory rather than all decoding at once.
-    const MemoryBudget::Hold memory(budget_, needs.bytes);
+    const MemoryBudget::Hold memory(budget_,
+                                    needs.bytes + (unrecorded.empty() ? needs.recording : 0));
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
-    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot);
+    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, unrecorded);
     board_.End(slot);
     return r;
   }

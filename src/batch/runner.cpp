@@ -24,6 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The message of a time-lapse left out so that its painting could be made.
+std::string UnrecordedMessage(const fs::path& saved, timelapse::Kind kind, const std::string& why) {
+  return std::string(kNoMemory) + "\n" + timelapse::PathBeside(saved, kind).string() + "\n" + why;
+}
+
 // The time-lapse of each save: the pad from the choice or the last save to the save. Where the
 // frames fall comes from a first, unrecorded run of the same photo, which counts each span's
 // progress marks (the run is reproducible, so the second one marks the same points).
@@ -44,21 +49,30 @@ class Recording {
 
   void BeginSpan(const Surface& pad, bool turned) {
     spans_.emplace_back();
+    outOfMemory_ = false;
     if (!options_) return;
     Span plan{0, pad.Width(), pad.Height()};
     if (spans_.size() <= counted_.size() && counted_[spans_.size() - 1].width > 0) {
       plan = counted_[spans_.size() - 1];
     }
     plan_.emplace(options_->frames, plan.marks);
-    span_.emplace(*options_->timelapse, options_->fps,
-                  timelapse::FrameView{pad.Displayed(), pad.Width(), pad.Height()}, plan.width,
-                  plan.height, turned);
+    try {
+      span_.emplace(*options_->timelapse, options_->fps,
+                    timelapse::FrameView{pad.Displayed(), pad.Width(), pad.Height()}, plan.width,
+                    plan.height, turned);
+    } catch (const std::bad_alloc&) {
+      DropSpan();
+    }
   }
   void Mark(const Surface& pad) {
     if (spans_.empty()) return;
     const int64_t mark = ++spans_.back().marks;
     if (!span_) return;
-    for (int i = plan_->FramesAt(mark); i > 0; --i) span_->Add(pad);
+    try {
+      for (int i = plan_->FramesAt(mark); i > 0; --i) span_->Add(pad);
+    } catch (const std::bad_alloc&) {
+      DropSpan();
+    }
   }
   // Writes the span's time-lapse beside the painting saved at `saved`; false after showing why
   // it could not be written.
@@ -66,9 +80,18 @@ class Recording {
     if (spans_.empty()) return true;
     spans_.back().width = s.Picture4.Width();
     spans_.back().height = s.Picture4.Height();
-    if (!span_) return true;
-    const bool written = span_->End(s, saved);
+    bool written = !outOfMemory_;
+    try {
+      if (span_) written = span_->End(s, saved);
+    } catch (const std::bad_alloc&) {
+      outOfMemory_ = true;
+    }
     span_.reset();
+    if (outOfMemory_) {
+      s.Message(
+          UnrecordedMessage(saved, *options_->timelapse, "time-lapse not recorded: out of memory"));
+      return false;
+    }
     return written;
   }
 
@@ -78,6 +101,13 @@ class Recording {
   std::vector<Span> spans_;  // so far
   std::optional<timelapse::FramePlan> plan_;
   std::optional<timelapse::Span> span_;
+  bool outOfMemory_ = false;  // the span's recording was dropped; its painting goes on
+
+  // The painting's memory comes first: its time-lapse gives way.
+  void DropSpan() {
+    span_.reset();
+    outOfMemory_ = true;
+  }
 };
 
 // Headless services that also pass each message on and publish the progress sliders.
@@ -275,6 +305,8 @@ std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const s
 RenderPlan RenderPlanOf(const Options& o) {
   RenderPlan plan;
   plan.upright = o.upright.value_or(false);
+  plan.timelapse = o.timelapse;
+  plan.frames = o.frames;
   if (!HasFullStep(o)) return plan;
   plan.photoWidth = o.width == kPhotoWidth;
   plan.width = !o.width || plan.photoWidth ? 1024 : std::stoi(*o.width);  // checked by CheckWidth
@@ -295,7 +327,18 @@ PhotoReport RefusedPhoto(const Options& o, uint64_t seed, const std::string& pho
 
 PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress) {
+                       ProgressSlot* progress, const std::string& unrecorded) {
+  if (o.timelapse && !unrecorded.empty()) {
+    PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr);
+    // The paintings are saved as promised; only their time-lapses are missing.
+    for (const std::string& saved : r.saved) {
+      const std::string message = UnrecordedMessage(saved, *o.timelapse, unrecorded);
+      r.messages.push_back(message);
+      if (onMessage) onMessage(message);
+      r.ok = false;
+    }
+    return r;
+  }
   if (!o.timelapse) return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr);
   const auto start = std::chrono::steady_clock::now();
   Recording recording(o, CountMarks(o, seed, photo));

@@ -31,7 +31,8 @@ class Recording : public testing::Test {
 
   // Paints the photo into the folder `out` (made here) with the steps and options.
   PhotoReport Paint(const std::string& out, const std::string& steps,
-                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp) {
+                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
+                    const std::string& unrecorded = "") {
     Options o;
     o.outputDir = (dir_ / out).string();
     fs::create_directory(o.outputDir);
@@ -41,7 +42,7 @@ class Recording : public testing::Test {
     o.fps = kFps;
     std::string error;
     EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
-    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr);
+    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr, unrecorded);
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -210,6 +211,26 @@ TEST_F(Recording, APaintingAndItsTimeLapseShareTheirNumber) {
       }
     }
   }
+}
+
+// A time-lapse that cannot fit in memory gives way: each painting is saved as without one, and
+// a message names the time-lapse file that is missing.
+TEST_F(Recording, ATimeLapseWithoutMemoryIsDroppedAndThePaintingsSaved) {
+  const PhotoReport plain = Paint("plain", "line,save,surface,save", std::nullopt);
+  const std::string why = "time-lapse not recorded: 900 MB needed, 800 MB available";
+  const PhotoReport r =
+      Paint("out", "line,save,surface,save", timelapse::Kind::kMp4, Format::kBmp, why);
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(r.saved.size(), 2u);
+  std::vector<std::string> messages;
+  for (const std::string n : {"1", "2"}) {
+    EXPECT_EQ(test::ReadBytes(dir_ / "out" / ("NB5photo " + n + ".BMP")),
+              test::ReadBytes(dir_ / "plain" / ("NB5photo " + n + ".BMP")));
+    messages.push_back(std::string(kNoMemory) + "\n" +
+                       (dir_ / "out" / ("NB5photo " + n + ".mp4")).string() + "\n" + why);
+  }
+  EXPECT_EQ(r.messages, messages);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
 }
 
 // The run that finds where the frames fall writes no files, so that nothing of it can be left
