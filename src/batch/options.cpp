@@ -359,7 +359,9 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Output", "", "--timelapse", "FORMAT",
        "webp or mp4: also write beside each saved painting the process that led to it, "
-       "under the same name with this extension, ending on the painting held for a second",
+       "under the same name with this extension, ending on the painting held for a second; "
+       "a painting and its time-lapse take their number together; one that cannot fit in "
+       "memory beside its painting is dropped with a message, the painting still saved",
        [](S& p, V v) {
          if (v != "webp" && v != "mp4") return Status::Fail("--timelapse takes webp or mp4");
          p.options.timelapse = v == "webp" ? timelapse::Kind::kWebp : timelapse::Kind::kMp4;
@@ -382,8 +384,8 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Output", "", "--memory", "SIZE",
        "memory for the pictures and work of the photos painted at once, such as 512M or 2G "
-       "(default: a quarter of the memory available); a photo waits until it fits, one "
-       "larger than all of it is painted alone",
+       "(default: a quarter of the memory available), a time-lapse's recording included; a "
+       "photo waits until it fits, one larger than all of it is painted alone",
        [](S& p, V v) {
          const Result<uint64_t> bytes = ParseMemorySize(v);
          if (!bytes.ok()) return Status::Fail("--memory takes " + bytes.status().reason());
