@@ -64,6 +64,12 @@ class Recording {
       DropSpan();
     }
   }
+  // Drops the span under way, if any, to free its memory; its painting is still saved.
+  bool Drop() {
+    if (!span_) return false;
+    DropSpan();
+    return true;
+  }
   void Mark(const Surface& pad) {
     if (spans_.empty()) return;
     const int64_t mark = ++spans_.back().marks;
@@ -205,15 +211,23 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
     }
     const size_t messages = svc.messages.size();
     const double count = s.st.SaveCount;
-    try {
-      step.command->click(s);
-    } catch (const std::bad_alloc&) {
-      // The grids grow before anything changes, so the session is as it was; the other photos
-      // go on.
-      svc.MessageBox(std::string(kNoMemory) + "\n" + s.st.FileName + "\n" + step.Text() +
-                     ", width " + std::to_string(RenderWidthOf(s.renderWidth)));
-      r->ok = false;
-      return;
+    // The grids grow before anything changes, so the session is as it was: a recording under
+    // way gives its memory to the painting, which is tried once more. Otherwise the other
+    // photos go on.
+    for (bool retried = false;;) {
+      try {
+        step.command->click(s);
+        break;
+      } catch (const std::bad_alloc&) {
+        if (!retried && svc.recording && svc.recording->Drop()) {
+          retried = true;
+          continue;
+        }
+        svc.MessageBox(std::string(kNoMemory) + "\n" + s.st.FileName + "\n" + step.Text() +
+                       ", width " + std::to_string(RenderWidthOf(s.renderWidth)));
+        r->ok = false;
+        return;
+      }
     }
     // The commands show a message only when a check refused them or a file could not be saved.
     if (svc.messages.size() != messages) r->ok = false;
