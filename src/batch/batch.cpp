@@ -97,6 +97,7 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
 // before the --set items (the preset's after the painting's), so the Settings entry of the
 // files written records them all; steps, seed, width and --upright only when not given.
 Status TakeLikeAndPreset(Options& o) {
+  const bool widthGiven = o.width.has_value();
   std::vector<Setting> before;
   std::optional<std::vector<Step>> steps;
   std::optional<uint64_t> seed;
@@ -125,6 +126,15 @@ Status TakeLikeAndPreset(Options& o) {
   if (steps && !o.stepsGiven) o.steps = std::move(*steps);
   if (seed && !o.seed) o.seed = seed;
   o.settings.insert(o.settings.begin(), before.begin(), before.end());
+  // A painting's own Width entry is only a default; one typed in is meant.
+  if (widthGiven && !HasFullStep(o)) {
+    std::string steps;
+    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
+    return Status::Fail(
+        "--width applies to full-size saves (--full-size or a full step); the "
+        "steps " +
+        steps + " have none");
+  }
   if (o.shard && !o.seed) {
     return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
   }
@@ -216,13 +226,17 @@ class Painters {
       board_.Print(shown + MessageLine(m, names));
     };
     const PhotoNeeds needs = PhotoMemory(photo, plan_);
-    if (const auto why = MemoryRefusal(photo, needs, AvailableMemory())) {
+    const std::optional<uint64_t> available = AvailableMemory();
+    if (const auto why = MemoryRefusal(photo, needs, available)) {
       return RefusedPhoto(o_, seed_, photo, std::string(kNoMemory) + "\n" + *why, print);
     }
+    // A time-lapse that cannot fit beside its painting is dropped rather than cost it.
+    const std::string unrecorded = RecordingRefusal(needs, available).value_or("");
     // Photos wait for memory rather than all decoding at once.
-    const MemoryBudget::Hold memory(budget_, needs.bytes);
+    const MemoryBudget::Hold memory(budget_,
+                                    needs.bytes + (unrecorded.empty() ? needs.recording : 0));
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
-    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot);
+    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, unrecorded);
     board_.End(slot);
     return r;
   }
@@ -244,12 +258,14 @@ class Painters {
 
 // Writes each photo's report line as soon as it and those before it are done. Returns whether
 // every photo was painted as asked and the report was written whole.
-bool WriteReports(Painters& painters, size_t count, ReportFile* report, ProgressBoard& board) {
-  bool allOk = true;
+bool WriteReports(Painters& painters, size_t count, ReportFile* report, ProgressBoard& board,
+                  const std::string& outputDir) {
+  size_t paintings = 0, failed = 0;
   for (size_t written = 0; written < count;) {
     if (std::optional<PhotoReport> r = painters.Next(kRedrawEvery)) {
       ++written;
-      allOk = allOk && r->ok;
+      paintings += r->saved.size();
+      failed += r->ok ? 0 : 1;
       if (!report) continue;
       // Said even with -q: the user asked for the report and does not get it whole.
       if (Status s = report->Write(ReportLine(*r)); !s) {
@@ -259,7 +275,12 @@ bool WriteReports(Painters& painters, size_t count, ReportFile* report, Progress
     }
     board.Draw();
   }
-  board.Finish();
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(outputDir, ec).lexically_normal();
+  std::string shown = (ec ? std::filesystem::path(outputDir) : folder).string();
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  board.Finish(std::string(kProgram) + ": " + SummaryLine(paintings, shown, failed, count));
+  bool allOk = failed == 0;
   if (report) {
     if (Status s = report->Close(); !s) Say(s.reason());
     allOk = allOk && !report->failed();
@@ -306,7 +327,8 @@ int Run(Options o) {
 
   ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos->size());
   Painters painters(o, seed, *photos, board);
-  const bool allOk = WriteReports(painters, photos->size(), report ? &*report : nullptr, board);
+  const bool allOk =
+      WriteReports(painters, photos->size(), report ? &*report : nullptr, board, o.outputDir);
   return allOk ? 0 : 1;
 }
 

@@ -93,7 +93,19 @@ PhotoNeeds PhotoMemory(const std::string& path, const RenderPlan& plan) {
     needs.bytes = std::max(needs.bytes, RenderMemory(needs.width) + (kSessionBytes >> 1));
   }
   if (info.ok()) needs.bytes += static_cast<uint64_t>(info->decodeBytes);
+  if (plan.timelapse) {
+    // Its largest frames are those of the largest painting: a render's pad, or a pad save's.
+    const uint64_t side = static_cast<uint64_t>(std::max(needs.width, kMinRenderWidth)) + 4;
+    needs.recording = RecordingMemory(*plan.timelapse, plan.frames, side * (side * 3 / 4 + 1));
+  }
   return needs;
+}
+
+uint64_t RecordingMemory(timelapse::Kind kind, int frames, uint64_t pixels) {
+  const uint64_t frame = pixels * sizeof(uint32_t);
+  const uint64_t held = kind == timelapse::Kind::kWebp ? frame * 13 + frame * frames / 16
+                                                       : frame * 8 + frame * frames / 50;
+  return held + (uint64_t{64} << 20);
 }
 
 namespace {
@@ -108,6 +120,15 @@ std::optional<std::string> MemoryRefusal(const std::string& photo, const PhotoNe
   std::string why = photo + "\n";
   if (needs.width > 0) why += "width " + std::to_string(needs.width) + ": ";
   return why + Megabytes(needs.bytes) + " needed, " + Megabytes(*available) + " available";
+}
+
+std::optional<std::string> RecordingRefusal(const PhotoNeeds& needs,
+                                            std::optional<uint64_t> available) {
+  if (!available || needs.recording == 0 || needs.bytes + needs.recording <= *available) {
+    return std::nullopt;
+  }
+  return "time-lapse not recorded: " + Megabytes(needs.bytes + needs.recording) + " needed, " +
+         Megabytes(*available) + " available";
 }
 
 void MemoryBudget::Acquire(uint64_t bytes) {

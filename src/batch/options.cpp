@@ -32,8 +32,7 @@ bool ParseUnsigned(std::string_view text, uint64_t* value) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-std::string SliderLabel(const Slider& s) {
-  const ControlInfo& i = s.Info();
+std::string Label(const ControlInfo& i) {
   return *i.alias ? std::string(i.alias) + " (" + i.name + ")" : std::string(i.name);
 }
 
@@ -81,7 +80,7 @@ bool ParseSetting(std::string_view item, Setting* setting, std::string* error) {
   if (const Slider* s = p.FindSlider(name)) {
     int64_t v = 0;
     if (!ParseWhole(value, &v) || v < s->TableMin() || v > s->TableMax()) {
-      *error = Quoted(item) + ": " + SliderLabel(*s) + " takes a whole number from " +
+      *error = Quoted(item) + ": " + Label(s->Info()) + " takes a whole number from " +
                std::to_string(s->TableMin()) + " to " + std::to_string(s->TableMax());
       return false;
     }
@@ -137,6 +136,38 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
   }
   *steps = std::move(out);
   return true;
+}
+
+const std::vector<ListAlias>& ListAliases(const ComboBox& list) {
+  static const std::vector<ListAlias> surface{
+      {"add", "加減"}, {"multiply", "乗除"}, {"random", "乱数"}, {"plain", ""}};
+  static const std::vector<ListAlias> line{{"brightness", "線描"},
+                                           {"red", "線描・赤"},
+                                           {"green", "線描・緑"},
+                                           {"blue", "線描・青"},
+                                           {"none", ""}};
+  return std::string_view(list.Info().name) == "Combo1" ? surface : line;
+}
+
+const std::vector<std::string>& ListEntries(const ComboBox& list) {
+  return std::string_view(list.Info().name) == "Combo1" ? SurfaceTypes() : LineTypes();
+}
+
+Status TakeListEntry(Setting* setting) {
+  const ComboBox* list = Catalog().FindList(setting->name);
+  if (!list) return {};
+  const std::vector<std::string>& entries = ListEntries(*list);
+  if (std::find(entries.begin(), entries.end(), setting->value) != entries.end()) return {};
+  std::string named;
+  for (const std::string& e : entries) named += (named.empty() ? "" : ", ") + e;
+  for (const ListAlias& a : ListAliases(*list)) {
+    if (setting->value == a.alias) {
+      setting->value = a.entry;
+      return {};
+    }
+    named += std::string(", ") + a.alias + (*a.entry ? "" : " (empty)");
+  }
+  return Status::Fail(Quoted(setting->Text()) + ": " + Label(list->Info()) + " takes " + named);
 }
 
 void ApplySetting(ControlPanel& panel, const Setting& setting) {
@@ -218,7 +249,8 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Photos", "-0", "", "",
-       "the --files-from list's names end in a NUL byte instead of a line end",
+       "the --files-from list's names end in a NUL byte instead of a line end; an empty "
+       "name is refused unless it is the only one (a list of no names)",
        [](S& p, V) {
          p.options.nulSeparated = true;
          return Status();
@@ -247,6 +279,9 @@ std::vector<OptionDef> MakeOptionTable() {
        [](S& p, V v) {
          std::string error;
          if (!ParseSteps(v, &p.list, &error)) return Status::Fail(error);
+         for (Step& step : p.list) {
+           if (Status s = step.command ? Status() : TakeListEntry(&step.setting); !s) return s;
+         }
          p.listGiven = true;
          return Status();
        }},
@@ -256,6 +291,7 @@ std::vector<OptionDef> MakeOptionTable() {
          Setting set;
          std::string error;
          if (!ParseSetting(v, &set, &error)) return Status::Fail(error);
+         if (Status s = TakeListEntry(&set); !s) return s;
          p.options.settings.push_back(std::move(set));
          return Status();
        }},
@@ -263,7 +299,7 @@ std::vector<OptionDef> MakeOptionTable() {
        "painted width of every full-size run (--full-size or a full step), " +
            std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
            " (default 1024); photo: the photo's own width (after --upright), limited to that "
-           "range",
+           "range; a usage error when no step that will run is a full-size save",
        [](S& p, V v) {
          Status s = CheckWidth(v);
          if (s) p.options.width = v;
@@ -349,7 +385,9 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Output", "", "--timelapse", "FORMAT",
        "webp or mp4: also write beside each saved painting the process that led to it, "
-       "under the same name with this extension, ending on the painting held for a second",
+       "under the same name with this extension, ending on the painting held for a second; "
+       "a painting and its time-lapse take their number together; one that cannot fit in "
+       "memory beside its painting is dropped with a message, the painting still saved",
        [](S& p, V v) {
          if (v != "webp" && v != "mp4") return Status::Fail("--timelapse takes webp or mp4");
          p.options.timelapse = v == "webp" ? timelapse::Kind::kWebp : timelapse::Kind::kMp4;
@@ -372,8 +410,8 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Output", "", "--memory", "SIZE",
        "memory for the pictures and work of the photos painted at once, such as 512M or 2G "
-       "(default: a quarter of the memory available); a photo waits until it fits, one "
-       "larger than all of it is painted alone",
+       "(default: a quarter of the memory available), a time-lapse's recording included; a "
+       "photo waits until it fits, one larger than all of it is painted alone",
        [](S& p, V v) {
          const Result<uint64_t> bytes = ParseMemorySize(v);
          if (!bytes.ok()) return Status::Fail("--memory takes " + bytes.status().reason());

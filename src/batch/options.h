@@ -12,6 +12,7 @@
 #include "timelapse/encoder.h"
 
 namespace nb {
+class ComboBox;
 class ControlPanel;
 struct CommandDef;
 }  // namespace nb
@@ -123,6 +124,21 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
 
 /// Checks NAME=VALUE: a known control, and for a slider a whole number inside its range.
 bool ParseSetting(std::string_view item, Setting* setting, std::string* error);
+
+/// An entry of a list, as the command line may also name it.
+struct ListAlias {
+  const char* alias;  // "red"
+  const char* entry;  // "線描・赤"; "" for the empty text
+};
+/// The aliases of a list's entries, in the order of --help.
+const std::vector<ListAlias>& ListAliases(const ComboBox& list);
+/// The entries of a list (its items), whatever panel it belongs to.
+const std::vector<std::string>& ListEntries(const ComboBox& list);
+
+/// A --set or --steps setting of a list: one of its entries, or an alias, which becomes its
+/// entry. Anything else fails naming the entries and aliases. Other settings pass as they are.
+/// (Presets and painting entries keep any text, as the window types it.)
+Status TakeListEntry(Setting* setting);
 
 /// Applies a checked setting as the window would: a slider moves (its box follows), a box or a
 /// list takes the text.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/control_panel.h"
 #include "core/numeric.h"
@@ -44,6 +45,12 @@ class Session {
   std::filesystem::path saveFolder = ".";
   /// The format of the saves; none: BMP, as the window saves (the batch mode may choose PNG).
   std::shared_ptr<const PictureWriter> writer;
+  /// Extensions (".webp") of files written beside each save under its name: a save takes a
+  /// number whose names are all free, so that a painting and its time-lapse share it.
+  std::vector<std::string> companions;
+  /// False: saves take their numbers but write nothing (a run that only learns where a
+  /// time-lapse's frames fall).
+  bool writesFiles = true;
 
   /// Empties the pad's persistent image and screen; drawing then goes to the screen only.
   void ClearSketchPad();

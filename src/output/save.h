@@ -10,11 +10,12 @@ std::string SaveName(const std::string& prefix, const std::string& fileName, dou
                      const std::string& extension = ".BMP");
 
 /// Saves the pad's persistent image into the save folder, in the session's format, under the
-/// next name of the picture's counter that no entry of the folder holds. The file is encoded
-/// once; a name taken meanwhile (another painter in the same folder) moves it on to the next
-/// number. Never replaces an existing file and never leaves a partial or temporary one; on
-/// failure shows "保存できません" with the path and the reason and leaves SaveCount as it was.
-/// Returns whether the file was written.
+/// next name of the picture's counter that no entry of the folder holds, nor the same name with
+/// one of the session's companion extensions. The file is encoded once; a name taken meanwhile
+/// (another painter in the same folder) moves it on to the next number. Without writesFiles,
+/// only the counter moves on. Never replaces an existing file and never leaves a partial or
+/// temporary one; on failure shows "保存できません" with the path and the reason and leaves
+/// SaveCount as it was. Returns whether the file was written.
 bool SavePadImage(Session& s, const std::string& prefix);
 
 /// The click of Command6 ("512x384 保存").

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/turn.h"
 
@@ -64,7 +65,12 @@ bool Recorder::Start() {
 }
 
 void Recorder::Encode(FrameView frame) {
-  if (Start()) status_ = encoder_->Add(frame);
+  // On the worker thread an exception would end the program: the recording fails instead.
+  try {
+    if (Start()) status_ = encoder_->Add(frame);
+  } catch (const std::bad_alloc&) {
+    status_ = Status::Fail("out of memory");
+  }
 }
 
 void Recorder::Add(const Surface& pad) {

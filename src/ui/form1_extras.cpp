@@ -102,7 +102,9 @@ void Form1::BuildRecordRow() {
 
 void Form1::OnRecordToggled(bool on) {
   recording_.reset();
+  session_.companions.clear();
   if (!on) return;
+  session_.companions = {std::string(".") + timelapse::ExtensionOf(timelapse::Kind::kWebp)};
   // The batch mode's frames and rate by default.
   const batch::Options defaults;
   recording_ = std::make_unique<timelapse::LiveRecording>(timelapse::Kind::kWebp, defaults.fps,

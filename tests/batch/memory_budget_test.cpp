@@ -246,5 +246,48 @@ TEST(PhotoMemory, APhotoThatCanNeverFitIsRefusedNamingItsWidth) {
             "b.jpg\n200 MB needed, 100 MB available");
 }
 
+TEST(PhotoMemory, ATimeLapseCountsItsLargestPaintingsFramesBesideIt) {
+  const test::TempFolder dir;
+  const fs::path photo = dir / "photo.bmp";
+  WriteBmp(photo, 800, 600);
+  const auto webp = timelapse::Kind::kWebp, mp4 = timelapse::Kind::kMp4;
+  EXPECT_EQ(PhotoMemory(photo.string(), {4096}).recording, 0u);
+  const PhotoNeeds plain = PhotoMemory(photo.string(), {4096});
+  const PhotoNeeds recorded = PhotoMemory(photo.string(), {4096, false, false, webp, 10});
+  EXPECT_EQ(recorded.bytes, plain.bytes);  // the painting's share stays as it was
+  // The render's pad, 4100 x 3076, in frames of 4 bytes a pixel.
+  EXPECT_EQ(recorded.recording, RecordingMemory(webp, 10, uint64_t{4100} * 3076));
+  // Pad saves only: frames of the smallest pad.
+  EXPECT_EQ(PhotoMemory(photo.string(), {0, false, false, mp4, 150}).recording,
+            RecordingMemory(mp4, 150, uint64_t{516} * 388));
+  // Peaks measured over a run without a time-lapse (4000 x 3000 photo, line,surface,full):
+  // the estimate covers each, without counting much more than it needs.
+  const struct {
+    timelapse::Kind kind;
+    int frames, width;
+    uint64_t measuredMb;
+  } cases[] = {
+      {webp, 10, 2048, 186},  {webp, 150, 2048, 310}, {mp4, 150, 2048, 141},  {webp, 10, 4096, 690},
+      {webp, 150, 4096, 920}, {mp4, 150, 4096, 540},  {webp, 10, 8192, 2340},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.frames);
+    const uint64_t side = static_cast<uint64_t>(c.width) + 4;
+    const uint64_t estimate = RecordingMemory(c.kind, c.frames, side * (side * 3 / 4 + 1)) >> 20;
+    EXPECT_GE(estimate, c.measuredMb);
+    EXPECT_LE(estimate, c.measuredMb * 3 / 2);
+  }
+}
+
+TEST(PhotoMemory, ATimeLapseThatCannotFitBesideItsPaintingIsDropped) {
+  const PhotoNeeds needs{uint64_t{2} << 30, 8192, uint64_t{3} << 30};
+  EXPECT_FALSE(RecordingRefusal(needs, std::nullopt));                              // unknown: try
+  EXPECT_FALSE(RecordingRefusal(needs, uint64_t{5} << 30));                         // both fit
+  EXPECT_FALSE(RecordingRefusal({uint64_t{2} << 30, 8192, 0}, uint64_t{2} << 30));  // none
+  const std::optional<std::string> why = RecordingRefusal(needs, uint64_t{4} << 30);
+  ASSERT_TRUE(why);
+  EXPECT_EQ(*why, "time-lapse not recorded: 5120 MB needed, 4096 MB available");
+}
+
 }  // namespace
 }  // namespace nb::batch

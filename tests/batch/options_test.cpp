@@ -35,7 +35,7 @@ TEST(BatchOptions, StepOptionsMakeTheStepList) {
       {{"--steps=line,contour=40,Text5=abc,save", "a.jpg"},
        {"line", "contour=40", "Text5=abc", "save"}},
       {{"--steps", "full,auto,saturation,blend", "--steps", "line", "a.jpg"}, {"line"}},
-      {{"--steps", "surface-type=加減,Combo2=,HScroll6=-20", "a.jpg"},
+      {{"--steps", "surface-type=加減,Combo2=none,HScroll6=-20", "a.jpg"},
        {"surface-type=加減", "Combo2=", "HScroll6=-20"}},
   };
   for (const auto& c : cases) {
@@ -244,6 +244,60 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
   }
 }
 
+// A list takes its entries, or an alias recorded as its entry, in --set and --steps alike.
+TEST(BatchOptions, ListsTakeTheirEntriesOrAnAlias) {
+  const struct {
+    std::string item, recorded;
+  } cases[] = {
+      {"surface-type=add", "surface-type=加減"},
+      {"surface-type=multiply", "surface-type=乗除"},
+      {"Combo1=random", "Combo1=乱数"},
+      {"surface-type=plain", "surface-type="},
+      {"surface-type=乱数", "surface-type=乱数"},
+      {"line-type=brightness", "line-type=線描"},
+      {"line-type=red", "line-type=線描・赤"},
+      {"line-type=green", "line-type=線描・緑"},
+      {"Combo2=blue", "Combo2=線描・青"},
+      {"line-type=none", "line-type="},
+      {"line-type=線描・緑", "line-type=線描・緑"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const ParseResult set = ParseOptions({"--set", c.item, "a.jpg"});
+    ASSERT_EQ(set.action, ParseResult::Action::kRun) << set.error;
+    ASSERT_EQ(set.options.settings.size(), 1u);
+    EXPECT_EQ(set.options.settings[0].Text(), c.recorded);
+    const ParseResult steps = ParseOptions({"--steps", "line," + c.item + ",save", "a.jpg"});
+    ASSERT_EQ(steps.action, ParseResult::Action::kRun) << steps.error;
+    EXPECT_EQ(StepTexts(steps.options), (std::vector<std::string>{"line", c.recorded, "save"}));
+  }
+  const std::string surface =
+      "surface-type (Combo1) takes 加減, 乗除, 乱数, add, multiply, random, plain (empty)";
+  const std::string line =
+      "line-type (Combo2) takes 線描, 線描・赤, 線描・緑, 線描・青, "
+      "brightness, red, green, blue, none (empty)";
+  const struct {
+    Args args;
+    std::string says;
+  } refused[] = {
+      {{"--set", "surface-type=foo"}, "'surface-type=foo': " + surface},
+      {{"--set", "surface-type="}, "'surface-type=': " + surface},
+      {{"--set", "Combo1=Add"}, "'Combo1=Add': " + surface},
+      {{"--set", "surface-type=red"}, "'surface-type=red': " + surface},  // another list's
+      {{"--set", "line-type=線描 "}, "'line-type=線描 ': " + line},
+      {{"--steps", "line-type=purple,line"}, "'line-type=purple': " + line},
+      {{"--steps", "line,Combo2=線色"}, "'Combo2=線色': " + line},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.says);
+    Args args = c.args;
+    args.push_back("a.jpg");
+    const ParseResult r = ParseOptions(args);
+    ASSERT_EQ(r.action, ParseResult::Action::kUsageError);
+    EXPECT_EQ(r.error, c.says);
+  }
+}
+
 TEST(BatchOptions, EverySliderTakesItsRangeByNameAndAlias) {
   for (const Slider* s : Catalog().Sliders()) {
     std::vector<std::string> names{s->Info().name};
@@ -283,7 +337,9 @@ TEST(BatchOptions, HelpNamesEveryStepControlAndRange) {
   for (const TextBox* b : Catalog().Boxes()) {
     EXPECT_NE(help.find(b->Info().name), std::string::npos) << b->Info().name;
   }
-  for (const char* item : {"加減", "乗除", "乱数", "線描・赤", "line-type", "surface-type"}) {
+  for (const char* item :
+       {"加減", "乗除", "乱数", "線描・赤", "line-type", "surface-type", "add = 加減",
+        "plain = the empty text", "red = 線描・赤", "none = the empty text"}) {
     EXPECT_NE(help.find(item), std::string::npos) << item;
   }
 }

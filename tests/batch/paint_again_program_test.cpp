@@ -121,6 +121,54 @@ TEST(PaintItAgainProgram, WidthPhotoPaintsAtThePhotosOwnWidthWithinItsRange) {
   }
 }
 
+// A --width typed in must reach a full-size save among the steps that will run, whether they
+// come from the command line, a preset or a painting; a painting's own Width entry is only a
+// default and never an error.
+TEST(PaintItAgainProgram, WidthWithoutAFullSizeSaveIsAUsageError) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "g.jpg", 160, 120));
+  for (const char* steps : {"line,surface,save", "line,surface,full"}) {
+    ASSERT_EQ(
+        Paint(dir.path(), {"--save-preset", std::string(steps) + ".json", "--steps", steps}).status,
+        0);
+  }
+  ASSERT_EQ(Paint(dir.path(), {"--seed", "3", "--steps", "line,full", "--width", "512", "--format",
+                               "png", "-o", "full", "g.jpg"})
+                .status,
+            0);
+  const std::string painting = (dir / "full" / "NB1g 1.png").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--width", "2048"}, 2},
+      {{"--width", "photo", "--auto"}, 2},
+      {{"--width", "512", "--preset", "line,surface,save.json"}, 2},
+      {{"--width", "512", "--like", painting, "--steps", "line,save"}, 2},
+      {{"--width", "512", "--full-size"}, 0},
+      {{"--width", "512", "--preset", "line,surface,full.json"}, 0},
+      {{"--width", "512", "--like", painting}, 0},
+      {{"--like", painting, "--steps", "line,save"}, 0},  // its Width entry left unused
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = c.args;
+    const std::string out = "o" + std::to_string(run++);
+    args.insert(args.end(), {"-o", out, "g.jpg"});
+    args.insert(args.begin(), "paint");
+    const test::Outcome o = test::RunProgram(args, dir.path());
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (c.status == 2) {
+      EXPECT_NE(o.err.find("--width applies to full-size saves (--full-size or a full step)"),
+                std::string::npos)
+          << o.err;
+      EXPECT_FALSE(fs::exists(dir / out));
+    }
+  }
+}
+
 // Paints with the arguments into a fresh folder "first", then --like that file into "again":
 // the same pixels and the same entries but Software.
 void ExpectLikeIdentity(const fs::path& cwd, const std::string& photo,

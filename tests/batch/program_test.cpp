@@ -553,8 +553,9 @@ TEST(BatchProgram, PhotosFromAListInItsOrder) {
        false,
        {"new\nline.jpg", "a.jpg"},
        0},
-      {{"--files-from=-", "-0"}, "\0c.jpg\0\0"s, true, {"c.jpg"}, 0},
-      {{"--files-from", "list.txt"}, "\n\r\n", false, {}, 0},  // nothing to paint
+      {{"--files-from=-", "-0"}, "\0"s, true, {}, 0},           // printf '%s\0', no names
+      {{"--files-from=-", "-0"}, "\0c.jpg\0\0"s, true, {}, 2},  // empty entries refused
+      {{"--files-from", "list.txt"}, "\n\r\n", false, {}, 0},   // nothing to paint
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.list));

@@ -31,7 +31,8 @@ class Recording : public testing::Test {
 
   // Paints the photo into the folder `out` (made here) with the steps and options.
   PhotoReport Paint(const std::string& out, const std::string& steps,
-                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp) {
+                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
+                    const std::string& unrecorded = "") {
     Options o;
     o.outputDir = (dir_ / out).string();
     fs::create_directory(o.outputDir);
@@ -41,7 +42,7 @@ class Recording : public testing::Test {
     o.fps = kFps;
     std::string error;
     EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
-    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr);
+    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr, unrecorded);
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -173,26 +174,82 @@ TEST_F(Recording, Mp4HoldsThePaintingForASecond) {
   EXPECT_EQ(info.frames, kFrames + kFps);
 }
 
-// A time-lapse that cannot be written is said, naming the file and why; the painting is saved
-// all the same and nothing is put in place of what held the name.
-TEST_F(Recording, AFailedTimeLapseStillSavesThePainting) {
-  fs::create_directory(dir_ / "taken");
-  test::WriteText(dir_ / "taken" / "NB5photo 1.webp", "mine");
-  fs::create_directories(dir_ / "folder" / "NB5photo 1.webp");
-  for (const std::string out : {"taken", "folder"}) {
-    const PhotoReport r = Paint(out, "line,surface,save", timelapse::Kind::kWebp);
-    EXPECT_FALSE(r.ok);
-    ASSERT_EQ(r.saved.size(), 1u);
-    EXPECT_TRUE(test::ReadBmp(r.saved[0]).ok);
-    ASSERT_EQ(r.messages.size(), 1u) << out;
-    const std::string& m = r.messages[0];
-    EXPECT_EQ(m.rfind("保存できません\n" + (dir_ / out / "NB5photo 1.webp").string() + "\n", 0), 0u)
-        << m;
-    EXPECT_GT(m.size(), m.rfind('\n') + 1) << "a reason: " << m;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / out), fs::directory_iterator()), 2);
+// A painting and its time-lapse take their number together: a name of either taken (by a file,
+// a folder, an earlier run in another format) moves both on, and nothing is replaced.
+TEST_F(Recording, APaintingAndItsTimeLapseShareTheirNumber) {
+  const struct {
+    std::vector<std::string> taken;  // files already in the folder
+    std::string number;              // that the painting and its time-lapse get
+  } cases[] = {
+      {{"NB5photo 1.webp"}, "2"},
+      {{"NB5photo 1.webp/"}, "2"},  // a folder
+      {{"NB5photo 1.png", "NB5photo 1.webp"}, "2"},
+      {{"NB5photo 1.webp", "NB5photo 2.BMP", "NB5photo 3.webp"}, "4"},
+      {{"NB5photo 1.png", "NB5photo 2.mp4"}, "1"},  // other formats are no obstacle
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.taken));
+    fs::remove_all(dir_ / "out");
+    fs::create_directory(dir_ / "out");
+    for (const std::string& name : c.taken) {
+      if (name.ends_with('/')) {
+        fs::create_directory(dir_ / "out" / name);
+      } else {
+        test::WriteText(dir_ / "out" / name, "mine");
+      }
+    }
+    const PhotoReport r = Paint("out", "line,surface,save", timelapse::Kind::kWebp);
+    EXPECT_TRUE(r.ok) << testing::PrintToString(r.messages);
+    const fs::path painting = dir_ / "out" / ("NB5photo " + c.number + ".BMP");
+    EXPECT_EQ(r.saved, std::vector<std::string>{painting.string()});
+    EXPECT_TRUE(test::ReadBmp(painting).ok);
+    EXPECT_TRUE(
+        test::DecodeWebp(test::ReadBytes(dir_ / "out" / ("NB5photo " + c.number + ".webp"))).ok);
+    for (const std::string& name : c.taken) {
+      if (!name.ends_with('/')) {
+        EXPECT_EQ(test::ReadBytes(dir_ / "out" / name).size(), 4u) << name;
+      }
+    }
   }
-  EXPECT_EQ(test::ReadBytes(dir_ / "taken" / "NB5photo 1.webp"),
-            (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+}
+
+// A time-lapse that cannot fit in memory gives way: each painting is saved as without one, and
+// a message names the time-lapse file that is missing.
+TEST_F(Recording, ATimeLapseWithoutMemoryIsDroppedAndThePaintingsSaved) {
+  const PhotoReport plain = Paint("plain", "line,save,surface,save", std::nullopt);
+  const std::string why = "time-lapse not recorded: 900 MB needed, 800 MB available";
+  const PhotoReport r =
+      Paint("out", "line,save,surface,save", timelapse::Kind::kMp4, Format::kBmp, why);
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(r.saved.size(), 2u);
+  std::vector<std::string> messages;
+  for (const std::string n : {"1", "2"}) {
+    EXPECT_EQ(test::ReadBytes(dir_ / "out" / ("NB5photo " + n + ".BMP")),
+              test::ReadBytes(dir_ / "plain" / ("NB5photo " + n + ".BMP")));
+    messages.push_back(std::string(kNoMemory) + "\n" +
+                       (dir_ / "out" / ("NB5photo " + n + ".mp4")).string() + "\n" + why);
+  }
+  EXPECT_EQ(r.messages, messages);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
+}
+
+// The run that finds where the frames fall writes no files, so that nothing of it can be left
+// behind, and it needs no temporary folder.
+TEST_F(Recording, FindsItsFramesWithoutATemporaryFolder) {
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", (dir_ / "missing").c_str(), 1);
+  const PhotoReport r = Paint("out", "line,surface,save", timelapse::Kind::kWebp);
+  if (before) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB5photo 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.frames.size(), size_t{kFrames});
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
 }  // namespace

@@ -122,19 +122,20 @@ TEST_F(RecordRow, ClearingTheBoxDropsTheRecordingUnderWay) {
   EXPECT_FALSE(White(back.frames.front()));
 }
 
-// A name taken by a folder: the time-lapse cannot be written, which is said with the file and
-// the reason; the painting is saved and nothing of the time-lapse is left.
-TEST_F(RecordRow, ATimeLapseThatCannotBeWrittenIsSaidAndThePaintingStaysSaved) {
+// A painting and its time-lapse take their number together: a time-lapse name taken (here by a
+// folder) moves both on while the box is ticked, and is no obstacle while it is not.
+TEST_F(RecordRow, ATakenTimeLapseNameMovesThePaintingOnWhileRecording) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("NB5p 1.webp"));
   Click("Record");
   Paint("Command6");
-  ASSERT_EQ(win_.messages.size(), 1u);
-  const std::string webp = (Folder() / "NB5p 1.webp").string();
-  EXPECT_EQ(win_.messages[0].rfind(std::string(kCannotSave) + "\n" + webp + "\n", 0), 0u)
-      << win_.messages[0];
-  EXPECT_TRUE(ReadBmp(Folder() / "NB5p 1.BMP").ok);
-  EXPECT_EQ(Names(), (QStringList{"NB5p 1.BMP", "NB5p 1.webp", "p.png"}));
+  ASSERT_TRUE(win_.messages.empty()) << win_.messages.front();
+  EXPECT_TRUE(ReadBmp(Folder() / "NB5p 2.BMP").ok);
+  EXPECT_TRUE(DecodeWebp(ReadBytes(Folder() / "NB5p 2.webp")).ok);
   EXPECT_TRUE(QDir(dir_.filePath("NB5p 1.webp")).isEmpty());
+  Click("Record");
+  Paint("Command6");  // chosen again: the count starts over, the taken name no obstacle
+  EXPECT_EQ(Names(),
+            (QStringList{"NB5p 1.BMP", "NB5p 1.webp", "NB5p 2.BMP", "NB5p 2.webp", "p.png"}));
 }
 
 }  // namespace
