@@ -20,6 +20,13 @@ class HeadlessServices : public Services {
   std::vector<std::string> messages;
   int beeps = 0;
   std::function<LoadResult(const std::string&)> loader;
+  /// Run at each progress point of a command, when set (a test that stops one midway).
+  std::function<void()> onProgress;
+
+ protected:
+  void OnProgress() override {
+    if (onProgress) onProgress();
+  }
 
  private:
   uint64_t seed_;

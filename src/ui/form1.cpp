@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -17,8 +18,7 @@
 #include "core/choose_picture.h"
 #include "core/session.h"
 #include "core/startup.h"
-#include "output/full_size.h"
-#include "output/save.h"
+#include "output/commands.h"
 #include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/fonts.h"
@@ -93,6 +93,7 @@ Form1::~Form1() {
 void Form1::RunStartUp() {
   StartUp(session_);
   SyncAll();
+  RestoreSettings();
 }
 
 void Form1::OpenPhoto(const QString& path) { OpenPhotoFile(QFile::encodeName(path)); }
@@ -124,6 +125,7 @@ void Form1::OpenWithDialog() {
 bool Form1::RequestClose() {
   if (busy_) {
     if (pending_ == Pending::kNone) pending_ = Pending::kClose;
+    StopCommand();
     return false;
   }
   if (form2_) form2_->close();
@@ -160,20 +162,25 @@ void Form1::ChooseFile(const QByteArray& folder, const QByteArray& name) {
 }
 
 void Form1::OnCommand(const ButtonDef& def) {
-  const double saves = session_.st.SaveCount;
-  if (def.click == &Command9Click) ApplyRenderWidth();
-  Run([this, click = def.click] {
+  const CommandDef& command = *def.command;
+  const bool full = command.id == CommandId::kFull;
+  if (full) ApplyRenderWidth();
+  Outcome outcome;
+  Run([&] {
     drawing_ = true;
-    click(session_);
+    outcome = RunCommand(session_, command);
     drawing_ = false;
   });
-  if (session_.st.SaveCount == saves) return;
-  const bool full = def.click == &Command9Click;
+  outcome = SaveElsewhere(command, std::move(outcome));
+  if (outcome.kind == Outcome::Kind::kStopped) {
+    savedPath_->SetStopped();
+    if (recording_) recording_->Begin(session_.Picture4, session_.pictureTurned);
+    return;
+  }
+  if (outcome.saved.empty()) return;
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path saved =
-      fs::absolute(session_.saveFolder, ec).lexically_normal() /
-      SaveName(full ? "NB1" : "NB5", session_.st.FileName, session_.st.SaveCount);
+  const fs::path saved = fs::absolute(outcome.saved.back(), ec).lexically_normal();
   savedPath_->SetPath(QFile::decodeName(QByteArray::fromStdString(saved.string())));
   // Beside the painting, which stays saved whatever becomes of its time-lapse.
   if (recording_) recording_->Save(session_, saved);
@@ -187,6 +194,10 @@ void Form1::OnCommand(const ButtonDef& def) {
   }
 }
 
+void Form1::StopCommand() {
+  if (drawing_) services_.RequestStop();
+}
+
 void Form1::ShowManual() {
   if (!form2_) form2_ = new Form2;
   form2_->show();
@@ -197,6 +208,7 @@ void Form1::ShowManual() {
 void Form1::Quit() {
   if (busy_) {
     pending_ = Pending::kQuit;
+    StopCommand();
     return;
   }
   QApplication::closeAllWindows();
@@ -235,11 +247,14 @@ void Form1::dropEvent(QDropEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  // The quit button still takes its click: the quit then waits for the command's end.
-  if (busy_ && watched->isWidgetType() && IsUserInput(event->type()) && watched != quitButton_ &&
-      static_cast<QWidget*>(watched)->window() == window()) {
+  const bool ours = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window();
+  if (busy_ && ours && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    StopCommand();
     return true;
   }
+  // The quit button still takes its click: it stops the command, then quits.
+  if (busy_ && ours && IsUserInput(event->type()) && watched != quitButton_) return true;
   return QWidget::eventFilter(watched, event);
 }
 

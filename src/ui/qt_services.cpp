@@ -61,12 +61,12 @@ uint64_t QtServices::RandomSeed() {
 
 LoadResult QtServices::LoadPicture(const std::string& path) { return LoadPictureFile(path); }
 
-void QtServices::Progress() {
+void QtServices::OnProgress() {
   using namespace std::chrono_literals;
   const auto now = std::chrono::steady_clock::now();
   if (now - lastRepaint_ < 30ms) return;
   if (repaint_) repaint_();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents();
   // Counted from the end, so a slow repaint still leaves the command most of the time.
   lastRepaint_ = std::chrono::steady_clock::now();
 }

@@ -26,9 +26,10 @@ class QtServices : public Services {
   void Beep() override;
   uint64_t RandomSeed() override;
   LoadResult LoadPicture(const std::string& path) override;
-  /// At most about every 30 ms: runs the repaint hook and lets the window paint, without
-  /// taking user input. Otherwise returns at once.
-  void Progress() override;
+  /// At most about every 30 ms: runs the repaint hook and lets the window handle its events
+  /// (the window's filter keeps user input from the controls, but takes a stop).
+  /// Otherwise returns at once.
+  void OnProgress() override;
 
   /// The window the message boxes belong to.
   void SetWindow(QWidget* window) { window_ = window; }
