@@ -7,6 +7,10 @@
 
 namespace nb {
 
+/// The seed of the n-th Randomize (n from 1) of a run with this base seed: what makes a run
+/// repeatable from one number, in the batch mode and the window alike.
+uint64_t DerivedSeed(uint64_t base, uint64_t n);
+
 /// Services without a display: messages and beeps are recorded, Randomize takes its seeds
 /// from a seeded sequence, pictures come from a loader function.
 class HeadlessServices : public Services {

@@ -153,6 +153,9 @@ void Form1::ChooseFile(const QByteArray& folder, const QByteArray& name) {
   Run([&] { chosen = ChoosePicture(session_, folder.toStdString(), name.toStdString()); });
   // The highlight shows the photo that is loaded, whichever was tried.
   if (chosen) {
+    // The painting's seed, from which each Randomize of the photo is drawn.
+    seed_ = services_.NewBaseSeed();
+    BeginSteps();
     file1_->SetLoaded(folder, name);
     ShowColour();
     if (recording_) recording_->Begin(session_.Picture4, session_.pictureTurned);
@@ -165,12 +168,14 @@ void Form1::OnCommand(const ButtonDef& def) {
   const CommandDef& command = *def.command;
   const bool full = command.id == CommandId::kFull;
   if (full) ApplyRenderWidth();
+  AddStep(command);
   Outcome outcome;
   Run([&] {
     drawing_ = true;
     outcome = RunCommand(session_, command);
     drawing_ = false;
   });
+  EndStep();
   outcome = SaveElsewhere(command, std::move(outcome));
   if (outcome.kind == Outcome::Kind::kStopped) {
     savedPath_->SetStopped();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/preset.h"
 #include "core/outcome.h"
 #include "io/png_writer.h"
 
@@ -158,7 +159,14 @@ class Form1 : public QWidget {
   void RestoreSettings();
   /// The check boxes of the free band that are remembered, with their keys.
   std::vector<std::pair<const char*, QCheckBox*>> RememberedBoxes() const;
-  /// The text entries of a PNG saved from the window.
+  /// The steps since the photo's choice start afresh from the controls as they are.
+  void BeginSteps();
+  /// Before a command: the control changes since the last one and the command as steps.
+  void AddStep(const CommandDef& command);
+  /// After a command: the controls as it left them.
+  void EndStep();
+  /// The text entries of a PNG saved from the window: those of the batch mode's, so that the
+  /// batch mode's --like, or a drop on the window, paints it again.
   io::PngText PaintingEntries() const;
 
   // form1_extras.cpp: the first two rows of the free band, presets, paintings' settings, colour.
@@ -204,6 +212,9 @@ class Form1 : public QWidget {
   std::function<QString()> folderHook_;
   std::function<void(QMenu*)> menuHook_;
   bool png_ = false;
+  uint64_t seed_ = 0;               // drawn at each photo choice
+  std::vector<std::string> steps_;  // since that choice, as the batch mode's --steps items
+  batch::Preset stepsBase_;         // the controls after the last command or the choice
   bool restoring_ = false;
   QPointer<Form2> form2_;
   bool busy_ = false;

@@ -16,6 +16,8 @@
 #include <system_error>
 
 #include "batch/options.h"
+#include "batch/preset.h"
+#include "batch/report.h"
 #include "core/session.h"
 #include "io/png_writer.h"
 #include "output/commands.h"
@@ -158,8 +160,46 @@ void Form1::RestoreSettings() {
   restoring_ = false;
 }
 
+void Form1::BeginSteps() {
+  steps_.clear();
+  stepsBase_ = batch::PresetFromPanel(session_.panel);
+}
+
+void Form1::AddStep(const CommandDef& command) {
+  // The controls changed since the last command, as the batch mode's NAME=VALUE items: a
+  // changed slider, then its box (typed away from it or not), then the lists.
+  const std::vector<batch::Setting> now =
+      batch::PresetSettings(batch::PresetFromPanel(session_.panel));
+  const std::vector<batch::Setting> before = batch::PresetSettings(stepsBase_);
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (i >= before.size() || now[i].value != before[i].value) steps_.push_back(now[i].Text());
+  }
+  steps_.push_back(command.step);
+}
+
+void Form1::EndStep() { stepsBase_ = batch::PresetFromPanel(session_.panel); }
+
 io::PngText Form1::PaintingEntries() const {
-  return {{"Software", std::string("nubaros ") + batch::Version()}, {"Source", session_.st.FileName}};
+  std::string steps;
+  bool full = false;
+  for (const std::string& step : steps_) {
+    steps += (steps.empty() ? "" : ",") + step;
+    full = full || step == CommandOf(CommandId::kFull).step;
+  }
+  batch::PhotoReport controls;
+  batch::DescribeSession(session_, &controls);
+  io::PngText text{{"Software", std::string("nubaros ") + batch::Version()},
+                   {"Source", session_.st.FileName},
+                   {"Steps", steps},
+                   {"Settings", ""},
+                   {"Seed", std::to_string(seed_)},
+                   {"Controls", batch::ControlsJson(controls.controls)}};
+  if (full) {
+    const int width = renderWidth_->currentData().toInt();
+    text.push_back({"Width", width == 0 ? std::string(batch::kPhotoWidth) : std::to_string(width)});
+  }
+  if (session_.upright) text.push_back({"Upright", "true"});
+  return text;
 }
 
 std::vector<std::pair<const char*, QCheckBox*>> Form1::RememberedBoxes() const {

@@ -24,7 +24,11 @@ class QtServices : public Services {
   /// The repaint hook runs first.
   void MessageBox(const std::string& text) override;
   void Beep() override;
+  /// Derived from the base seed as the batch mode's are, so a painting's steps and base seed
+  /// paint it again.
   uint64_t RandomSeed() override;
+  /// A new base seed from the clock (at each photo choice), below 2^53; returns it.
+  uint64_t NewBaseSeed();
   LoadResult LoadPicture(const std::string& path) override;
   /// At most about every 30 ms: runs the repaint hook and lets the window handle its events
   /// (the window's filter keeps user input from the controls, but takes a stop).
@@ -42,6 +46,7 @@ class QtServices : public Services {
   std::function<void()> repaint_;
   std::function<void(const std::string&)> sink_;
   std::chrono::steady_clock::time_point lastRepaint_{};
+  uint64_t baseSeed_ = 0, draws_ = 0;
 };
 
 }  // namespace nb::ui
