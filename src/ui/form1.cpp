@@ -60,6 +60,7 @@ bool IsUserInput(QEvent::Type type) {
 Form1::Form1(Session& session, QtServices& services, QWidget* parent)
     : QWidget(parent), session_(session), services_(services) {
   setObjectName("Form1");
+  InstallQtTranslations();
   setWindowTitle(QString::fromUtf8(kForm1Caption));
   setFont(WindowFont());
   QPalette pal = palette();
