@@ -149,6 +149,12 @@ void Form1::ShowColour() {
     const QString profile = QString::fromStdString(c.profile).simplified();
     tip += QString::fromUtf8("／カラープロファイル：") + profile +
            QString::fromUtf8(c.converted ? "（sRGB に変換して読み込み）" : "（変換なし）");
+    // The answer to the portrait warning's question, where the photo is.
+    const WorkState& st = session_.st;
+    if (!session_.upright && st.ImageHeight > st.ImageWidth) {
+      tip +=
+          QString::fromUtf8("／縦長の写真：「縦長で保存」にチェックを入れると縦長のまま描きます");
+    }
   }
   image1_->setToolTip(tip);
 }
