@@ -462,8 +462,8 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   EXPECT_EQ(r.status, 1);
   const std::string shownEvil = "evil\\x1b]0;TITLE\\x07\\x1b[2J.jpg";
   const std::string shownCut = "cut\\x0ashort.jpg";
-  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + "\n" + shownCut + ": " + kCannotRead + ": " +
-                            shownCut + ": ",
+  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + " (--upright paints it upright)\n" +
+                            shownCut + ": " + kCannotRead + ": " + shownCut + ": ",
                         0),
             0u)
       << r.err;
