@@ -23,6 +23,7 @@
 #include "ui/folder_lists.h"
 #include "ui/fonts.h"
 #include "ui/form2.h"
+#include "ui/help_page.h"
 #include "ui/layout.h"
 #include "ui/qt_services.h"
 #include "ui/saved_path.h"
@@ -89,6 +90,7 @@ Form1::~Form1() {
   services_.SetRepaint({});
   services_.SetWindow(nullptr);
   delete form2_.data();
+  delete help_.data();
 }
 
 void Form1::RunStartUp() {
@@ -130,6 +132,7 @@ bool Form1::RequestClose() {
     return false;
   }
   if (form2_) form2_->close();
+  if (help_) help_->close();
   return true;
 }
 

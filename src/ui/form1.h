@@ -40,6 +40,7 @@ class Box;
 class FileList;
 class FolderList;
 class Form2;
+class HelpPage;
 class PadWidget;
 class PreviewWidget;
 class QtServices;
@@ -81,7 +82,7 @@ class Form1 : public QWidget {
   void SetFileNameHook(std::function<QString(bool save)> hook) { fileNameHook_ = std::move(hook); }
   /// Where the save folder dialog's answer comes from in tests ("" for a cancel).
   void SetFolderHook(std::function<QString()> hook) { folderHook_ = std::move(hook); }
-  /// Given the save row's menu instead of showing it (tests).
+  /// Given the save row's or the control area's menu instead of showing it (tests).
   void SetMenuHook(std::function<void(QMenu*)> hook) { menuHook_ = std::move(hook); }
   /// The file of the remembered settings, in the user's configuration folder.
   static QString SettingsFile();
@@ -181,6 +182,8 @@ class Form1 : public QWidget {
   /// The preview's tip, with the chosen photo's colour profile.
   void ShowColour();
   QString AskFileName(bool save);
+  /// The page on what the window adds (F1, and the control area's menu).
+  void ShowHelp();
 
   Session& session_;
   QtServices& services_;
@@ -217,6 +220,7 @@ class Form1 : public QWidget {
   batch::Preset stepsBase_;         // the controls after the last command or the choice
   bool restoring_ = false;
   QPointer<Form2> form2_;
+  QPointer<HelpPage> help_;
   bool busy_ = false;
   enum class Pending { kNone, kClose, kQuit } pending_ = Pending::kNone;
 };
