@@ -79,6 +79,9 @@ Form1::Form1(Session& session, QtServices& services, QWidget* parent)
 
   services_.SetWindow(this);
   services_.SetRepaint([this] { ShowProgress(); });
+  services_.SetMark([this] {
+    if (drawing_ && recording_) recording_->Mark(session_.Picture4);
+  });
   qApp->installEventFilter(this);
   auto* open = new QShortcut(QKeySequence::Open, this);
   connect(open, &QShortcut::activated, this, &Form1::OpenWithDialog);
@@ -88,6 +91,7 @@ Form1::~Form1() {
   // The session may outlive the window.
   session_.panel.observers[observerIndex_] = [](const void*) {};
   services_.SetRepaint({});
+  services_.SetMark({});
   services_.SetWindow(nullptr);
   delete form2_.data();
   delete help_.data();
@@ -183,7 +187,6 @@ void Form1::OnCommand(const ButtonDef& def) {
   outcome = SaveElsewhere(command, std::move(outcome));
   if (outcome.kind == Outcome::Kind::kStopped) {
     savedPath_->SetStopped();
-    if (recording_) recording_->Begin(session_.Picture4, session_.pictureTurned);
     return;
   }
   if (outcome.saved.empty()) return;
@@ -192,7 +195,13 @@ void Form1::OnCommand(const ButtonDef& def) {
   const fs::path saved = fs::absolute(outcome.saved.back(), ec).lexically_normal();
   savedPath_->SetPath(QFile::decodeName(QByteArray::fromStdString(saved.string())));
   // Beside the painting, which stays saved whatever becomes of its time-lapse.
-  if (recording_) recording_->Save(session_, saved);
+  QString note;
+  if (recording_ && recording_->Save(session_, saved)) {
+    const fs::path beside = timelapse::PathBeside(saved, timelapse::Kind::kWebp);
+    note = QString::fromUtf8("描画の記録：") +
+           QFile::decodeName(QByteArray::fromStdString(beside.string()));
+  }
+  savedPath_->SetNote(note);
   // The new file may be in the listed folder.
   file1_->Refresh();
   if (full) {

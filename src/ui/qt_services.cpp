@@ -71,6 +71,7 @@ uint64_t QtServices::NewBaseSeed() {
 LoadResult QtServices::LoadPicture(const std::string& path) { return LoadPictureFile(path); }
 
 void QtServices::OnProgress() {
+  if (mark_) mark_();
   using namespace std::chrono_literals;
   const auto now = std::chrono::steady_clock::now();
   if (now - lastRepaint_ < 30ms) return;

@@ -38,12 +38,15 @@ class QtServices : public Services {
   /// The window the message boxes belong to.
   void SetWindow(QWidget* window) { window_ = window; }
   void SetRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+  /// Run at every progress mark, before the repaint's throttle (the time-lapse's frames).
+  void SetMark(std::function<void()> mark) { mark_ = std::move(mark); }
   /// Messages go here instead of a message box (tests, where a box would wait).
   void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
 
  private:
   QPointer<QWidget> window_;
   std::function<void()> repaint_;
+  std::function<void()> mark_;
   std::function<void(const std::string&)> sink_;
   std::chrono::steady_clock::time_point lastRepaint_{};
   uint64_t baseSeed_ = 0, draws_ = 0;
