@@ -1,10 +1,6 @@
 #include "ui/help_page.h"
 
 #include <QPlainTextEdit>
-#include <QShortcut>
-
-#include "ui/fonts.h"
-#include "ui/layout.h"
 
 namespace nb::ui {
 
@@ -44,29 +40,12 @@ const char* HelpText() {
 　Ctrl+O で、画像を開く画面から写真を選べます。F1 でこの説明が出ます。)";
 }
 
-HelpPage::HelpPage(QWidget* parent) : QWidget(parent) {
+HelpPage::HelpPage(QWidget* parent) : Form2(HelpTitle(), HelpText(), parent) {
   setObjectName("HelpPage");
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString::fromUtf8(HelpTitle()));
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  setPalette(pal);
-  setAutoFillBackground(true);
-  // The manual's size and box, so the two read alike.
-  const QRect frame = kForm2.Pixels();
-  setFixedSize(frame.size());
-  move(frame.topLeft() + QPoint(40, 40));
-
-  auto* text = new QPlainTextEdit(this);
-  text->setObjectName("HelpText");
-  text->setGeometry(kManualBox.Pixels());
-  text->setFont(ManualFont());
-  text->setReadOnly(true);
-  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  text->setPlainText(QString::fromUtf8(HelpText()));
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  text_->setObjectName("HelpText");
+  text_->setReadOnly(true);
+  // Beside the manual, should both be open.
+  move(pos() + QPoint(40, 40));
 }
 
 }  // namespace nb::ui

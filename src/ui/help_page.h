@@ -1,11 +1,11 @@
 #pragma once
 // The page on what the window adds to the manual's controls (F1). Read-only; the manual
 // itself (Form2) stays as it is.
-#include <QWidget>
+#include "ui/form2.h"
 
 namespace nb::ui {
 
-class HelpPage : public QWidget {
+class HelpPage : public Form2 {
  public:
   explicit HelpPage(QWidget* parent = nullptr);
 };

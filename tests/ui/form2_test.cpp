@@ -16,12 +16,16 @@
 namespace nb::test {
 namespace {
 
-QWidget* ShownManual() {
+// The window of that name, when it is shown.
+QWidget* Shown(const char* name) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == "Form2" && w->isVisible()) return w;
+    if (w->objectName() == name && w->isVisible()) return w;
   }
   return nullptr;
 }
+
+QWidget* ShownManual() { return Shown("Form2"); }
+QWidget* ShownHelp() { return Shown("HelpPage"); }
 
 TEST(Form2, Command7ShowsTheManualBesideTheMainWindow) {
   Window win;
@@ -77,13 +81,6 @@ TEST(Form2, ClosingTheManualKeepsTheProgramAndReopensItFresh) {
   ASSERT_NE(ShownManual(), nullptr);
   EXPECT_EQ(ShownManual()->findChild<QPlainTextEdit*>("Text1")->toPlainText(),
             QString::fromUtf8(ui::ManualText()));
-}
-
-QWidget* ShownHelp() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == "HelpPage" && w->isVisible()) return w;
-  }
-  return nullptr;
 }
 
 TEST(HelpPage, F1AndTheControlAreasMenuOpenThePageOnEachAddition) {
