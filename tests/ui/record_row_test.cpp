@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 
 #include "batch/program.h"
@@ -113,6 +114,7 @@ TEST_F(RecordRow, HasAboutAsManyFramesAsTheBatchModesTimeLapseOfTheSameSteps) {
   ASSERT_EQ(batch.status, 0) << batch.err;
   const WebpFrames reference = DecodeWebp(ReadBytes(Folder() / "batch" / "NB5p 1.webp"));
   ASSERT_TRUE(reference.ok);
+  std::printf("frames: window %zu, batch %zu\n", window.frames.size(), reference.frames.size());
   EXPECT_GE(window.frames.size() * 10, reference.frames.size() * 9)
       << window.frames.size() << " against " << reference.frames.size();
   EXPECT_LE(window.frames.size(), 151u);
