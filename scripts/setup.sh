@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make pkg-config ccache
-  qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
+  qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho

@@ -77,10 +77,15 @@ void Command4Click(Session& s) {
   p.VScroll2.SetMax(0);
   st.SumR = st.SumG = st.SumB = st.SumGray = 0;  // 7
   SampleSums sums;
-  RecordSampling(st,
-                 SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), 516,
-                              st.Source(), &sums, &s.Picture4, s.Rows(0)),
-                 &sums);
+  try {
+    RecordSampling(st,
+                   SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), 516,
+                                st.Source(), &sums, &s.Picture4, s.Rows(0)),
+                   &sums);
+  } catch (const Stopped&) {
+    st.SourceLoaded = 0;  // the grids hold part of a sampling
+    throw;
+  }
   ComputeAverages(s);                                     // 8
   const AutoFactors f = DeriveAutoFactors(st.AvgGray);    // 9
   for (TextBox* b : {&p.Text27, &p.Text28, &p.Text29}) {  // 10

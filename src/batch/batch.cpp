@@ -27,10 +27,14 @@
 #include "batch/report_file.h"
 #include "batch/runner.h"
 #include "batch/text.h"
+#include "core/session.h"
 
 namespace nb {
 
 namespace {
+
+// Follows the portrait warning on the terminal when --upright was not given.
+constexpr char kUprightHint[] = " (--upright paints it upright)";
 
 using namespace batch;
 
@@ -223,7 +227,9 @@ class Painters {
     const std::string shown = TerminalText(photo) + ": ";
     const std::function<void(const std::string&)> print = [this, &names,
                                                            &shown](const std::string& m) {
-      board_.Print(shown + MessageLine(m, names));
+      // The window's warning asks a question the batch mode cannot; the line says the answer.
+      const bool hint = m == kPortrait && !o_.upright.value_or(false);
+      board_.Print(shown + MessageLine(m, names) + (hint ? kUprightHint : ""));
     };
     const PhotoNeeds needs = PhotoMemory(photo, plan_);
     const std::optional<uint64_t> available = AvailableMemory();

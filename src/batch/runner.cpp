@@ -128,7 +128,7 @@ class BatchServices : public HeadlessServices {
     HeadlessServices::MessageBox(text);
     if (onMessage_) onMessage_(text);
   }
-  void Progress() override {
+  void OnProgress() override {
     if (recording && session) recording->Mark(session->Picture4);
     if (!slot_ || !session) return;
     const int strokes = session->panel.HScroll4.Value();
@@ -157,8 +157,8 @@ class BatchServices : public HeadlessServices {
 };
 
 // The path of a saved file as the user names it: "NB5a 1.BMP" rather than "./NB5a 1.BMP".
-fs::path SavedPath(const Session& s, const std::string& name) {
-  return s.saveFolder == "." ? fs::path(name) : s.saveFolder / name;
+fs::path SavedPath(const Session& s, const fs::path& saved) {
+  return s.saveFolder == "." ? saved.filename() : saved;
 }
 
 std::string Joined(const std::vector<std::string>& items, const char* separator) {
@@ -200,7 +200,6 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
               const std::vector<std::string>& stepTexts, PhotoReport* r) {
   if (svc.recording) svc.recording->BeginSpan(s.Picture4, s.pictureTurned);
   if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
-  const std::string extension = (s.writer ? *s.writer : BmpFormat()).Extension();
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
@@ -209,14 +208,13 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
       ApplySetting(s.panel, step.setting);
       continue;
     }
-    const size_t messages = svc.messages.size();
-    const double count = s.st.SaveCount;
+    Outcome outcome;
     // The grids grow before anything changes, so the session is as it was: a recording under
     // way gives its memory to the painting, which is tried once more. Otherwise the other
     // photos go on.
     for (bool retried = false;;) {
       try {
-        step.command->click(s);
+        outcome = RunCommand(s, *step.command);
         break;
       } catch (const std::bad_alloc&) {
         if (!retried && svc.recording && svc.recording->Drop()) {
@@ -229,14 +227,10 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
         return;
       }
     }
-    // The commands show a message only when a check refused them or a file could not be saved.
-    if (svc.messages.size() != messages) r->ok = false;
-    if (s.st.SaveCount == count) continue;  // nothing written
-    const bool full = step.command->id == CommandId::kFull;
-    if (full) r->paintedWidth = RenderWidthOf(s.renderWidth);
-    const char* prefix = full ? "NB1" : "NB5";
-    r->saved.push_back(
-        SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount, extension)).string());
+    if (!outcome.Ok()) r->ok = false;
+    if (outcome.saved.empty()) continue;
+    if (step.command->id == CommandId::kFull) r->paintedWidth = RenderWidthOf(s.renderWidth);
+    r->saved.push_back(SavedPath(s, outcome.saved.back()).string());
     if (svc.recording) {
       if (!svc.recording->EndSpan(s, r->saved.back())) r->ok = false;
       svc.recording->BeginSpan(s.Picture4, s.pictureTurned);

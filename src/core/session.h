@@ -9,6 +9,7 @@
 
 #include "core/control_panel.h"
 #include "core/numeric.h"
+#include "core/outcome.h"
 #include "core/random.h"
 #include "core/row_progress.h"
 #include "core/services.h"
@@ -71,7 +72,20 @@ class Session {
   double Rnd() { return rng_.Next(); }
   Random& Rng() { return rng_; }
 
-  void Message(const std::string& text) { svc.MessageBox(text); }
+  /// Shows a message; within a command, the first one is the check that refused it.
+  void Message(const std::string& text) {
+    if (outcome.kind == Outcome::Kind::kDone) {
+      outcome.kind = Outcome::Kind::kRefused;
+      outcome.message = text;
+    }
+    svc.MessageBox(text);
+  }
+  /// Shows why the command failed (a file it could not write).
+  void Fail(const std::string& text) {
+    outcome.kind = Outcome::Kind::kFailed;
+    outcome.message = text;
+    svc.MessageBox(text);
+  }
   void Beep() { svc.Beep(); }
 
   /// The first checks of a command: a chosen picture and, when needed, a sampled one. Shows
@@ -90,6 +104,9 @@ class Session {
 
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
   int renderWidth = 1024;
+
+  /// What the command under way has done so far; RunCommand starts it afresh and hands it on.
+  Outcome outcome;
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 

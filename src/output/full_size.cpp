@@ -77,46 +77,21 @@ void BlendRender(Session& s, Area sampled, const Render& r) {
   BlendArea(st.Source(), st.Paint, blend, sampled, s.Picture4, s.Rows(r.sampled));
 }
 
-}  // namespace
-
-int StrokesFor(int width) {
-  const double scale = width / 512.0;
-  return static_cast<int>(RoundHalfEven(100000 * scale * scale));
+// 16: the grids hold the full-size render whether or not the file could be written, so the
+// sketch-pad commands must ask for a new line drawing either way.
+void FinishRender(WorkState& st) {
+  st.FullSizeSaved = 1;
+  st.SourceLoaded = 0;
+  st.FullSizeDone = 1;
 }
 
-GridSize GridSizeFor(int width) {
-  // Strokes reach 16 cells past the render and the level test one row and column past the
-  // sampling; 1024 gives the grids' start size.
-  return {width + 27, static_cast<int>(Floor(0.75 * width)) + 23};
-}
-
-uint64_t RenderMemory(int width) {
-  const GridSize grids = GridSizeFor(width);
-  const uint64_t cells = static_cast<uint64_t>(grids.width) * grids.height;
-  const uint64_t pad = static_cast<uint64_t>(width + 4) * (Floor(0.75 * (width + 4)) + 1);
-  return cells * WorkState::kCellBytes + pad * sizeof(uint32_t) +
-         (static_cast<uint64_t>(StrokesFor(width)) + 1) * sizeof(PaintCell);
-}
-
-int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
-
-void Command9Click(Session& s) {
-  // Phase 1: a sampled picture, or a full-size save already made for it.
-  if (!s.PictureChosen()) return;
+// Phases 2 to 16 of a render whose grids are large enough.
+void RenderAndSave(Session& s, const Render& r) {
   WorkState& st = s.st;
-  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) {
-    s.Message(kLoadWithLines);
-    return;
-  }
   ControlPanel& p = s.panel;
   const double aspect = s.Aspect();
-  const Render r(RenderWidthOf(s.renderWidth));
   const Area render = AreaOf(aspect, r.last);
   const Area sampled = AreaOf(aspect, r.sampled);
-  // Before anything changes: a render too large for the memory leaves the session as it was.
-  const GridSize grids = GridSizeFor(r.width);
-  st.GrowGrids(grids.width, grids.height);
-
   ShowRenderPad(s, r);          // 2
   st.LineMask.Fill(render, 0);  // 3
   RecordSampling(st,            // 4
@@ -156,14 +131,56 @@ void Command9Click(Session& s) {
   }
   CaptureAndReplot(s, render, r);  // 14
 
-  const bool saved = SavePadImage(s, "NB1");  // 15
+  FinishRender(st);  // 16 before 15, so that a save made again later is 15 alone
+  SaveRender(s);     // 15
+}
 
-  // 16: the grids hold the full-size render whether or not the file could be written, so the
-  // sketch-pad commands must ask for a new line drawing either way.
-  st.FullSizeSaved = 1;
-  st.SourceLoaded = 0;
-  st.FullSizeDone = 1;
-  if (saved) s.Beep();
+}  // namespace
+
+int StrokesFor(int width) {
+  const double scale = width / 512.0;
+  return static_cast<int>(RoundHalfEven(100000 * scale * scale));
+}
+
+GridSize GridSizeFor(int width) {
+  // Strokes reach 16 cells past the render and the level test one row and column past the
+  // sampling; 1024 gives the grids' start size.
+  return {width + 27, static_cast<int>(Floor(0.75 * width)) + 23};
+}
+
+uint64_t RenderMemory(int width) {
+  const GridSize grids = GridSizeFor(width);
+  const uint64_t cells = static_cast<uint64_t>(grids.width) * grids.height;
+  const uint64_t pad = static_cast<uint64_t>(width + 4) * (Floor(0.75 * (width + 4)) + 1);
+  return cells * WorkState::kCellBytes + pad * sizeof(uint32_t) +
+         (static_cast<uint64_t>(StrokesFor(width)) + 1) * sizeof(PaintCell);
+}
+
+void SaveRender(Session& s) {
+  if (SavePadImage(s, kFullPrefix)) s.Beep();
+}
+
+int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
+
+void Command9Click(Session& s) {
+  // Phase 1: a sampled picture, or a full-size save already made for it.
+  if (!s.PictureChosen()) return;
+  WorkState& st = s.st;
+  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) {
+    s.Message(kLoadWithLines);
+    return;
+  }
+  const Render r(RenderWidthOf(s.renderWidth));
+  // Before anything changes: a render too large for the memory leaves the session as it was.
+  const GridSize grids = GridSizeFor(r.width);
+  st.GrowGrids(grids.width, grids.height);
+  try {
+    RenderAndSave(s, r);
+  } catch (const Stopped&) {
+    // Stopped at any phase: the grids no longer hold the sketch-pad sampling.
+    FinishRender(st);
+    throw;
+  }
 }
 
 }  // namespace nb

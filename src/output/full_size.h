@@ -26,6 +26,12 @@ GridSize GridSizeFor(int width);
 /// colours of its strokes (about 0.5 GB at 4096).
 uint64_t RenderMemory(int width);
 
+/// The head of the names of full-size saves.
+inline constexpr char kFullPrefix[] = "NB1";
+
+/// The save of a finished render, whose image the pad holds, and its beep.
+void SaveRender(Session& s);
+
 /// The click of Command9 ("1024x768 保存"): renders everything anew at the session's render
 /// width (1024 as the button says unless set otherwise: the pad at width + 4 pixels, the
 /// viewport sliders reaching all of it) and saves it. The grids grow for a wider render and

@@ -65,7 +65,10 @@ bool SavePadImage(Session& s, const std::string& prefix) {
   WorkState& st = s.st;
   const double before = st.SaveCount;
   if (!s.writesFiles) {
+    // A time-lapse's counting run: the save is counted under the name it would have.
     st.SaveCount = st.SaveCount + 1;
+    s.outcome.saved.push_back(
+        s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
     return true;
   }
   // Names of the format written and its companions only: another format's file of the same
@@ -75,11 +78,14 @@ bool SavePadImage(Session& s, const std::string& prefix) {
   } while (Taken(s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension())) ||
            CompanionTaken(s, prefix));
   const Status saved = WritePad(s, writer, prefix);
-  if (saved) return true;
   const std::filesystem::path path =
       s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension());
+  if (saved) {
+    s.outcome.saved.push_back(path);
+    return true;
+  }
   st.SaveCount = before;
-  s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + saved.reason());
+  s.Fail(std::string(kCannotSave) + "\n" + path.string() + "\n" + saved.reason());
   return false;
 }
 
@@ -89,7 +95,11 @@ void Command6Click(Session& s) {
   CaptureSketchPad(s);
   s.PersistSketchPad();
   ReplotArea(s.st.Paint, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
-  if (!SavePadImage(s, "NB5")) return;
+  SavePaintedPad(s);
+}
+
+void SavePaintedPad(Session& s) {
+  if (!SavePadImage(s, kPadPrefix)) return;
   s.st.PadSaved = 1;
   s.Beep();
 }

@@ -18,20 +18,6 @@ int FramePlan::FramesAt(int64_t mark) const {
   return static_cast<int>(before(mark) - before(mark - 1));
 }
 
-RepaintThinner::RepaintThinner(int frames)
-    : left_(std::max(frames - 2, 0)), level_(std::max(left_ / 16, 1)), atStride_((left_ + 1) / 2) {}
-
-bool RepaintThinner::Take() {
-  if (left_ == 0 || ++since_ < stride_) return false;
-  since_ = 0;
-  --left_;
-  if (--atStride_ == 0) {
-    stride_ *= 2;
-    atStride_ = level_;
-  }
-  return true;
-}
-
 Recorder::Recorder(Kind kind, int fps, int width, int height, bool turnBack)
     : kind_(kind),
       fps_(fps),

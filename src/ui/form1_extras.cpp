@@ -24,6 +24,7 @@
 #include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"
+#include "ui/help_page.h"
 #include "ui/layout.h"
 #include "ui/surface_views.h"
 #include "ui/tooltips.h"
@@ -90,6 +91,8 @@ void Form1::BuildRenderRow() {
   connect(save, &QShortcut::activated, this, &Form1::SavePresetWithDialog);
   auto* load = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
   connect(load, &QShortcut::activated, this, &Form1::LoadPresetWithDialog);
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, &Form1::ShowHelp);
 }
 
 void Form1::BuildRecordRow() {
@@ -152,6 +155,12 @@ void Form1::ShowColour() {
     const QString profile = QString::fromStdString(c.profile).simplified();
     tip += QString::fromUtf8("／カラープロファイル：") + profile +
            QString::fromUtf8(c.converted ? "（sRGB に変換して読み込み）" : "（変換なし）");
+    // The answer to the portrait warning's question, where the photo is.
+    const WorkState& st = session_.st;
+    if (!session_.upright && st.ImageHeight > st.ImageWidth) {
+      tip +=
+          QString::fromUtf8("／縦長の写真：「縦長で保存」にチェックを入れると縦長のまま描きます");
+    }
   }
   image1_->setToolTip(tip);
 }
@@ -230,6 +239,13 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   return true;
 }
 
+void Form1::ShowHelp() {
+  if (!help_) help_ = new HelpPage;
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
   // The control area: under the band of the top, left of the pad.
   const QPoint at = event->pos();
@@ -245,6 +261,12 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
   menu.addAction(QString::fromUtf8(kLoadPresetCaption),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this,
                  &Form1::LoadPresetWithDialog);
+  menu.addSeparator();
+  menu.addAction(QString::fromUtf8(HelpTitle()), QKeySequence(Qt::Key_F1), this, &Form1::ShowHelp);
+  if (menuHook_) {
+    menuHook_(&menu);
+    return;
+  }
   menu.exec(event->globalPos());
 }
 

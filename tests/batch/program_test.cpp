@@ -33,7 +33,7 @@ TEST(BatchProgram, DefaultStepsSaveEachPhotoIntoTheOutputFolder) {
                                 "in/a.jpg", "in/b.bmp", "in/c.d.png"},
                                dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, std::string("in/c.d.png: ") + kPortrait + "\n");
+  EXPECT_EQ(r.err, std::string("in/c.d.png: ") + kPortrait + " (--upright paints it upright)\n");
   EXPECT_EQ(NamesIn(dir / "out/sub"),
             (std::set<std::string>{"NB5a 1.BMP", "NB5b 1.BMP", "NB5c 1.BMP"}));
 
@@ -311,7 +311,12 @@ TEST(BatchProgram, StandardErrorHoldsOnlyTheMessagesAndNothingWhenQuiet) {
   const Outcome loud = RunProgram(args, dir.path());
   EXPECT_EQ(loud.status, 1);
   // Not a terminal: no progress line, only the messages.
-  EXPECT_EQ(loud.err, std::string("p.png: ") + kPortrait + "\np.png: " + kLoadWithLines + "\n");
+  EXPECT_EQ(loud.err, std::string("p.png: ") + kPortrait +
+                          " (--upright paints it upright)\np.png: " + kLoadWithLines + "\n");
+  // With --upright the photo is painted upright: no question, no hint.
+  std::vector<std::string> upright = args;
+  upright.insert(upright.begin() + 1, "--upright");
+  EXPECT_EQ(RunProgram(upright, dir.path()).err.find("--upright"), std::string::npos);
   std::vector<std::string> quiet = args;
   quiet.insert(quiet.begin() + 1, "-q");
   const Outcome silent = RunProgram(quiet, dir.path());
@@ -465,8 +470,8 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   EXPECT_EQ(r.status, 1);
   const std::string shownEvil = "evil\\x1b]0;TITLE\\x07\\x1b[2J.jpg";
   const std::string shownCut = "cut\\x0ashort.jpg";
-  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + "\n" + shownCut + ": " + kCannotRead + ": " +
-                            shownCut + ": ",
+  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + " (--upright paints it upright)\n" +
+                            shownCut + ": " + kCannotRead + ": " + shownCut + ": ",
                         0),
             0u)
       << r.err;

@@ -123,7 +123,7 @@ TEST_F(PresetsWindow, ASaveThatFailsSaysSoAndACancelDoesNothing) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList());
 }
 
-TEST_F(PresetsWindow, TheControlAreasMenuOffersBothInJapanese) {
+TEST_F(PresetsWindow, TheControlAreasMenuOffersBothAndTheHelpPageInJapanese) {
   QStringList captions;
   QTimer::singleShot(0, [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -135,7 +135,8 @@ TEST_F(PresetsWindow, TheControlAreasMenuOffersBothInJapanese) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, win_.form->mapToGlobal(at));
   QApplication::sendEvent(win_.form.get(), &event);
   EXPECT_EQ(captions,
-            (QStringList{QString::fromUtf8("設定を保存…"), QString::fromUtf8("設定を読み込む…")}));
+            (QStringList{QString::fromUtf8("設定を保存…"), QString::fromUtf8("設定を読み込む…"), "",
+                         QString::fromUtf8("追加機能の説明")}));
 }
 
 /// A painting of the photo "photo.png" as nubaros saves it, with HScroll3 at 40.

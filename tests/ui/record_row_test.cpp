@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 
+#include "batch/program.h"
 #include "output/test_files.h"
 #include "timelapse/read_back.h"
 #include "ui/saved_path.h"
@@ -91,6 +93,31 @@ TEST_F(RecordRow, EachSaveWritesTheTimeLapseOfItsPaintingBesideIt) {
     EXPECT_TRUE(White(back.frames.front()));
     EXPECT_EQ(back.frames.back(), bmp.pixels);
   }
+}
+
+// The frames come from the commands' rows and strokes, as the batch mode's do, not from the
+// repaints (a few dozen a second, whatever the work).
+TEST_F(RecordRow, HasAboutAsManyFramesAsTheBatchModesTimeLapseOfTheSameSteps) {
+  NB_NEED_PROGRAM();
+  Click("Record");
+  Paint("Command6");
+  ASSERT_TRUE(win_.messages.empty());
+  const QString saved = win_.Find<ui::SavedPath>("SavedPath")->Path();
+  const QString webp = QDir(dir_.path()).filePath("NB5p 1.webp");
+  EXPECT_TRUE(win_.Find<ui::SavedPath>("SavedPath")->toolTip().contains(webp));
+  const WebpFrames window = DecodeWebp(ReadBytes(QFile::encodeName(webp).toStdString()));
+  ASSERT_TRUE(window.ok);
+
+  const test::Outcome batch = RunProgram({"paint", "-q", "--seed", "1", "--timelapse", "webp",
+                                          "--steps", "line,surface,save", "-o", "batch", "p.png"},
+                                         Folder());
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const WebpFrames reference = DecodeWebp(ReadBytes(Folder() / "batch" / "NB5p 1.webp"));
+  ASSERT_TRUE(reference.ok);
+  std::printf("frames: window %zu, batch %zu\n", window.frames.size(), reference.frames.size());
+  EXPECT_GE(window.frames.size() * 10, reference.frames.size() * 9)
+      << window.frames.size() << " against " << reference.frames.size();
+  EXPECT_LE(window.frames.size(), 151u);
 }
 
 TEST_F(RecordRow, WithTheBoxOffNoTimeLapseIsWritten) {
