@@ -67,8 +67,8 @@ bool SavePadImage(Session& s, const std::string& prefix) {
   if (!s.writesFiles) {
     // A time-lapse's counting run: the save is counted under the name it would have.
     st.SaveCount = st.SaveCount + 1;
-    s.outcome.saved.push_back(
-        s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
+    s.outcome.saved.push_back(s.saveFolder /
+                              SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
     return true;
   }
   // Names of the format written and its companions only: another format's file of the same
