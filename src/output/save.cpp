@@ -57,7 +57,10 @@ bool SavePadImage(Session& s, const std::string& prefix) {
     st.SaveCount = st.SaveCount + 1;
   } while (Taken(s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension())));
   const Status saved = WritePad(s, writer, prefix);
-  if (saved) return true;
+  if (saved) {
+    s.KeepSketchPad();
+    return true;
+  }
   const std::filesystem::path path =
       s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension());
   st.SaveCount = before;
