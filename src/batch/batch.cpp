@@ -95,7 +95,7 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
 
 // Takes what --like and --preset bring, under what the command line gives: their settings go
 // before the --set items (the preset's after the painting's), so the Settings entry of the
-// files written records them all; steps, seed, width and --upright only when not given.
+// files written records them all; steps, seed, width, --upright and --shape only when not given.
 Status TakeLikeAndPreset(Options& o) {
   std::vector<Setting> before;
   std::optional<std::vector<Step>> steps;
@@ -111,6 +111,7 @@ Status TakeLikeAndPreset(Options& o) {
     }
     if (like->width && !o.width) o.width = like->width;
     if (like->upright && !o.upright) o.upright = *like->upright == "true";
+    if (like->shape && !o.photoShape) o.photoShape = *ParseShape(*like->shape);
   }
   if (o.presetPath) {
     Result<Preset> preset = ReadPreset(*o.presetPath);

@@ -12,6 +12,7 @@
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
+#include "core/shape.h"
 #include "core/startup.h"
 #include "io/picture_file.h"
 #include "io/png_writer.h"
@@ -177,6 +178,7 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
     // option as given, so --like paints another photo the same way ("photo" stays "photo").
     if (o.width && HasFullStep(o)) text.push_back({"Width", *o.width});
     if (o.upright.value_or(false)) text.push_back({"Upright", "true"});
+    if (o.photoShape.value_or(false)) text.push_back({"Shape", kPhotoShape});
     return text;
   });
 }
@@ -250,11 +252,16 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     StartUp(s);
     s.saveFolder = saveFolder;
     s.upright = o.upright.value_or(false);
+    s.photoShape = o.photoShape.value_or(false);
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     std::string partial;
     r.ok = ChoosePicture(s, folder, path.filename().string(), &partial);
     r.upright = s.pictureTurned;
+    r.photoShape = s.photoShape;
+    if (r.ok && !s.photoShape && Squeezed(s.Picture1.Width(), s.Picture1.Height())) {
+      svc.MessageBox(kSqueezed);
+    }
     svc.recording = recording;
     if (r.ok) {
       s.renderWidth = RenderWidthFor(o, s);
@@ -292,6 +299,7 @@ std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const s
 RenderPlan RenderPlanOf(const Options& o) {
   RenderPlan plan;
   plan.upright = o.upright.value_or(false);
+  plan.photoShape = o.photoShape.value_or(false);
   if (!HasFullStep(o)) return plan;
   plan.photoWidth = o.width == kPhotoWidth;
   plan.width = !o.width || plan.photoWidth ? 1024 : std::stoi(*o.width);  // checked by CheckWidth

@@ -235,6 +235,40 @@ TEST(PhotoMemory, CountsTheDecodeAndTheLargestRender) {
   EXPECT_EQ(PhotoMemory(portrait.string(), {1024, true, false}).width, 600);
 }
 
+// At its own shape a taller photo holds taller grids, pad and renders: counted before it starts.
+TEST(PhotoMemory, AtItsOwnShapeATallerPhotoCountsItsTallerGridsAndRender) {
+  struct Case {
+    const char* name;
+    RenderPlan plan;
+    int64_t width, height;
+    double aspect;
+  };
+  const Case cases[] = {
+      {"squeezed", {1024, false, false, false}, 800, 800, 0.75},
+      {"square", {1024, false, false, true}, 800, 800, 1},
+      {"a portrait turned", {1024, false, true, true}, 800, 1000, 0.8},
+      {"a wide photo", {1024, false, false, true}, 800, 400, 0.5},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(PlannedAspect(c.plan, c.width, c.height), c.aspect) << c.name;
+  // The pad's grids outgrow their start size only above Aspect 1.5.
+  EXPECT_EQ(SessionMemory(0.75), kSessionBytes);
+  EXPECT_EQ(SessionMemory(1.5), kSessionBytes);
+  EXPECT_GT(SessionMemory(2), kSessionBytes);
+
+  const test::TempFolder dir;
+  const fs::path tall = dir / "tall.bmp";
+  WriteBmp(tall, 300, 900);
+  for (int width : {0, 1024, 4096}) {
+    const PhotoNeeds squeezed = PhotoMemory(tall.string(), {width, false, false, false});
+    const PhotoNeeds own = PhotoMemory(tall.string(), {width, false, false, true});
+    EXPECT_GT(own.bytes, squeezed.bytes) << width;
+    if (width > 0) {
+      EXPECT_GT(own.bytes, RenderMemory(width, 3)) << width;
+    }
+  }
+}
+
 TEST(PhotoMemory, APhotoThatCanNeverFitIsRefusedNamingItsWidth) {
   const PhotoNeeds huge{uint64_t{3} << 30, 8192};
   EXPECT_FALSE(MemoryRefusal("a.jpg", huge, std::nullopt));       // unknown: try
