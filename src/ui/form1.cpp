@@ -161,7 +161,10 @@ void Form1::ChooseFile(const QByteArray& folder, const QByteArray& name) {
 
 void Form1::OnCommand(const ButtonDef& def) {
   const double saves = session_.st.SaveCount;
-  if (def.click == &Command9Click) ApplyRenderWidth();
+  if (def.click == &Command9Click) {
+    ApplyRenderWidth();
+    if (!RenderFits()) return;
+  }
   Run([this, click = def.click] {
     drawing_ = true;
     click(session_);

@@ -72,6 +72,9 @@ class Form1 : public QWidget {
   /// Where the preset dialogs' answer comes from in tests: given true for a save, it returns
   /// the file name, or "" for a cancel.
   void SetFileNameHook(std::function<QString(bool save)> hook) { fileNameHook_ = std::move(hook); }
+  /// Where the answer to a yes/no question comes from in tests: given the question, true for
+  /// yes.
+  void SetAskHook(std::function<bool(const QString&)> hook) { askHook_ = std::move(hook); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -140,6 +143,18 @@ class Form1 : public QWidget {
   void ShowColour();
   QString AskFileName(bool save);
 
+  // form1_shape.cpp: the photo's own shape, the question before a painting is lost.
+  void BuildShapeBox();
+  void OnPhotoShapeToggled(bool on);
+  /// True when nothing unsaved is on the pad, or the user agrees to lose it.
+  bool MayDiscardPainting();
+  /// The chosen photo chosen again (as its new shape or turn asks), the settings kept.
+  void ChooseAgainKeepingSettings();
+  /// False, after saying so, when the render at the chosen width cannot fit in memory.
+  bool RenderFits();
+  /// The preview tip's hint for a photo squeezed into 4:3; "" for any other.
+  QString ShapeHint() const;
+
   Session& session_;
   QtServices& services_;
   std::vector<SliderBinding> sliders_;
@@ -163,10 +178,12 @@ class Form1 : public QWidget {
   SavedPath* savedPath_ = nullptr;
   QComboBox* renderWidth_ = nullptr;  // row 1 of the free band
   QCheckBox* upright_ = nullptr;
-  QCheckBox* record_ = nullptr;                          // row 2
+  QCheckBox* record_ = nullptr;  // row 2
+  QCheckBox* photoShape_ = nullptr;
   std::unique_ptr<timelapse::LiveRecording> recording_;  // while record_ is on
   bool drawing_ = false;                                 // a command's click runs
   std::function<QString(bool)> fileNameHook_;
+  std::function<bool(const QString&)> askHook_;
   QPointer<Form2> form2_;
   bool busy_ = false;
   enum class Pending { kNone, kClose, kQuit } pending_ = Pending::kNone;

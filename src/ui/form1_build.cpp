@@ -121,6 +121,7 @@ void Form1::BuildControls() {
   savedPath_ = Place(new SavedPath(this), "SavedPath", PxRect(11640, 1710, 3495, 360));
   BuildRenderRow();
   BuildRecordRow();
+  BuildShapeBox();
   SetTabOrder();
   SetTips();
 }

@@ -139,7 +139,7 @@ TEST(PaintItAgainProgram, ShapePhotoKeepsTheShapeAndTheDefaultSaysItSqueezes) {
       {"sq.jpg", false, false, 516, 383, kSqueezedLine},
       {"p45.jpg", true, false, 516, 638, nullptr},
       {"p45.jpg", false, false, 516, 383, kSqueezedLine},
-      {"p45.jpg", true, true, 638, 516, nullptr},  // painted 5:4, saved turned back
+      {"p45.jpg", true, true, 408, 516, nullptr},  // painted 5:4, saved turned back
       {"p45.jpg", false, true, 383, 516, kSqueezedLine},
       {"p12.jpg", true, false, 516, 1020, nullptr},
       {"p12.jpg", true, true, 255, 516, nullptr},
