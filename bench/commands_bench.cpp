@@ -55,7 +55,8 @@ struct Bench {
   std::unique_ptr<Session> s;
   std::filesystem::path out;
 
-  explicit Bench(const std::string& photo, int genW = 640, int genH = 480) {
+  explicit Bench(const std::string& photo, int genW = 640, int genH = 480,
+                 bool photoShape = false) {
     const auto path = PhotoFolder() / photo;
     services.loader = [genW, genH](const std::string& p) {
       LoadResult r = LoadPictureFile(p);
@@ -67,6 +68,7 @@ struct Bench {
     out = std::filesystem::temp_directory_path() / "nubaros-bench";
     std::filesystem::create_directories(out);
     s->saveFolder = out;
+    s->photoShape = photoShape;
     ChoosePicture(*s, path.parent_path().string(), path.filename().string());
   }
   ~Bench() { std::filesystem::remove_all(out); }
@@ -134,6 +136,22 @@ void BM_Command9Width(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Command9Width)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The full-size render at 1024 of a 4:3 picture (0) and of a square one at its own shape (1),
+// both of the same busy content at the same scale: the square one has a third more area and
+// strokes, and should cost no more than that.
+void BM_Command9Square(benchmark::State& state) {
+  const bool square = state.range(0) == 1;
+  Bench b("square.generated", 1200, square ? 1200 : 900, square);
+  Command2Click(*b.s);
+  for (auto _ : state) {
+    Command9Click(*b.s);
+    state.PauseTiming();
+    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Command9Square)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The full-size sampling without sums, as the full-size render makes it.
 void Sample(Session& s, int n) {
