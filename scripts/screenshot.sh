@@ -4,8 +4,9 @@
 #   scripts/screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS]
 #       one shot of the window, PHOTO (when given) chosen at start
 #   scripts/screenshot.sh --docs [PROGRAM]
-#       the README's four shots into docs/: at start, after 線描 and 面描, after 1024x768 保存
-#       in the fit view, and at scale 2 on a 1024 x 768 screen. The photo is generated.
+#       the README's shots into docs/: at start, after 線描 and 面描, after 1024x768 保存
+#       in the fit view, a square photo painted at its own shape with the pad scrolled down,
+#       and at scale 2 on a 1024 x 768 screen. The photos are generated.
 #
 # Environment: NB_SCREEN (WIDTHxHEIGHT, default 1280x800), NB_SCALE (Qt's scale factor),
 # NB_ACTIONS (clicks after the start, in window pixels: "click X Y; dclick X Y; wait S"),
@@ -81,6 +82,10 @@ if [ "${1:-}" = --docs ]; then
     -fill '#f1c232' -draw 'circle 470,140 470,190' \
     -fill '#38761d' -draw 'ellipse 180,420 260,170 180,360' \
     -fill '#783f04' -draw 'rectangle 330,250 345,330' "$work/landscape.jpg"
+  # A square one, painted at its own shape and scrolled down the pad.
+  convert -size 600x600 gradient:'#fce5cd-#6fa8dc' \
+    -fill '#f1c232' -stroke '#783f04' -strokewidth 6 -draw 'circle 300,300 300,90' \
+    -fill '#38761d' -stroke none -draw 'rectangle 0,480 600,600' "$work/square.jpg"
   cd "$work"  # the saves go here
   # Panel pixels: 線描 (40, 308), 面描 (40, 532), 1024x768 保存 (952, 44), the pad (700, 350).
   NB_ACTIONS='' shot "$docs/window-start.png" "$program" "" 3
@@ -88,6 +93,9 @@ if [ "${1:-}" = --docs ]; then
     shot "$docs/window.png" "$program" "$work/landscape.jpg" 3
   NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12; click 952 44; wait 45; dclick 700 350' \
     shot "$docs/window-full-fit.png" "$program" "$work/landscape.jpg" 3
+  # 写真の形で描く (905, 99), then VScroll2's lower part (1004, 560) pages the pad down.
+  NB_ACTIONS='click 905 99; wait 2; click 40 308; wait 4; click 40 532; wait 12; click 1004 560; click 1004 560; click 1004 560' \
+    shot "$docs/window-photo-shape.png" "$program" "$work/square.jpg" 3
   NB_SCREEN=1024x768 NB_SCALE=2 NB_SHOT=screen NB_ACTIONS='' \
     shot "$docs/window-scale2.png" "$program" "$work/landscape.jpg" 4
   exit 0
