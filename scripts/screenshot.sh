@@ -93,9 +93,10 @@ if [ "${1:-}" = --docs ]; then
     shot "$docs/window.png" "$program" "$work/landscape.jpg" 3
   NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12; click 952 44; wait 45; dclick 700 350' \
     shot "$docs/window-full-fit.png" "$program" "$work/landscape.jpg" 3
-  # 写真の形で描く (905, 99), then VScroll2's lower part (1004, 560) pages the pad down.
-  NB_ACTIONS='click 905 99; wait 2; click 40 308; wait 4; click 40 532; wait 12; click 1004 560; click 1004 560; click 1004 560' \
-    shot "$docs/window-photo-shape.png" "$program" "$work/square.jpg" 3
+  # 写真の形で描く (905, 99), then five clicks on VScroll2's trough (1004, 450) page the pad
+  # to its bottom.
+  NB_ACTIONS='click 905 99; wait 3; click 40 308; wait 8; click 40 532; wait 40; click 1004 450; wait 1; click 1004 450; wait 1; click 1004 450; wait 1; click 1004 450; wait 1; click 1004 450; wait 1' \
+    shot "$docs/window-photo-shape.png" "$program" "$work/square.jpg" 6
   NB_SCREEN=1024x768 NB_SCALE=2 NB_SHOT=screen NB_ACTIONS='' \
     shot "$docs/window-scale2.png" "$program" "$work/landscape.jpg" 4
   exit 0

@@ -26,7 +26,8 @@ void Form1::BuildShapeBox() {
   // Row 2, right: under the width list.
   photoShape_ = new QCheckBox(QString::fromUtf8("写真の形で描く"), this);
   photoShape_->setObjectName("PhotoShape");
-  photoShape_->setGeometry(PxRect(13440, 1305, 1695, 360));
+  // Its caption needs a little more than the list above: from the record box to the edge.
+  photoShape_->setGeometry(PxRect(13350, 1305, 1890, 360));
   connect(photoShape_, &QCheckBox::toggled, this, &Form1::OnPhotoShapeToggled);
 }
 

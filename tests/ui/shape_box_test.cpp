@@ -43,7 +43,11 @@ TEST_F(ShapeBox, SitsUntickedUnderTheWidthListBesideTheRecordBoxOverlappingNothi
   EXPECT_FALSE(Box()->isChecked());
   const QRect box = Box()->geometry();
   EXPECT_GE(box.top(), win_.Find("RenderWidth")->geometry().bottom());
-  EXPECT_EQ(box.left(), win_.Find("RenderWidth")->geometry().left());
+  EXPECT_LE(box.left(), win_.Find("RenderWidth")->geometry().left());
+  EXPECT_GE(box.right(), win_.Find("RenderWidth")->geometry().right());
+  EXPECT_LE(box.right(), win_.form->width());
+  // The whole caption shows.
+  EXPECT_LE(Box()->sizeHint().width(), box.width());
   EXPECT_EQ(box.top(), win_.Find("Record")->geometry().top());
   EXPECT_LE(box.bottom(), win_.Find("SavedPath")->geometry().top());
   for (QWidget* other : win_.form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
