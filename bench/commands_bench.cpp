@@ -74,6 +74,16 @@ struct Bench {
   ~Bench() { std::filesystem::remove_all(out); }
 };
 
+// Times a command that saves a file, the file removed outside the timing.
+void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
+  for (auto _ : state) {
+    click(*b.s);
+    state.PauseTiming();
+    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+    state.ResumeTiming();
+  }
+}
+
 void BM_Command2(benchmark::State& state, const char* photo) {
   Bench b(photo);
   for (auto _ : state) {
@@ -101,24 +111,14 @@ void BM_Command6(benchmark::State& state) {
   Bench b("dogs_tree.jpg");
   Command2Click(*b.s);
   Command3Click(*b.s);
-  for (auto _ : state) {
-    Command6Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command6Click);
 }
 BENCHMARK(BM_Command6)->Unit(benchmark::kMillisecond);
 
 void BM_Command9(benchmark::State& state, const char* photo) {
   Bench b(photo, 4000, 3000);
   Command2Click(*b.s);
-  for (auto _ : state) {
-    Command9Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command9Click);
 }
 BENCHMARK_CAPTURE(BM_Command9, photo_1024x768, "dogs_tree.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")->Unit(benchmark::kMillisecond);
@@ -128,12 +128,7 @@ void BM_Command9Width(benchmark::State& state) {
   Bench b("park_dogs.jpg", 4000, 3000);
   Command2Click(*b.s);
   b.s->renderWidth = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    Command9Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command9Click);
 }
 BENCHMARK(BM_Command9Width)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -144,12 +139,7 @@ void BM_Command9Square(benchmark::State& state) {
   const bool square = state.range(0) == 1;
   Bench b("square.generated", 1200, square ? 1200 : 900, square);
   Command2Click(*b.s);
-  for (auto _ : state) {
-    Command9Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command9Click);
 }
 BENCHMARK(BM_Command9Square)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -171,24 +171,31 @@ TEST(MemoryBudget, APhotoLargerThanTheWholeBudgetRunsAlone) {
   budget.Release(500);
 }
 
-TEST(PhotoMemory, RendersArePlannedAtTheWidthTheyWillPaint) {
+TEST(PhotoMemory, RendersArePlannedAtTheWidthAndShapeTheyWillPaint) {
   struct Case {
     const char* name;
     RenderPlan plan;
     int64_t width, height;
     int painted;
+    double aspect;
   };
   const Case cases[] = {
-      {"a number", {4096, false, false}, 4000, 3000, 4096},
-      {"the photo's width", {1024, true, false}, 3000, 2000, 3000},
-      {"a small photo", {1024, true, false}, 300, 200, 512},
-      {"a huge photo", {1024, true, false}, 12000, 9000, 8192},
-      {"a portrait as it is", {1024, true, false}, 2000, 3000, 2000},
-      {"a portrait turned", {1024, true, true}, 2000, 3000, 3000},
-      {"a landscape not turned", {1024, true, true}, 3000, 2000, 3000},
+      {"a number", {4096, false, false, false}, 4000, 3000, 4096, 0.75},
+      {"the photo's width", {1024, true, false, false}, 3000, 2000, 3000, 2000.0 / 3000},
+      {"a small photo", {1024, true, false, false}, 300, 200, 512, 200.0 / 300},
+      {"a huge photo", {1024, true, false, false}, 12000, 9000, 8192, 0.75},
+      {"a portrait as it is", {1024, true, false, false}, 2000, 3000, 2000, 0.75},
+      {"a portrait turned", {1024, true, true, false}, 2000, 3000, 3000, 2000.0 / 3000},
+      {"a landscape not turned", {1024, true, true, false}, 3000, 2000, 3000, 2000.0 / 3000},
+      {"a square at its shape", {1024, false, false, true}, 800, 800, 1024, 1},
+      {"a portrait at its shape", {1024, true, false, true}, 2000, 3000, 2000, 1.5},
+      {"turned, at its shape", {1024, true, true, true}, 800, 1000, 1000, 0.8},
+      {"a wide photo at its shape", {1024, false, false, true}, 800, 400, 1024, 0.5},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(PlannedWidth(c.plan, c.width, c.height), c.painted) << c.name;
+    EXPECT_DOUBLE_EQ(PlannedAspect(c.plan, c.width, c.height), c.aspect) << c.name;
+  }
 }
 
 // A 24-bit BMP of width x height, black.
@@ -237,20 +244,6 @@ TEST(PhotoMemory, CountsTheDecodeAndTheLargestRender) {
 
 // At its own shape a taller photo holds taller grids, pad and renders: counted before it starts.
 TEST(PhotoMemory, AtItsOwnShapeATallerPhotoCountsItsTallerGridsAndRender) {
-  struct Case {
-    const char* name;
-    RenderPlan plan;
-    int64_t width, height;
-    double aspect;
-  };
-  const Case cases[] = {
-      {"squeezed", {1024, false, false, false}, 800, 800, 0.75},
-      {"square", {1024, false, false, true}, 800, 800, 1},
-      {"a portrait turned", {1024, false, true, true}, 800, 1000, 0.8},
-      {"a wide photo", {1024, false, false, true}, 800, 400, 0.5},
-  };
-  for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(PlannedAspect(c.plan, c.width, c.height), c.aspect) << c.name;
   // The pad's grids outgrow their start size only above Aspect 1.5.
   EXPECT_EQ(SessionMemory(0.75), kSessionBytes);
   EXPECT_EQ(SessionMemory(1.5), kSessionBytes);
