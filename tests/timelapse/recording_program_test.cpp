@@ -31,8 +31,10 @@ class Recording : public testing::Test {
 
   // Paints the photo into the folder `out` (made here) with the steps and options.
   PhotoReport Paint(const std::string& out, const std::string& steps,
-                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp) {
+                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
+                    const std::string& photo = "photo.bmp", bool photoShape = false) {
     Options o;
+    o.photoShape = photoShape;
     o.outputDir = (dir_ / out).string();
     fs::create_directory(o.outputDir);
     o.format = format;
@@ -41,7 +43,7 @@ class Recording : public testing::Test {
     o.fps = kFps;
     std::string error;
     EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
-    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr);
+    return PaintPhoto(o, kSeed, (dir_ / photo).string(), nullptr, nullptr);
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -121,6 +123,28 @@ TEST_F(Recording, AFullSizeSaveEndsOnTheFullSizePainting) {
   EXPECT_EQ(back.width, painting.width);
   EXPECT_EQ(back.height, painting.height);
   ASSERT_FALSE(back.frames.empty());
+  EXPECT_EQ(back.frames.back(), painting.pixels);
+}
+
+// A square photo painted at its own shape is recorded at the painting's own size.
+TEST_F(Recording, ASquarePhotoAtItsOwnShapeIsRecordedAtItsSize) {
+  std::vector<uint32_t> photo;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) photo.push_back(static_cast<uint32_t>(6 * x) | (6u * y) << 8);
+  }
+  ASSERT_TRUE(WritePictureFile(dir_ / "square.bmp", BmpFormat(), {photo.data(), 40, 40}).ok());
+  const PhotoReport r =
+      Paint("out", "line,surface,save", timelapse::Kind::kWebp, Format::kBmp, "square.bmp", true);
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB5square 1.BMP");
+  ASSERT_TRUE(painting.ok);
+  EXPECT_EQ(painting.width, 516);
+  EXPECT_EQ(painting.height, 510);
+  const test::WebpFrames back =
+      test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB5square 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.width, 516);
+  EXPECT_EQ(back.height, 510);
   EXPECT_EQ(back.frames.back(), painting.pixels);
 }
 
