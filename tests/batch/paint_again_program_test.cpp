@@ -102,24 +102,6 @@ TEST(PaintItAgainProgram, UprightLeavesLandscapesAndWidth1024LeavesFullSizeAsThe
   EXPECT_FALSE(report[0]["upright"].toBool());
 }
 
-TEST(PaintItAgainProgram, WidthPhotoPaintsAtThePhotosOwnWidthWithinItsRange) {
-  NB_NEED_PROGRAM();
-  test::TempFolder dir;
-  ASSERT_TRUE(test::MakePhoto(dir / "w.jpg", 600, 450));
-  ASSERT_TRUE(test::MakePhoto(dir / "s.jpg", 200, 150));
-  ASSERT_EQ(Paint(dir.path(), {"--seed", "4", "-o", "o", "--full-size", "--width", "photo",
-                               "--report", "r.json", "w.jpg", "s.jpg"})
-                .status,
-            0);
-  const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "r.json"));
-  ASSERT_EQ(report.size(), 2u);
-  EXPECT_EQ(report[0]["painted_width"].toInt(), 600);
-  EXPECT_EQ(report[1]["painted_width"].toInt(), 512);
-  for (const char* bad : {"511", "8193", "1e3", "", "Photo"}) {
-    EXPECT_EQ(Paint(dir.path(), {"--width", bad, "w.jpg"}).status, 2) << bad;
-  }
-}
-
 // --shape photo paints at the photo's own shape, turned first with --upright; the default
 // squeezes a taller photo into 4:3 and says so without failing.
 TEST(PaintItAgainProgram, ShapePhotoKeepsTheShapeAndTheDefaultSaysItSqueezes) {
@@ -183,6 +165,24 @@ TEST(PaintItAgainProgram, ShapePhotoRefusesAPhotoFiveTimesAsTallAsWide) {
   EXPECT_EQ(test::Strings(report[0]["messages"]),
             std::vector<std::string>{"写真が細長すぎます\nt.jpg\n40 x 200"});
   EXPECT_TRUE(test::NamesIn(dir / "o").empty());
+}
+
+TEST(PaintItAgainProgram, WidthPhotoPaintsAtThePhotosOwnWidthWithinItsRange) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "w.jpg", 600, 450));
+  ASSERT_TRUE(test::MakePhoto(dir / "s.jpg", 200, 150));
+  ASSERT_EQ(Paint(dir.path(), {"--seed", "4", "-o", "o", "--full-size", "--width", "photo",
+                               "--report", "r.json", "w.jpg", "s.jpg"})
+                .status,
+            0);
+  const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "r.json"));
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0]["painted_width"].toInt(), 600);
+  EXPECT_EQ(report[1]["painted_width"].toInt(), 512);
+  for (const char* bad : {"511", "8193", "1e3", "", "Photo"}) {
+    EXPECT_EQ(Paint(dir.path(), {"--width", bad, "w.jpg"}).status, 2) << bad;
+  }
 }
 
 // Paints with the arguments into a fresh folder "first", then --like that file into "again":

@@ -31,10 +31,8 @@ class Recording : public testing::Test {
 
   // Paints the photo into the folder `out` (made here) with the steps and options.
   PhotoReport Paint(const std::string& out, const std::string& steps,
-                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
-                    const std::string& photo = "photo.bmp", bool photoShape = false) {
+                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp) {
     Options o;
-    o.photoShape = photoShape;
     o.outputDir = (dir_ / out).string();
     fs::create_directory(o.outputDir);
     o.format = format;
@@ -43,7 +41,7 @@ class Recording : public testing::Test {
     o.fps = kFps;
     std::string error;
     EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
-    return PaintPhoto(o, kSeed, (dir_ / photo).string(), nullptr, nullptr);
+    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr);
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -133,8 +131,15 @@ TEST_F(Recording, ASquarePhotoAtItsOwnShapeIsRecordedAtItsSize) {
     for (int x = 0; x < 40; ++x) photo.push_back(static_cast<uint32_t>(6 * x) | (6u * y) << 8);
   }
   ASSERT_TRUE(WritePictureFile(dir_ / "square.bmp", BmpFormat(), {photo.data(), 40, 40}).ok());
-  const PhotoReport r =
-      Paint("out", "line,surface,save", timelapse::Kind::kWebp, Format::kBmp, "square.bmp", true);
+  Options o;
+  o.outputDir = (dir_ / "out").string();
+  fs::create_directory(o.outputDir);
+  o.photoShape = true;
+  o.timelapse = timelapse::Kind::kWebp;
+  o.frames = kFrames;
+  std::string error;
+  ASSERT_TRUE(ParseSteps("line,surface,save", &o.steps, &error)) << error;
+  const PhotoReport r = PaintPhoto(o, kSeed, (dir_ / "square.bmp").string(), nullptr, nullptr);
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
   const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB5square 1.BMP");
   ASSERT_TRUE(painting.ok);
