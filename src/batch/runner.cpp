@@ -298,8 +298,8 @@ std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const s
 
 RenderPlan RenderPlanOf(const Options& o) {
   RenderPlan plan;
-  plan.upright = o.upright.value_or(false);
   plan.photoShape = o.photoShape.value_or(false);
+  plan.upright = o.upright.value_or(false);
   if (!HasFullStep(o)) return plan;
   plan.photoWidth = o.width == kPhotoWidth;
   plan.width = !o.width || plan.photoWidth ? 1024 : std::stoi(*o.width);  // checked by CheckWidth
