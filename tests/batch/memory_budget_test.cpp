@@ -171,6 +171,16 @@ TEST(MemoryBudget, APhotoLargerThanTheWholeBudgetRunsAlone) {
   budget.Release(500);
 }
 
+// A render plan by its fields' names, whatever their order in the struct.
+RenderPlan Plan(int width, bool photoWidth, bool upright, bool photoShape) {
+  RenderPlan plan;
+  plan.width = width;
+  plan.photoWidth = photoWidth;
+  plan.upright = upright;
+  plan.photoShape = photoShape;
+  return plan;
+}
+
 TEST(PhotoMemory, RendersArePlannedAtTheWidthAndShapeTheyWillPaint) {
   struct Case {
     const char* name;
@@ -180,17 +190,17 @@ TEST(PhotoMemory, RendersArePlannedAtTheWidthAndShapeTheyWillPaint) {
     double aspect;
   };
   const Case cases[] = {
-      {"a number", {4096, false, false, false}, 4000, 3000, 4096, 0.75},
-      {"the photo's width", {1024, true, false, false}, 3000, 2000, 3000, 2000.0 / 3000},
-      {"a small photo", {1024, true, false, false}, 300, 200, 512, 200.0 / 300},
-      {"a huge photo", {1024, true, false, false}, 12000, 9000, 8192, 0.75},
-      {"a portrait as it is", {1024, true, false, false}, 2000, 3000, 2000, 0.75},
-      {"a portrait turned", {1024, true, true, false}, 2000, 3000, 3000, 2000.0 / 3000},
-      {"a landscape not turned", {1024, true, true, false}, 3000, 2000, 3000, 2000.0 / 3000},
-      {"a square at its shape", {1024, false, false, true}, 800, 800, 1024, 1},
-      {"a portrait at its shape", {1024, true, false, true}, 2000, 3000, 2000, 1.5},
-      {"turned, at its shape", {1024, true, true, true}, 800, 1000, 1000, 0.8},
-      {"a wide photo at its shape", {1024, false, false, true}, 800, 400, 1024, 0.5},
+      {"a number", Plan(4096, false, false, false), 4000, 3000, 4096, 0.75},
+      {"the photo's width", Plan(1024, true, false, false), 3000, 2000, 3000, 2000.0 / 3000},
+      {"a small photo", Plan(1024, true, false, false), 300, 200, 512, 200.0 / 300},
+      {"a huge photo", Plan(1024, true, false, false), 12000, 9000, 8192, 0.75},
+      {"a portrait as it is", Plan(1024, true, false, false), 2000, 3000, 2000, 0.75},
+      {"a portrait turned", Plan(1024, true, true, false), 2000, 3000, 3000, 2000.0 / 3000},
+      {"a landscape not turned", Plan(1024, true, true, false), 3000, 2000, 3000, 2000.0 / 3000},
+      {"a square at its shape", Plan(1024, false, false, true), 800, 800, 1024, 1},
+      {"a portrait at its shape", Plan(1024, true, false, true), 2000, 3000, 2000, 1.5},
+      {"turned, at its shape", Plan(1024, true, true, true), 800, 1000, 1000, 0.8},
+      {"a wide photo at its shape", Plan(1024, false, false, true), 800, 400, 1024, 0.5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlannedWidth(c.plan, c.width, c.height), c.painted) << c.name;
@@ -253,8 +263,8 @@ TEST(PhotoMemory, AtItsOwnShapeATallerPhotoCountsItsTallerGridsAndRender) {
   const fs::path tall = dir / "tall.bmp";
   WriteBmp(tall, 300, 900);
   for (int width : {0, 1024, 4096}) {
-    const PhotoNeeds squeezed = PhotoMemory(tall.string(), {width, false, false, false});
-    const PhotoNeeds own = PhotoMemory(tall.string(), {width, false, false, true});
+    const PhotoNeeds squeezed = PhotoMemory(tall.string(), Plan(width, false, false, false));
+    const PhotoNeeds own = PhotoMemory(tall.string(), Plan(width, false, false, true));
     EXPECT_GT(own.bytes, squeezed.bytes) << width;
     if (width > 0) {
       EXPECT_GT(own.bytes, RenderMemory(width, 3)) << width;
