@@ -55,7 +55,8 @@ struct Bench {
   std::unique_ptr<Session> s;
   std::filesystem::path out;
 
-  explicit Bench(const std::string& photo, int genW = 640, int genH = 480) {
+  explicit Bench(const std::string& photo, int genW = 640, int genH = 480,
+                 bool photoShape = false) {
     const auto path = PhotoFolder() / photo;
     services.loader = [genW, genH](const std::string& p) {
       LoadResult r = LoadPictureFile(p);
@@ -67,10 +68,21 @@ struct Bench {
     out = std::filesystem::temp_directory_path() / "nubaros-bench";
     std::filesystem::create_directories(out);
     s->saveFolder = out;
+    s->photoShape = photoShape;
     ChoosePicture(*s, path.parent_path().string(), path.filename().string());
   }
   ~Bench() { std::filesystem::remove_all(out); }
 };
+
+// Times a command that saves a file, the file removed outside the timing.
+void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
+  for (auto _ : state) {
+    click(*b.s);
+    state.PauseTiming();
+    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+    state.ResumeTiming();
+  }
+}
 
 void BM_Command2(benchmark::State& state, const char* photo) {
   Bench b(photo);
@@ -99,24 +111,14 @@ void BM_Command6(benchmark::State& state) {
   Bench b("dogs_tree.jpg");
   Command2Click(*b.s);
   Command3Click(*b.s);
-  for (auto _ : state) {
-    Command6Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command6Click);
 }
 BENCHMARK(BM_Command6)->Unit(benchmark::kMillisecond);
 
 void BM_Command9(benchmark::State& state, const char* photo) {
   Bench b(photo, 4000, 3000);
   Command2Click(*b.s);
-  for (auto _ : state) {
-    Command9Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command9Click);
 }
 BENCHMARK_CAPTURE(BM_Command9, photo_1024x768, "dogs_tree.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")->Unit(benchmark::kMillisecond);
@@ -126,14 +128,20 @@ void BM_Command9Width(benchmark::State& state) {
   Bench b("park_dogs.jpg", 4000, 3000);
   Command2Click(*b.s);
   b.s->renderWidth = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    Command9Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command9Click);
 }
 BENCHMARK(BM_Command9Width)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The full-size render at 1024 of a 4:3 picture (0) and of a square one at its own shape (1),
+// both of the same busy content at the same scale: the square one has a third more area and
+// strokes, and should cost no more than that.
+void BM_Command9Square(benchmark::State& state) {
+  const bool square = state.range(0) == 1;
+  Bench b("square.generated", 1200, square ? 1200 : 900, square);
+  Command2Click(*b.s);
+  TimeSaves(state, b, Command9Click);
+}
+BENCHMARK(BM_Command9Square)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The full-size sampling without sums, as the full-size render makes it.
 void Sample(Session& s, int n) {

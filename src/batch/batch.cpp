@@ -99,7 +99,7 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
 
 // Takes what --like and --preset bring, under what the command line gives: their settings go
 // before the --set items (the preset's after the painting's), so the Settings entry of the
-// files written records them all; steps, seed, width and --upright only when not given.
+// files written records them all; steps, seed, width, --upright and --shape only when not given.
 Status TakeLikeAndPreset(Options& o) {
   const bool widthGiven = o.width.has_value();
   std::vector<Setting> before;
@@ -116,6 +116,7 @@ Status TakeLikeAndPreset(Options& o) {
     }
     if (like->width && !o.width) o.width = like->width;
     if (like->upright && !o.upright) o.upright = *like->upright == "true";
+    if (like->shape && !o.photoShape) o.photoShape = *ParseShape(*like->shape);
   }
   if (o.presetPath) {
     Result<Preset> preset = ReadPreset(*o.presetPath);

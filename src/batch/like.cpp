@@ -77,10 +77,12 @@ Status ReadRecordedControls(const std::string& text, std::vector<ControlValue>* 
 
 Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::string>> entries) {
   LikeSettings like;
-  std::optional<std::string> software, source, steps, settings, seed, controls, width, upright;
+  std::optional<std::string> software, source, steps, settings, seed, controls, width, upright,
+      shape;
   const std::pair<const char*, std::optional<std::string>*> wanted[] = {
-      {"Software", &software}, {"Source", &source},     {"Steps", &steps}, {"Settings", &settings},
-      {"Seed", &seed},         {"Controls", &controls}, {"Width", &width}, {"Upright", &upright}};
+      {"Software", &software}, {"Source", &source},   {"Steps", &steps},
+      {"Settings", &settings}, {"Seed", &seed},       {"Controls", &controls},
+      {"Width", &width},       {"Upright", &upright}, {"Shape", &shape}};
   for (const auto& [key, text] : entries) {
     for (const auto& [name, slot] : wanted) {
       if (key != name) continue;
@@ -96,7 +98,7 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
   }
   for (const auto& [name, slot] : wanted) {
     const std::string_view n = name;
-    if (!slot->has_value() && n != "Source" && n != "Width" && n != "Upright") {
+    if (!slot->has_value() && n != "Source" && n != "Width" && n != "Upright" && n != "Shape") {
       return Status::Fail("it has no " + std::string(name) + " entry");
     }
   }
@@ -126,13 +128,14 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
   }
   like.width = width;
   like.upright = upright;
+  like.shape = shape;
   like.entries = std::move(entries);
   return like;
 }
 
 const std::vector<std::string>& EntryKeywords() {
-  static const std::vector<std::string> keywords{"Software", "Source",   "Steps", "Settings",
-                                                 "Seed",     "Controls", "Width", "Upright"};
+  static const std::vector<std::string> keywords{
+      "Software", "Source", "Steps", "Settings", "Seed", "Controls", "Width", "Upright", "Shape"};
   return keywords;
 }
 
@@ -152,6 +155,9 @@ Status CheckLikeRender(const LikeSettings& like) {
   }
   if (like.upright && *like.upright != "true" && *like.upright != "false") {
     return Status::Fail("its Upright entry '" + *like.upright + "' is not true or false");
+  }
+  if (like.shape && !ParseShape(*like.shape)) {
+    return Status::Fail("its Shape entry '" + *like.shape + "' is not photo or 4:3");
   }
   return {};
 }

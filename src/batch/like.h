@@ -38,8 +38,9 @@ struct LikeSettings {
   std::vector<Setting> settings;       // from `Settings`, in order
   uint64_t seed = 0;                   // from `Seed`
   std::vector<ControlValue> controls;  // from `Controls`: every control after the save
-  std::optional<std::string> width;    // `Width` and `Upright` entries, as they stand
+  std::optional<std::string> width;    // `Width`, `Upright` and `Shape` entries, as they stand
   std::optional<std::string> upright;
+  std::optional<std::string> shape;
   std::vector<std::pair<std::string, std::string>> entries;  // every entry as read
 };
 
@@ -57,9 +58,10 @@ Result<LikeSettings> ReadLikeEntries(const std::filesystem::path& path);
 /// The checks of ReadLikeEntries on entries already read; reasons without a path.
 Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::string>> entries);
 
-/// Checks the Width and Upright entries, which ReadLikeEntries leaves as they stand, as the
-/// command line checks --width and --upright: Width is "photo" or a whole number from kMinWidth
-/// to kMaxWidth, Upright "true" or "false". The reason names the entry.
+/// Checks the Width, Upright and Shape entries, which ReadLikeEntries leaves as they stand, as
+/// the command line checks --width, --upright and --shape: Width is "photo" or a whole number
+/// from kMinWidth to kMaxWidth, Upright "true" or "false", Shape "photo" or "4:3". The reason
+/// names the entry.
 Status CheckLikeRender(const LikeSettings& like);
 
 /// The recorded controls that a preset holds, with the steps and the seed.

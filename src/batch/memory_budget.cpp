@@ -83,14 +83,32 @@ int PlannedWidth(const RenderPlan& plan, int64_t width, int64_t height) {
   return RenderWidthOf(static_cast<int>(std::min<int64_t>(painted, kMaxRenderWidth)));
 }
 
+double PlannedAspect(const RenderPlan& plan, int64_t width, int64_t height) {
+  if (width < 1 || height < 1) return kLandscapeAspect;
+  const bool turned = plan.upright && height > width;
+  return AspectOf(static_cast<double>(turned ? height : width),
+                  static_cast<double>(turned ? width : height), plan.photoShape);
+}
+
+uint64_t SessionMemory(double aspect) {
+  const GridSize pad = GridSizeFor(512, aspect);
+  if (pad.height <= WorkGrid<uint8_t>::kHeight) return kSessionBytes;
+  // Grown grids get blocks of their own; the arena they started in stays.
+  return kSessionBytes + static_cast<uint64_t>(pad.width) * pad.height * WorkState::kCellBytes;
+}
+
 PhotoNeeds PhotoMemory(const std::string& path, const RenderPlan& plan) {
   const Result<io::PictureInfo> info = ReadPictureInfo(path);
-  PhotoNeeds needs{kSessionBytes, 0};
+  // Unreadable and too slender photos are refused at the choice and never grow the grids.
+  const double aspect =
+      info.ok() ? std::min(PlannedAspect(plan, info->width, info->height), kMaxPhotoAspect)
+                : kLandscapeAspect;
+  PhotoNeeds needs{SessionMemory(aspect), 0};
   if (plan.width > 0 || plan.photoWidth) {
     needs.width = info.ok() ? PlannedWidth(plan, info->width, info->height)
                             : RenderWidthOf(plan.photoWidth ? kMinRenderWidth : plan.width);
     // The sketch pad's work beside the render's.
-    needs.bytes = std::max(needs.bytes, RenderMemory(needs.width) + (kSessionBytes >> 1));
+    needs.bytes = std::max(needs.bytes, RenderMemory(needs.width, aspect) + (kSessionBytes >> 1));
   }
   if (info.ok()) needs.bytes += static_cast<uint64_t>(info->decodeBytes);
   if (plan.timelapse) {

@@ -24,6 +24,7 @@ struct RenderPlan {
   int width = 0;            // their painted width; 0 when there is none
   bool photoWidth = false;  // the photo's own width instead (after an upright turn)
   bool upright = false;     // portraits turned
+  bool photoShape = false;  // painted at the photo's own shape: taller grids and renders
   std::optional<timelapse::Kind> timelapse = std::nullopt;  // none: not recorded
   int frames = 0;                                           // of each time-lapse
 };
@@ -67,6 +68,13 @@ std::optional<std::string> MemoryRefusal(const std::string& photo, const PhotoNe
 
 /// The painted width of a plan's renders for a picture of width x height (upright).
 int PlannedWidth(const RenderPlan& plan, int64_t width, int64_t height);
+
+/// The Aspect a plan paints a picture of width x height (upright) at.
+double PlannedAspect(const RenderPlan& plan, int64_t width, int64_t height);
+
+/// What a photo's session holds at `aspect` before any render: kSessionBytes, and the grids of
+/// a pad taller than they start.
+uint64_t SessionMemory(double aspect);
 
 /// A size as --memory takes it: a number, possibly with a fraction, and a unit K, M, G or T
 /// (powers of 1024, optionally followed by B or iB) or none for bytes: "512M", "2G", "1.5g".

@@ -224,6 +224,12 @@ std::string StepsHelp() {
 
 }  // namespace
 
+Result<bool> ParseShape(const std::string& value) {
+  if (value == kPhotoShape) return true;
+  if (value == kLandscapeShape) return false;
+  return Status::Fail("--shape takes photo or 4:3, not " + Quoted(value));
+}
+
 Status CheckWidth(const std::string& value) {
   int64_t w = 0;
   if (value == kPhotoWidth || (ParseWhole(value, &w) && w >= kMinWidth && w <= kMaxWidth)) {
@@ -312,6 +318,14 @@ std::vector<OptionDef> MakeOptionTable() {
          p.options.upright = true;
          return Status();
        }},
+      {"Steps (default: line,surface,save)", "", "--shape", "photo|4:3",
+       "photo: paint the photo at its own shape (after --upright), up to 4 times as tall as "
+       "wide; 4:3 (default): squeeze a taller photo into 4:3",
+       [](S& p, V v) {
+         Result<bool> shape = ParseShape(v);
+         if (shape) p.options.photoShape = *shape;
+         return shape.status();
+       }},
       {"Settings that travel", "", "--preset", "FILE",
        "applies the preset FILE's settings after the photo is chosen, before --set; its steps "
        "and seed are used unless --steps, --auto, --full-size or --seed is given",
@@ -321,7 +335,8 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Settings that travel", "", "--like", "PAINTING.png",
-       "paints the same again: the steps, settings, seed, width and --upright recorded in a PNG "
+       "paints the same again: the steps, settings, seed, width, --upright and --shape recorded "
+       "in a PNG "
        "nubaros wrote; the options given on the command line win",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--like needs a PNG file nubaros wrote");

@@ -49,6 +49,14 @@ inline constexpr int kMinWidth = 512;
 inline constexpr int kMaxWidth = 8192;
 /// --width's value that takes the photo's own width.
 inline constexpr char kPhotoWidth[] = "photo";
+/// --shape's values: the photo's own shape, or squeezed into 4:3 (the default).
+inline constexpr char kPhotoShape[] = "photo";
+inline constexpr char kLandscapeShape[] = "4:3";
+/// The batch mode's line for a photo painted squeezed that --shape photo would keep.
+inline constexpr char kSqueezed[] = "squeezed to 4:3; --shape photo keeps its shape";
+
+/// Reads a --shape value (or a PNG's Shape entry): true for "photo", false for "4:3".
+Result<bool> ParseShape(const std::string& value);
 
 /// Checks a --width value (or a PNG's Width entry): "photo" or a whole number from kMinWidth to
 /// kMaxWidth.
@@ -77,6 +85,7 @@ struct Options {
   /// Full-size runs at this width: digits, or kPhotoWidth; empty: 1024.
   std::optional<std::string> width;
   std::optional<bool> upright;                // --upright; empty when not given
+  std::optional<bool> photoShape;             // --shape photo (true) or 4:3; empty: not given
   std::optional<std::string> presetPath;      // --preset: read before painting
   std::optional<std::string> likePath;        // --like: a nubaros PNG to paint the same again
   std::optional<std::string> savePresetPath;  // --save-preset: write a preset, paint nothing

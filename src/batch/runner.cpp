@@ -9,6 +9,7 @@
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
+#include "core/shape.h"
 #include "core/startup.h"
 #include "io/picture_file.h"
 #include "io/png_writer.h"
@@ -192,6 +193,7 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
     // option as given, so --like paints another photo the same way ("photo" stays "photo").
     if (o.width && HasFullStep(o)) text.push_back({"Width", *o.width});
     if (o.upright.value_or(false)) text.push_back({"Upright", "true"});
+    if (o.photoShape.value_or(false)) text.push_back({"Shape", kPhotoShape});
     return text;
   });
 }
@@ -275,11 +277,16 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     // The counting run leaves nothing behind, whatever ends it.
     s.writesFiles = !(recording && recording->Counting());
     s.upright = o.upright.value_or(false);
+    s.photoShape = o.photoShape.value_or(false);
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     std::string partial;
     r.ok = ChoosePicture(s, folder, path.filename().string(), &partial);
     r.upright = s.pictureTurned;
+    r.photoShape = s.photoShape;
+    if (r.ok && !s.photoShape && Squeezed(s.Picture1.Width(), s.Picture1.Height())) {
+      svc.MessageBox(kSqueezed);
+    }
     svc.recording = recording;
     if (r.ok) {
       s.renderWidth = RenderWidthFor(o, s);
@@ -312,6 +319,7 @@ std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const s
 
 RenderPlan RenderPlanOf(const Options& o) {
   RenderPlan plan;
+  plan.photoShape = o.photoShape.value_or(false);
   plan.upright = o.upright.value_or(false);
   plan.timelapse = o.timelapse;
   plan.frames = o.frames;

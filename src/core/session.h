@@ -57,6 +57,10 @@ class Session {
   void ClearSketchPad();
   /// Turns the pad's persistence on; later plots go into the image that a save writes.
   void PersistSketchPad();
+  /// Sizes the pad for painting at pad size: 516 x Aspect x 510, scrollable over its height.
+  void SizeSketchPad();
+  /// With photoShape, lets VScroll2 reach the pad's rows below the viewport.
+  void ShowPadRows();
   /// Moves the calculation progress slider after a row: row x 511 / (Aspect x width).
   void ShowRowProgress(double row, double width);
   /// Lets a window show the pad while a pass without progress slider runs.
@@ -93,11 +97,18 @@ class Session {
   bool PictureChosen();
   bool SourceReady();
 
+  /// True while the pad holds something drawn since the choice or the last save that wrote it.
+  bool PaintingUnsaved() const { return st.Aspect && Picture4.Version() != keptVersion_; }
+  /// The pad as it is now is kept: just chosen, or written by a save.
+  void KeepSketchPad() { keptVersion_ = Picture4.Version(); }
+
   /// Aspect as a number (0 while empty).
   double Aspect() const { return st.Aspect.value_or(0); }
 
   /// Paint portrait photos turned a quarter clockwise, along the pad's long side.
   bool upright = false;
+  /// Paint the photo at its own shape instead of squeezing it into 4:3.
+  bool photoShape = false;
   /// The chosen photo was turned (upright on and the photo taller than wide); saves turn the
   /// painting back.
   bool pictureTurned = false;
@@ -112,6 +123,7 @@ class Session {
 
  private:
   std::unique_ptr<WorkState> state_;
+  uint64_t keptVersion_ = 0;
   Random rng_;
 };
 

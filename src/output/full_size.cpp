@@ -1,6 +1,7 @@
 #include "output/full_size.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "adjust/blend.h"
 #include "adjust/capture.h"
@@ -40,9 +41,13 @@ void ShowRenderPad(Session& s, const Render& r) {
   // A pad that fits the viewport (width 512) has nothing to scroll.
   const int hidden = std::max(0, r.width - 513);
   p.HScroll17.SetMax(hidden);
-  p.VScroll2.SetMax(static_cast<int>(RoundHalfEven(aspect * hidden)));
   p.HScroll17.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll17.Max() / 5.0)));
-  p.VScroll2.SetLargeChange(static_cast<int>(RoundHalfEven(p.VScroll2.Max() / 5.0)));
+  if (s.photoShape) {
+    s.ShowPadRows();
+  } else {
+    p.VScroll2.SetMax(static_cast<int>(RoundHalfEven(aspect * hidden)));
+    p.VScroll2.SetLargeChange(static_cast<int>(RoundHalfEven(p.VScroll2.Max() / 5.0)));
+  }
 }
 
 // 7: the level lines, when the high boundary is set.
@@ -142,18 +147,17 @@ int StrokesFor(int width) {
   return static_cast<int>(RoundHalfEven(100000 * scale * scale));
 }
 
-GridSize GridSizeFor(int width) {
-  // Strokes reach 16 cells past the render and the level test one row and column past the
-  // sampling; 1024 gives the grids' start size.
-  return {width + 27, static_cast<int>(Floor(0.75 * width)) + 23};
+int RenderRows(int width, double aspect) {
+  // As the pad sizes itself: a single-precision height, any fraction a whole pixel.
+  return static_cast<int>(std::ceil(static_cast<float>(aspect * (width + 4))));
 }
 
-uint64_t RenderMemory(int width) {
-  const GridSize grids = GridSizeFor(width);
+uint64_t RenderMemory(int width, double aspect) {
+  const GridSize grids = GridSizeFor(width, aspect);
   const uint64_t cells = static_cast<uint64_t>(grids.width) * grids.height;
-  const uint64_t pad = static_cast<uint64_t>(width + 4) * (Floor(0.75 * (width + 4)) + 1);
+  const uint64_t pad = static_cast<uint64_t>(width + 4) * (Floor(aspect * (width + 4)) + 1);
   return cells * WorkState::kCellBytes + pad * sizeof(uint32_t) +
-         (static_cast<uint64_t>(StrokesFor(width)) + 1) * sizeof(PaintCell);
+         (static_cast<uint64_t>(StrokesAtShape(StrokesFor(width), aspect)) + 1) * sizeof(PaintCell);
 }
 
 void SaveRender(Session& s) {
@@ -171,8 +175,14 @@ void Command9Click(Session& s) {
     return;
   }
   const Render r(RenderWidthOf(s.renderWidth));
+  const double aspect = s.Aspect();
+  if (RenderRows(r.width, aspect) > kMaxPaintedRows) {
+    s.Message(std::string(kTooSlender) + "\n" + st.FileName + "\n" +
+              SizeText(st.ImageWidth, st.ImageHeight) + ", width " + std::to_string(r.width));
+    return;
+  }
   // Before anything changes: a render too large for the memory leaves the session as it was.
-  const GridSize grids = GridSizeFor(r.width);
+  const GridSize grids = GridSizeFor(r.width, aspect);
   st.GrowGrids(grids.width, grids.height);
   try {
     RenderAndSave(s, r);

@@ -81,6 +81,7 @@ bool SavePadImage(Session& s, const std::string& prefix) {
   const std::filesystem::path path =
       s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension());
   if (saved) {
+    s.KeepSketchPad();
     s.outcome.saved.push_back(path);
     return true;
   }

@@ -175,7 +175,10 @@ void Form1::ChooseFile(const QByteArray& folder, const QByteArray& name) {
 void Form1::OnCommand(const ButtonDef& def) {
   const CommandDef& command = *def.command;
   const bool full = command.id == CommandId::kFull;
-  if (full) ApplyRenderWidth();
+  if (full) {
+    ApplyRenderWidth();
+    if (!RenderFits()) return;
+  }
   AddStep(command);
   Outcome outcome;
   Run([&] {

@@ -86,6 +86,9 @@ class Form1 : public QWidget {
   void SetMenuHook(std::function<void(QMenu*)> hook) { menuHook_ = std::move(hook); }
   /// The file of the remembered settings, in the user's configuration folder.
   static QString SettingsFile();
+  /// Where the answer to a yes/no question comes from in tests: given the question, true for
+  /// yes.
+  void SetAskHook(std::function<bool(const QString&)> hook) { askHook_ = std::move(hook); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -185,6 +188,18 @@ class Form1 : public QWidget {
   /// The page on what the window adds (F1, and the control area's menu).
   void ShowHelp();
 
+  // form1_shape.cpp: the photo's own shape, the question before a painting is lost.
+  void BuildShapeBox();
+  void OnPhotoShapeToggled(bool on);
+  /// True when nothing unsaved is on the pad, or the user agrees to lose it.
+  bool MayDiscardPainting();
+  /// The chosen photo chosen again (as its new shape or turn asks), the settings kept.
+  void ChooseAgainKeepingSettings();
+  /// False, after saying so, when the render at the chosen width cannot fit in memory.
+  bool RenderFits();
+  /// The preview tip's hint for a photo squeezed into 4:3; "" for any other.
+  QString ShapeHint() const;
+
   Session& session_;
   QtServices& services_;
   std::vector<SliderBinding> sliders_;
@@ -208,7 +223,8 @@ class Form1 : public QWidget {
   SavedPath* savedPath_ = nullptr;
   QComboBox* renderWidth_ = nullptr;  // row 1 of the free band
   QCheckBox* upright_ = nullptr;
-  QCheckBox* record_ = nullptr;                          // row 2
+  QCheckBox* record_ = nullptr;  // row 2
+  QCheckBox* photoShape_ = nullptr;
   std::unique_ptr<timelapse::LiveRecording> recording_;  // while record_ is on
   bool drawing_ = false;                                 // a command's click runs
   std::function<QString(bool)> fileNameHook_;
@@ -219,6 +235,7 @@ class Form1 : public QWidget {
   std::vector<std::string> steps_;  // since that choice, as the batch mode's --steps items
   batch::Preset stepsBase_;         // the controls after the last command or the choice
   bool restoring_ = false;
+  std::function<bool(const QString&)> askHook_;
   QPointer<Form2> form2_;
   QPointer<HelpPage> help_;
   bool busy_ = false;

@@ -120,6 +120,7 @@ void Form1::BuildControls() {
   BuildRenderRow();
   BuildRecordRow();
   BuildSaveRow();
+  BuildShapeBox();
   SetTabOrder();
   SetTips();
 }

@@ -135,13 +135,13 @@ void Form1::OnUprightToggled(bool on) {
   if (busy_ || st.FileName.empty()) return;
   const bool portrait = session_.pictureTurned || st.ImageHeight > st.ImageWidth;
   if (!portrait || session_.pictureTurned == on) return;
-  const batch::Preset settings = batch::PresetFromPanel(session_.panel);
-  const QByteArray name = QByteArray::fromStdString(st.FileName);
-  ChooseFile(QByteArray::fromStdString(session_.pictureFolder), name);
-  if (session_.st.FileName == name.toStdString()) {
-    batch::ApplyPreset(session_.panel, settings);
-    SyncAll();
+  if (!MayDiscardPainting()) {
+    const QSignalBlocker block(upright_);
+    upright_->setChecked(!on);
+    session_.upright = !on;
+    return;
   }
+  ChooseAgainKeepingSettings();
 }
 
 void Form1::ShowColour() {
@@ -162,7 +162,7 @@ void Form1::ShowColour() {
           QString::fromUtf8("／縦長の写真：「縦長で保存」にチェックを入れると縦長のまま描きます");
     }
   }
-  image1_->setToolTip(tip);
+  image1_->setToolTip(tip + ShapeHint());
 }
 
 QString Form1::AskFileName(bool save) {
@@ -226,13 +226,17 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   }
   // Absent entries were the defaults of the run that saved it.
   const bool upright = like->upright.value_or("false") == "true";
+  const bool photoShape = like->shape.value_or(batch::kLandscapeShape) == batch::kPhotoShape;
   if (choose) {
-    const QSignalBlocker block(upright_);
+    const QSignalBlocker block(upright_), blockShape(photoShape_);
     upright_->setChecked(upright);
+    photoShape_->setChecked(photoShape);
     session_.upright = upright;
+    session_.photoShape = photoShape;
     ChooseFile(folder, QByteArray::fromStdString(source));
   } else {
     upright_->setChecked(upright);  // as a click would: a chosen portrait is turned now
+    photoShape_->setChecked(photoShape);
   }
   renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, like->width.value_or("1024")));
   Run([&] { batch::ApplyPreset(session_.panel, batch::ControlsPreset(like.value())); });

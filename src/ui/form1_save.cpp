@@ -203,7 +203,7 @@ io::PngText Form1::PaintingEntries() const {
 }
 
 std::vector<std::pair<const char*, QCheckBox*>> Form1::RememberedBoxes() const {
-  return {{"render/upright", upright_}, {"record/on", record_}};
+  return {{"render/upright", upright_}, {"record/on", record_}, {"render/shape", photoShape_}};
 }
 
 }  // namespace nb::ui

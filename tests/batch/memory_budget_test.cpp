@@ -171,24 +171,41 @@ TEST(MemoryBudget, APhotoLargerThanTheWholeBudgetRunsAlone) {
   budget.Release(500);
 }
 
-TEST(PhotoMemory, RendersArePlannedAtTheWidthTheyWillPaint) {
+// A render plan by its fields' names, whatever their order in the struct.
+RenderPlan Plan(int width, bool photoWidth, bool upright, bool photoShape) {
+  RenderPlan plan;
+  plan.width = width;
+  plan.photoWidth = photoWidth;
+  plan.upright = upright;
+  plan.photoShape = photoShape;
+  return plan;
+}
+
+TEST(PhotoMemory, RendersArePlannedAtTheWidthAndShapeTheyWillPaint) {
   struct Case {
     const char* name;
     RenderPlan plan;
     int64_t width, height;
     int painted;
+    double aspect;
   };
   const Case cases[] = {
-      {"a number", {4096, false, false}, 4000, 3000, 4096},
-      {"the photo's width", {1024, true, false}, 3000, 2000, 3000},
-      {"a small photo", {1024, true, false}, 300, 200, 512},
-      {"a huge photo", {1024, true, false}, 12000, 9000, 8192},
-      {"a portrait as it is", {1024, true, false}, 2000, 3000, 2000},
-      {"a portrait turned", {1024, true, true}, 2000, 3000, 3000},
-      {"a landscape not turned", {1024, true, true}, 3000, 2000, 3000},
+      {"a number", Plan(4096, false, false, false), 4000, 3000, 4096, 0.75},
+      {"the photo's width", Plan(1024, true, false, false), 3000, 2000, 3000, 2000.0 / 3000},
+      {"a small photo", Plan(1024, true, false, false), 300, 200, 512, 200.0 / 300},
+      {"a huge photo", Plan(1024, true, false, false), 12000, 9000, 8192, 0.75},
+      {"a portrait as it is", Plan(1024, true, false, false), 2000, 3000, 2000, 0.75},
+      {"a portrait turned", Plan(1024, true, true, false), 2000, 3000, 3000, 2000.0 / 3000},
+      {"a landscape not turned", Plan(1024, true, true, false), 3000, 2000, 3000, 2000.0 / 3000},
+      {"a square at its shape", Plan(1024, false, false, true), 800, 800, 1024, 1},
+      {"a portrait at its shape", Plan(1024, true, false, true), 2000, 3000, 2000, 1.5},
+      {"turned, at its shape", Plan(1024, true, true, true), 800, 1000, 1000, 0.8},
+      {"a wide photo at its shape", Plan(1024, false, false, true), 800, 400, 1024, 0.5},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(PlannedWidth(c.plan, c.width, c.height), c.painted) << c.name;
+    EXPECT_DOUBLE_EQ(PlannedAspect(c.plan, c.width, c.height), c.aspect) << c.name;
+  }
 }
 
 // A 24-bit BMP of width x height, black.
@@ -233,6 +250,26 @@ TEST(PhotoMemory, CountsTheDecodeAndTheLargestRender) {
   }
   EXPECT_EQ(PhotoMemory(portrait.string(), {1024, true, true}).width, 900);
   EXPECT_EQ(PhotoMemory(portrait.string(), {1024, true, false}).width, 600);
+}
+
+// At its own shape a taller photo holds taller grids, pad and renders: counted before it starts.
+TEST(PhotoMemory, AtItsOwnShapeATallerPhotoCountsItsTallerGridsAndRender) {
+  // The pad's grids outgrow their start size only above Aspect 1.5.
+  EXPECT_EQ(SessionMemory(0.75), kSessionBytes);
+  EXPECT_EQ(SessionMemory(1.5), kSessionBytes);
+  EXPECT_GT(SessionMemory(2), kSessionBytes);
+
+  const test::TempFolder dir;
+  const fs::path tall = dir / "tall.bmp";
+  WriteBmp(tall, 300, 900);
+  for (int width : {0, 1024, 4096}) {
+    const PhotoNeeds squeezed = PhotoMemory(tall.string(), Plan(width, false, false, false));
+    const PhotoNeeds own = PhotoMemory(tall.string(), Plan(width, false, false, true));
+    EXPECT_GT(own.bytes, squeezed.bytes) << width;
+    if (width > 0) {
+      EXPECT_GT(own.bytes, RenderMemory(width, 3)) << width;
+    }
+  }
 }
 
 TEST(PhotoMemory, APhotoThatCanNeverFitIsRefusedNamingItsWidth) {

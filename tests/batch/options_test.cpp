@@ -152,10 +152,16 @@ TEST(BatchOptions, WidthUprightAndSettingsThatTravel) {
   EXPECT_EQ(a.options.upright, true);
   EXPECT_EQ(a.options.likePath, "x.png");
   EXPECT_FALSE(a.options.stepsGiven) << "the painting's own steps are used";
+  EXPECT_FALSE(a.options.photoShape.has_value());
   const ParseResult b = ParseOptions({"--width=photo", "--full-size", "a.jpg"});
   ASSERT_EQ(b.action, ParseResult::Action::kRun) << b.error;
   EXPECT_EQ(b.options.width, "photo");
   EXPECT_FALSE(b.options.upright.has_value());
+  for (const auto& [given, own] : {std::pair{"photo", true}, std::pair{"4:3", false}}) {
+    const ParseResult c = ParseOptions({"--shape", given, "a.jpg"});
+    ASSERT_EQ(c.action, ParseResult::Action::kRun) << c.error;
+    EXPECT_EQ(c.options.photoShape, own) << given;
+  }
   EXPECT_TRUE(b.options.stepsGiven);
   // A preset or a painting may bring the seed a shard needs; no photo to save a preset.
   for (const Args& args : {Args{"--shard", "1/2", "--like", "x.png", "a.jpg"},
@@ -231,6 +237,9 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
       {{"--width", "Photo", "a.jpg"}, {"or photo"}},
       {{"--width=", "a.jpg"}, {"--width takes"}},
       {{"--upright=yes", "a.jpg"}, {"unknown option '--upright=yes'"}},
+      {{"--shape", "square", "a.jpg"}, {"--shape takes photo or 4:3, not 'square'"}},
+      {{"--shape=", "a.jpg"}, {"--shape takes photo or 4:3"}},
+      {{"--shape", "4:5", "a.jpg"}, {"--shape takes"}},
       {{"--preset=", "a.jpg"}, {"--preset needs a file name"}},
       {{"--like=", "a.jpg"}, {"--like needs"}},
       {{"--save-preset", "p.json", "a.jpg"}, {"--save-preset paints no photo"}},

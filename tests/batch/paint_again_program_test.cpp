@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QTransform>
+#include <algorithm>
 #include <cstdlib>
 
 #include "batch/like.h"
@@ -17,6 +18,8 @@ namespace nb {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kSqueezedLine[] = "squeezed to 4:3; --shape photo keeps its shape";
 
 fs::path PhotosFolder() {
   const char* p = std::getenv("NB_PHOTOS");
@@ -101,6 +104,71 @@ TEST(PaintItAgainProgram, UprightLeavesLandscapesAndWidth1024LeavesFullSizeAsThe
   ASSERT_EQ(report.size(), 1u);
   EXPECT_EQ(report[0]["painted_width"].toInt(), 1024);
   EXPECT_FALSE(report[0]["upright"].toBool());
+}
+
+// --shape photo paints at the photo's own shape, turned first with --upright; the default
+// squeezes a taller photo into 4:3 and says so without failing.
+TEST(PaintItAgainProgram, ShapePhotoKeepsTheShapeAndTheDefaultSaysItSqueezes) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "sq.jpg", 160, 160));
+  ASSERT_TRUE(test::MakePhoto(dir / "p45.jpg", 120, 150));
+  ASSERT_TRUE(test::MakePhoto(dir / "p12.jpg", 80, 160));
+  ASSERT_TRUE(test::MakePhoto(dir / "wide.jpg", 160, 90));
+  struct Case {
+    const char* photo;
+    bool shape, upright;
+    int width, height;  // of the painting
+    const char* warning;
+  } cases[] = {
+      {"sq.jpg", true, false, 516, 510, nullptr},
+      {"sq.jpg", false, false, 516, 383, kSqueezedLine},
+      {"p45.jpg", true, false, 516, 638, nullptr},
+      {"p45.jpg", false, false, 516, 383, kSqueezedLine},
+      {"p45.jpg", true, true, 408, 516, nullptr},  // painted 5:4, saved turned back
+      {"p45.jpg", false, true, 383, 516, kSqueezedLine},
+      {"p12.jpg", true, false, 516, 1020, nullptr},
+      {"p12.jpg", true, true, 255, 516, nullptr},
+      {"p12.jpg", false, true, 255, 516, nullptr},  // turned it is 2:1 and nothing is squeezed
+      {"wide.jpg", false, false, 516, 287, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.photo << (c.shape ? " photo" : " 4:3") << (c.upright ? " upright" : ""));
+    fs::remove_all(dir / "o");
+    std::vector<std::string> args{"--seed", "5", "-o", "o", "--report", "r.json"};
+    if (c.shape) args.insert(args.end(), {"--shape", "photo"});
+    if (c.upright) args.push_back("--upright");
+    args.push_back(c.photo);
+    ASSERT_EQ(Paint(dir.path(), args).status, 0);
+    const QImage painting = Load(OnlyFile(dir / "o"));
+    EXPECT_EQ(painting.width(), c.width);
+    EXPECT_EQ(painting.height(), c.height);
+    const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "r.json"));
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_TRUE(report[0]["ok"].toBool());
+    EXPECT_EQ(report[0]["shape"].toString(), c.shape ? "photo" : "4:3");
+    const std::vector<std::string> messages = test::Strings(report[0]["messages"]);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), kSqueezedLine), c.warning ? 1 : 0);
+  }
+  for (const char* bad : {"", "Photo", "4:5", "3:4"}) {
+    EXPECT_EQ(Paint(dir.path(), {"--shape", bad, "sq.jpg"}).status, 2) << bad;
+  }
+}
+
+TEST(PaintItAgainProgram, ShapePhotoRefusesAPhotoFiveTimesAsTallAsWide) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "t.jpg", 40, 200));
+  const test::Outcome o =
+      Paint(dir.path(), {"--shape", "photo", "-o", "o", "--report", "r.json", "t.jpg"});
+  EXPECT_NE(o.status, 0);
+  const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "r.json"));
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_FALSE(report[0]["ok"].toBool());
+  EXPECT_EQ(test::Strings(report[0]["messages"]),
+            std::vector<std::string>{"写真が細長すぎます\nt.jpg\n40 x 200"});
+  EXPECT_TRUE(test::NamesIn(dir / "o").empty());
 }
 
 TEST(PaintItAgainProgram, WidthPhotoPaintsAtThePhotosOwnWidthWithinItsRange) {
@@ -198,6 +266,7 @@ const std::vector<std::vector<std::string>>& LikeCases() {
       {"--seed", "12", "--auto", "--set", "saturation=-5", "--set", "blend=7"},
       {"--seed", "13", "--full-size", "--width", "640", "--set", "saturation=15", "--set",
        "blend=2", "--upright"},
+      {"--seed", "14", "--shape", "photo", "--set", "blend=3"},
   };
   return cases;
 }

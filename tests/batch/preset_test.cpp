@@ -538,6 +538,7 @@ TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   for (const auto& [key, text] : NubarosEntries()) entries.push_back({key, text});
   entries.push_back({"Width", "2048"});
   entries.push_back({"Upright", "1", PNG_ITXT_COMPRESSION_NONE, true});
+  entries.push_back({"Shape", "photo"});
   ASSERT_TRUE(WritePngWithText(dir / "NB5park_dogs 1.png", entries));
 
   const Result<LikeSettings> like = ReadLikeEntries(dir / "NB5park_dogs 1.png");
@@ -552,6 +553,7 @@ TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   EXPECT_EQ(like->seed, 42u);
   EXPECT_EQ(like->width, "2048");
   EXPECT_EQ(like->upright, "1");
+  EXPECT_EQ(like->shape, "photo");
   EXPECT_EQ(like->entries.size(), entries.size());
 
   test::Fixture f;
@@ -564,6 +566,23 @@ TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   Scramble(w.s().panel);
   ApplyPreset(w.s().panel, ControlsPreset(*like));
   EXPECT_EQ(ControlsDiffer(w.s().panel, like->controls), "");
+}
+
+TEST(PaintItAgain, TheShapeEntryChecksAsShapeDoesOnTheCommandLine) {
+  struct Case {
+    std::optional<std::string> shape;
+    bool ok;
+  } cases[] = {{std::nullopt, true}, {"photo", true}, {"4:3", true},
+               {"Photo", false},     {"", false},     {"true", false}};
+  for (const Case& c : cases) {
+    LikeSettings like;
+    like.shape = c.shape;
+    const Status checked = CheckLikeRender(like);
+    EXPECT_EQ(checked.ok(), c.ok) << c.shape.value_or("(none)");
+    if (!c.ok) {
+      EXPECT_NE(checked.reason().find("Shape entry"), std::string::npos);
+    }
+  }
 }
 
 TEST(PaintItAgain, APngNubarosDidNotWriteOrWithNonsenseEntriesIsRefused) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "batch/options.h"
 #include "core/choose_picture.h"
 #include "core/session.h"
 #include "core/status.h"
@@ -33,7 +34,9 @@ TEST(BatchProgram, DefaultStepsSaveEachPhotoIntoTheOutputFolder) {
                                 "in/a.jpg", "in/b.bmp", "in/c.d.png"},
                                dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, std::string("in/c.d.png: ") + kPortrait + " (--upright paints it upright)\n");
+  // A portrait squeezed into 4:3 is said to be, without failing.
+  EXPECT_EQ(r.err, std::string("in/c.d.png: ") + kPortrait +
+                       " (--upright paints it upright)\nin/c.d.png: " + batch::kSqueezed + "\n");
   EXPECT_EQ(NamesIn(dir / "out/sub"),
             (std::set<std::string>{"NB5a 1.BMP", "NB5b 1.BMP", "NB5c 1.BMP"}));
 
@@ -248,7 +251,8 @@ TEST(BatchProgram, CutShortPhotoIsPaintedButNotOk) {
   const std::vector<QJsonObject> report = test::ReadReport(r.out);
   ASSERT_EQ(report.size(), 2u);
   EXPECT_TRUE(report[0]["ok"].toBool(false));
-  EXPECT_EQ(Strings(report[0]["messages"]), std::vector<std::string>{kPortrait});
+  EXPECT_EQ(Strings(report[0]["messages"]),
+            (std::vector<std::string>{kPortrait, batch::kSqueezed}));
   EXPECT_FALSE(report[1]["ok"].toBool(true));
   EXPECT_EQ(report[1]["width"].toDouble(), 160);
   EXPECT_EQ(
@@ -312,7 +316,8 @@ TEST(BatchProgram, StandardErrorHoldsOnlyTheMessagesAndNothingWhenQuiet) {
   EXPECT_EQ(loud.status, 1);
   // Not a terminal: no progress line, only the messages.
   EXPECT_EQ(loud.err, std::string("p.png: ") + kPortrait +
-                          " (--upright paints it upright)\np.png: " + kLoadWithLines + "\n");
+                          " (--upright paints it upright)\np.png: " + batch::kSqueezed +
+                          "\np.png: " + kLoadWithLines + "\n");
   // With --upright the photo is painted upright: no question, no hint.
   std::vector<std::string> upright = args;
   upright.insert(upright.begin() + 1, "--upright");
@@ -471,11 +476,12 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   const std::string shownEvil = "evil\\x1b]0;TITLE\\x07\\x1b[2J.jpg";
   const std::string shownCut = "cut\\x0ashort.jpg";
   EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + " (--upright paints it upright)\n" +
-                            shownCut + ": " + kCannotRead + ": " + shownCut + ": ",
+                            shownEvil + ": " + batch::kSqueezed + "\n" + shownCut + ": " +
+                            kCannotRead + ": " + shownCut + ": ",
                         0),
             0u)
       << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
   for (char c : r.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
 
   // The report keeps the names exact; the portrait warning leaves ok true.
@@ -483,7 +489,8 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[0]["photo"].toString().toStdString(), evil);
   EXPECT_TRUE(report[0]["ok"].toBool(false));
-  EXPECT_EQ(Strings(report[0]["messages"]), std::vector<std::string>{kPortrait});
+  EXPECT_EQ(Strings(report[0]["messages"]),
+            (std::vector<std::string>{kPortrait, batch::kSqueezed}));
   EXPECT_EQ(Strings(report[0]["saved"]),
             std::vector<std::string>{"NB5evil\x1b]0;TITLE\x07\x1b[2J 1.BMP"});
   EXPECT_EQ(report[1]["photo"].toString().toStdString(), cut);

@@ -125,6 +125,35 @@ TEST_F(Recording, AFullSizeSaveEndsOnTheFullSizePainting) {
   EXPECT_EQ(back.frames.back(), painting.pixels);
 }
 
+// A square photo painted at its own shape is recorded at the painting's own size.
+TEST_F(Recording, ASquarePhotoAtItsOwnShapeIsRecordedAtItsSize) {
+  std::vector<uint32_t> photo;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) photo.push_back(static_cast<uint32_t>(6 * x) | (6u * y) << 8);
+  }
+  ASSERT_TRUE(WritePictureFile(dir_ / "square.bmp", BmpFormat(), {photo.data(), 40, 40}).ok());
+  Options o;
+  o.outputDir = (dir_ / "out").string();
+  fs::create_directory(o.outputDir);
+  o.photoShape = true;
+  o.timelapse = timelapse::Kind::kWebp;
+  o.frames = kFrames;
+  std::string error;
+  ASSERT_TRUE(ParseSteps("line,surface,save", &o.steps, &error)) << error;
+  const PhotoReport r = PaintPhoto(o, kSeed, (dir_ / "square.bmp").string(), nullptr, nullptr);
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB5square 1.BMP");
+  ASSERT_TRUE(painting.ok);
+  EXPECT_EQ(painting.width, 516);
+  EXPECT_EQ(painting.height, 510);
+  const test::WebpFrames back =
+      test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB5square 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.width, 516);
+  EXPECT_EQ(back.height, 510);
+  EXPECT_EQ(back.frames.back(), painting.pixels);
+}
+
 // A portrait painted turned is saved turned back, and so is its recording, every frame of it.
 TEST_F(Recording, AnUprightPortraitIsRecordedAsItIsSaved) {
   std::vector<uint32_t> photo;
