@@ -24,9 +24,9 @@ struct RenderPlan {
   int width = 0;            // their painted width; 0 when there is none
   bool photoWidth = false;  // the photo's own width instead (after an upright turn)
   bool upright = false;     // portraits turned
-  bool photoShape = false;  // painted at the photo's own shape: taller grids and renders
   std::optional<timelapse::Kind> timelapse = std::nullopt;  // none: not recorded
   int frames = 0;                                           // of each time-lapse
+  bool photoShape = false;  // painted at the photo's own shape: taller grids and renders
 };
 
 /// The memory this process may use: MemAvailable of /proc/meminfo, lowered to the memory limit
