@@ -6,6 +6,7 @@
 #include "batch/json_text.h"
 #include "batch/preset.h"
 #include "core/control_panel.h"
+#include "core/session.h"
 #include "io/png_text.h"
 
 namespace nb::batch {
@@ -131,6 +132,23 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
   like.shape = shape;
   like.entries = std::move(entries);
   return like;
+}
+
+std::vector<std::pair<std::string, std::string>> PaintingEntries(const Session& s,
+                                                                 const PaintingRecord& record) {
+  PhotoReport controls;
+  DescribeSession(s, &controls);
+  std::vector<std::pair<std::string, std::string>> text{
+      {"Software", std::string("nubaros ") + Version()},
+      {"Source", s.st.FileName},
+      {"Steps", record.steps},
+      {"Settings", record.settings},
+      {"Seed", std::to_string(record.seed)},
+      {"Controls", ControlsJson(controls.controls)}};
+  if (record.width) text.push_back({"Width", *record.width});
+  if (record.upright) text.push_back({"Upright", "true"});
+  if (record.photoShape) text.push_back({"Shape", kPhotoShape});
+  return text;
 }
 
 const std::vector<std::string>& EntryKeywords() {

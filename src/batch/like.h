@@ -14,7 +14,8 @@
 
 namespace nb {
 class ControlPanel;
-}
+class Session;
+}  // namespace nb
 
 namespace nb::batch {
 
@@ -46,6 +47,22 @@ struct LikeSettings {
 
 /// The keywords of the entries a PNG nubaros wrote carries; other entries are not read.
 const std::vector<std::string>& EntryKeywords();
+
+/// How a painting was made, as its PNG entries record it. The entries of the optional parts are
+/// written only when asked for, so that files painted without them keep their bytes; each
+/// records the option as given, so that --like paints another photo the same way.
+struct PaintingRecord {
+  std::string steps;                 // as --steps items
+  std::string settings;              // the --set items, one a line
+  uint64_t seed = 0;                 // the run's seed, from which each Randomize is derived
+  std::optional<std::string> width;  // with a full-size save: its --width
+  bool upright = false;
+  bool photoShape = false;
+};
+
+/// The entries a PNG of the session's painting carries (read back by ReadLikeEntries).
+std::vector<std::pair<std::string, std::string>> PaintingEntries(const Session& s,
+                                                                 const PaintingRecord& record);
 
 /// Reads and checks the entries of a PNG nubaros wrote. Refuses, with the path and a reason, a
 /// PNG without a `Software` entry starting with "nubaros ", one lacking `Steps`, `Settings`,

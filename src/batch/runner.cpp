@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "batch/like.h"
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
@@ -181,20 +182,14 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
   return std::make_shared<io::PngWriter>([&s, &o, seed, &steps] {
     std::vector<std::string> settings;
     for (const Setting& set : o.settings) settings.push_back(set.Text());
-    PhotoReport controls;
-    DescribeSession(s, &controls);
-    io::PngText text{{"Software", std::string("nubaros ") + Version()},
-                     {"Source", s.st.FileName},
-                     {"Steps", Joined(steps, ",")},
-                     {"Settings", Joined(settings, "\n")},
-                     {"Seed", std::to_string(seed)},
-                     {"Controls", ControlsJson(controls.controls)}};
-    // Only when asked for, so that files of runs without them keep their bytes. Both record the
-    // option as given, so --like paints another photo the same way ("photo" stays "photo").
-    if (o.width && HasFullStep(o)) text.push_back({"Width", *o.width});
-    if (o.upright.value_or(false)) text.push_back({"Upright", "true"});
-    if (o.photoShape.value_or(false)) text.push_back({"Shape", kPhotoShape});
-    return text;
+    PaintingRecord record;
+    record.steps = Joined(steps, ",");
+    record.settings = Joined(settings, "\n");
+    record.seed = seed;
+    if (o.width && HasFullStep(o)) record.width = *o.width;
+    record.upright = o.upright.value_or(false);
+    record.photoShape = o.photoShape.value_or(false);
+    return PaintingEntries(s, record);
   });
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "batch/like.h"
 #include "batch/options.h"
 #include "batch/preset.h"
 #include "batch/report.h"
@@ -186,20 +187,16 @@ io::PngText Form1::PaintingEntries() const {
     steps += (steps.empty() ? "" : ",") + step;
     full = full || step == CommandOf(CommandId::kFull).step;
   }
-  batch::PhotoReport controls;
-  batch::DescribeSession(session_, &controls);
-  io::PngText text{{"Software", std::string("nubaros ") + batch::Version()},
-                   {"Source", session_.st.FileName},
-                   {"Steps", steps},
-                   {"Settings", ""},
-                   {"Seed", std::to_string(seed_)},
-                   {"Controls", batch::ControlsJson(controls.controls)}};
+  batch::PaintingRecord record;
+  record.steps = steps;
+  record.seed = seed_;
   if (full) {
     const int width = renderWidth_->currentData().toInt();
-    text.push_back({"Width", width == 0 ? std::string(batch::kPhotoWidth) : std::to_string(width)});
+    record.width = width == 0 ? std::string(batch::kPhotoWidth) : std::to_string(width);
   }
-  if (session_.upright) text.push_back({"Upright", "true"});
-  return text;
+  record.upright = session_.upright;
+  record.photoShape = session_.photoShape;
+  return batch::PaintingEntries(session_, record);
 }
 
 std::vector<std::pair<const char*, QCheckBox*>> Form1::RememberedBoxes() const {
