@@ -91,9 +91,9 @@ TEST(HelpPage, F1AndTheControlAreasMenuOpenThePageOnEachAddition) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->windowTitle(), QString::fromUtf8("追加機能の説明"));
   const QString text = page->findChild<QPlainTextEdit*>("HelpText")->toPlainText();
-  for (const char* topic :
-       {"4096", "縦長で保存", "描画を記録", "保存先", "PNG で保存", "Ctrl+Shift+S", "Ctrl+Shift+O",
-        "ドラッグ", "マウスのボタンを押している間", "ダブルクリック", "Esc"}) {
+  for (const char* topic : {"4096", "縦長で保存", "写真の形で描く", "描画を記録", "保存先",
+                            "PNG で保存", "Ctrl+Shift+S", "Ctrl+Shift+O", "ドラッグ",
+                            "マウスのボタンを押している間", "ダブルクリック", "Esc"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
   }
   page->close();
