@@ -84,6 +84,14 @@ void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
   }
 }
 
+// One untimed run first, for what a session pays once: the square's grids grow out of the
+// 4:3 ones at its first render and every new page is touched. With a few iterations a
+// repetition, that would otherwise weigh on one side only.
+void WarmUp(Bench& b, void (*click)(Session&)) {
+  click(*b.s);
+  for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+}
+
 void BM_Command2(benchmark::State& state, const char* photo) {
   Bench b(photo);
   for (auto _ : state) {
@@ -139,6 +147,7 @@ void BM_Command9Square(benchmark::State& state) {
   const bool square = state.range(0) == 1;
   Bench b("square.generated", 1200, square ? 1200 : 900, square);
   Command2Click(*b.s);
+  WarmUp(b, Command9Click);
   TimeSaves(state, b, Command9Click);
 }
 BENCHMARK(BM_Command9Square)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
