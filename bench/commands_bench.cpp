@@ -74,12 +74,16 @@ struct Bench {
   ~Bench() { std::filesystem::remove_all(out); }
 };
 
+void RemoveSaved(const Bench& b) {
+  for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+}
+
 // Times a command that saves a file, the file removed outside the timing.
 void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
   for (auto _ : state) {
     click(*b.s);
     state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+    RemoveSaved(b);
     state.ResumeTiming();
   }
 }
@@ -89,7 +93,7 @@ void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
 // repetition, that would otherwise weigh on one side only.
 void WarmUp(Bench& b, void (*click)(Session&)) {
   click(*b.s);
-  for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+  RemoveSaved(b);
 }
 
 void BM_Command2(benchmark::State& state, const char* photo) {
