@@ -74,14 +74,26 @@ struct Bench {
   ~Bench() { std::filesystem::remove_all(out); }
 };
 
+void RemoveSaved(const Bench& b) {
+  for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+}
+
 // Times a command that saves a file, the file removed outside the timing.
 void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
   for (auto _ : state) {
     click(*b.s);
     state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+    RemoveSaved(b);
     state.ResumeTiming();
   }
+}
+
+// One untimed run first, for what a session pays once: the square's grids grow out of the
+// 4:3 ones at its first render and every new page is touched. With a few iterations a
+// repetition, that would otherwise weigh on one side only.
+void WarmUp(Bench& b, void (*click)(Session&)) {
+  click(*b.s);
+  RemoveSaved(b);
 }
 
 void BM_Command2(benchmark::State& state, const char* photo) {
@@ -134,14 +146,18 @@ BENCHMARK(BM_Command9Width)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)
 
 // The full-size render at 1024 of a 4:3 picture (0) and of a square one at its own shape (1),
 // both of the same busy content at the same scale: the square one has a third more area and
-// strokes, and should cost no more than that.
+// strokes, and should cost no more than that. The 4:3 one at width 1182 (2) has the square's
+// area and strokes too: what the square costs beyond it is the shape's own cost, the rest the
+// size's.
 void BM_Command9Square(benchmark::State& state) {
   const bool square = state.range(0) == 1;
   Bench b("square.generated", 1200, square ? 1200 : 900, square);
+  if (state.range(0) == 2) b.s->renderWidth = 1182;
   Command2Click(*b.s);
+  WarmUp(b, Command9Click);
   TimeSaves(state, b, Command9Click);
 }
-BENCHMARK(BM_Command9Square)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Command9Square)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The full-size sampling without sums, as the full-size render makes it.
 void Sample(Session& s, int n) {
