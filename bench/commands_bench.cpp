@@ -55,7 +55,8 @@ struct Bench {
   std::unique_ptr<Session> s;
   std::filesystem::path out;
 
-  explicit Bench(const std::string& photo, int genW = 640, int genH = 480) {
+  explicit Bench(const std::string& photo, int genW = 640, int genH = 480,
+                 bool photoShape = false) {
     const auto path = PhotoFolder() / photo;
     services.loader = [genW, genH](const std::string& p) {
       LoadResult r = LoadPictureFile(p);
@@ -67,10 +68,33 @@ struct Bench {
     out = std::filesystem::temp_directory_path() / "nubaros-bench";
     std::filesystem::create_directories(out);
     s->saveFolder = out;
+    s->photoShape = photoShape;
     ChoosePicture(*s, path.parent_path().string(), path.filename().string());
   }
   ~Bench() { std::filesystem::remove_all(out); }
 };
+
+void RemoveSaved(const Bench& b) {
+  for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
+}
+
+// Times a command that saves a file, the file removed outside the timing.
+void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
+  for (auto _ : state) {
+    click(*b.s);
+    state.PauseTiming();
+    RemoveSaved(b);
+    state.ResumeTiming();
+  }
+}
+
+// One untimed run first, for what a session pays once: the square's grids grow out of the
+// 4:3 ones at its first render and every new page is touched. With a few iterations a
+// repetition, that would otherwise weigh on one side only.
+void WarmUp(Bench& b, void (*click)(Session&)) {
+  click(*b.s);
+  RemoveSaved(b);
+}
 
 void BM_Command2(benchmark::State& state, const char* photo) {
   Bench b(photo);
@@ -99,12 +123,7 @@ void BM_Command6(benchmark::State& state) {
   Bench b("dogs_tree.jpg");
   Command2Click(*b.s);
   Command3Click(*b.s);
-  for (auto _ : state) {
-    Command6Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command6Click);
 }
 BENCHMARK(BM_Command6)->Unit(benchmark::kMillisecond);
 
@@ -112,12 +131,7 @@ void BM_Command9(benchmark::State& state, const char* photo) {
   Bench b(photo, 4000, 3000);
   b.s->SetThreads(static_cast<int>(state.range(0)));
   Command2Click(*b.s);
-  for (auto _ : state) {
-    Command9Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command9Click);
 }
 BENCHMARK_CAPTURE(BM_Command9, photo_1024x768, "dogs_tree.jpg")
     ->ArgName("threads")
@@ -136,18 +150,28 @@ void BM_Command9Width(benchmark::State& state) {
   Command2Click(*b.s);
   b.s->renderWidth = static_cast<int>(state.range(0));
   b.s->SetThreads(static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    Command9Click(*b.s);
-    state.PauseTiming();
-    for (const auto& e : std::filesystem::directory_iterator(b.out)) std::filesystem::remove(e);
-    state.ResumeTiming();
-  }
+  TimeSaves(state, b, Command9Click);
 }
 BENCHMARK(BM_Command9Width)
     ->ArgsProduct({{2048, 4096}, {1, 2}})
     ->ArgNames({"w", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The full-size render at 1024 of a 4:3 picture (0) and of a square one at its own shape (1),
+// both of the same busy content at the same scale: the square one has a third more area and
+// strokes, and should cost no more than that. The 4:3 one at width 1182 (2) has the square's
+// area and strokes too: what the square costs beyond it is the shape's own cost, the rest the
+// size's.
+void BM_Command9Square(benchmark::State& state) {
+  const bool square = state.range(0) == 1;
+  Bench b("square.generated", 1200, square ? 1200 : 900, square);
+  if (state.range(0) == 2) b.s->renderWidth = 1182;
+  Command2Click(*b.s);
+  WarmUp(b, Command9Click);
+  TimeSaves(state, b, Command9Click);
+}
+BENCHMARK(BM_Command9Square)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The full-size sampling without sums, as the full-size render makes it.
 void Sample(Session& s, int n) {
@@ -195,7 +219,7 @@ void BM_PaintStrokes(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
   b.s->SetThreads(static_cast<int>(state.range(1)));
   if (w > 512) {
-    const GridSize grids = GridSizeFor(w);
+    const GridSize grids = GridSizeFor(w, b.s->Aspect());
     b.s->st.GrowGrids(grids.width, grids.height);
     Sample(*b.s, w + 4);
     b.s->Picture4.Resize(w + 4, static_cast<float>(0.75 * (w + 4)));

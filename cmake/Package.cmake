@@ -1,6 +1,7 @@
 # Two Debian packages, made by `cpack` (scripts/package.sh): nubaros-cli, the batch program
 # alone (no Qt: for servers), and nubaros, the window, which needs nubaros-cli of the same
-# version. Their other dependencies come from dpkg-shlibdeps, never from a list kept here.
+# version. Their libraries come from dpkg-shlibdeps, never from a list kept here; the window
+# also needs Qt's Japanese translations, which no library links to.
 
 set(NB_MAINTAINER "nubaros developers <nubaros@example.org>" CACHE STRING
   "Maintainer field of the packages: name <address>")
@@ -40,6 +41,7 @@ and no Qt: it paints whole folders of photos on servers and the machines of
 a cluster.")
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME nubaros)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_COMPONENT_WINDOW_DESCRIPTION
   "turn photos into paintings in a window
 nubaros draws a photograph as lines, paints its surfaces with a base fill

@@ -4,11 +4,15 @@
 #   scripts/screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS]
 #       one shot of the window, PHOTO (when given) chosen at start
 #   scripts/screenshot.sh --docs [PROGRAM]
-#       the README's four shots into docs/: at start, after 線描 and 面描, after 1024x768 保存
-#       in the fit view, and at scale 2 on a 1024 x 768 screen. The photo is generated.
+#       the README's shots into docs/: at start, after 線描 and 面描, after 1024x768 保存
+#       in the fit view, a square photo painted at its own shape with the pad scrolled down,
+#       at scale 2 on a 1024 x 768 screen, the save row's menu, the control area's menu and the
+#       help page (F1). The photos are generated; the window's remembered settings go to a
+#       temporary folder.
 #
 # Environment: NB_SCREEN (WIDTHxHEIGHT, default 1280x800), NB_SCALE (Qt's scale factor),
-# NB_ACTIONS (clicks after the start, in window pixels: "click X Y; dclick X Y; wait S"),
+# NB_ACTIONS (clicks after the start, in window pixels: "click X Y; dclick X Y; rclick X Y;
+# key NAME; wait S"),
 # NB_SHOT (window: the window alone, the default; screen: the whole screen).
 set -euo pipefail
 
@@ -55,6 +59,8 @@ shot() {
     case "${a[0]:-}" in
       click) DISPLAY=":$display" xdotool mousemove --window "$window" "${a[1]}" "${a[2]}" click 1 ;;
       dclick) DISPLAY=":$display" xdotool mousemove --window "$window" "${a[1]}" "${a[2]}" click --repeat 2 --delay 80 1 ;;
+      rclick) DISPLAY=":$display" xdotool mousemove --window "$window" "${a[1]}" "${a[2]}" click 3 ;;
+      key) DISPLAY=":$display" xdotool key --window "$window" "${a[1]}" ;;
       wait) sleep "${a[1]}" ;;
       '') ;;
       *) echo "screenshot: unknown action ${a[0]}" >&2; exit 1 ;;
@@ -81,15 +87,31 @@ if [ "${1:-}" = --docs ]; then
     -fill '#f1c232' -draw 'circle 470,140 470,190' \
     -fill '#38761d' -draw 'ellipse 180,420 260,170 180,360' \
     -fill '#783f04' -draw 'rectangle 330,250 345,330' "$work/landscape.jpg"
+  # A square one, painted at its own shape and scrolled down the pad.
+  convert -size 600x600 gradient:'#fce5cd-#6fa8dc' \
+    -fill '#f1c232' -stroke '#783f04' -strokewidth 6 -draw 'circle 300,300 300,90' \
+    -fill '#38761d' -stroke none -draw 'rectangle 0,480 600,600' "$work/square.jpg"
   cd "$work"  # the saves go here
+  export XDG_CONFIG_HOME=$work/config
   # Panel pixels: 線描 (40, 308), 面描 (40, 532), 1024x768 保存 (952, 44), the pad (700, 350).
   NB_ACTIONS='' shot "$docs/window-start.png" "$program" "" 3
   NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12' \
     shot "$docs/window.png" "$program" "$work/landscape.jpg" 3
   NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12; click 952 44; wait 45; dclick 700 350' \
     shot "$docs/window-full-fit.png" "$program" "$work/landscape.jpg" 3
+  # 写真の形で描く (905, 99), then five clicks on VScroll2's trough (1004, 450) page the pad
+  # to its bottom.
+  NB_ACTIONS='click 905 99; wait 3; click 40 308; wait 8; click 40 532; wait 40; click 1004 450; wait 1; click 1004 450; wait 1; click 1004 450; wait 1; click 1004 450; wait 1; click 1004 450; wait 1' \
+    shot "$docs/window-photo-shape.png" "$program" "$work/square.jpg" 6
   NB_SCREEN=1024x768 NB_SCALE=2 NB_SHOT=screen NB_ACTIONS='' \
     shot "$docs/window-scale2.png" "$program" "$work/landscape.jpg" 4
+  # The save row (850, 126) and the control area under 線描 (200, 420).
+  NB_SHOT=screen NB_ACTIONS='rclick 850 126; wait 1' \
+    shot "$docs/window-save-menu.png" "$program" "$work/landscape.jpg" 3
+  NB_SHOT=screen NB_ACTIONS='rclick 200 420; wait 1' \
+    shot "$docs/window-settings-menu.png" "$program" "" 3
+  NB_SHOT=screen NB_ACTIONS='click 700 500; key F1; wait 1' \
+    shot "$docs/window-help.png" "$program" "" 3
   exit 0
 fi
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make pkg-config ccache
-  qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev
+  qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
@@ -14,6 +14,7 @@ PACKAGES=(
   nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   parallel locales libc-l10n
+  slurmctld slurmd slurm-client munge python3-yaml
   desktop-file-utils appstream lintian help2man bash-completion dpkg-dev fakeroot file librsvg2-bin
 )
 

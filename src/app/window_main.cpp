@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/cores.h"
 #include "core/session.h"
 #include "ui/form1.h"
 #include "ui/main_window.h"
 #include "ui/qt_services.h"
+#include "ui/window_arguments.h"
 
 #ifndef NB_VERSION
 #define NB_VERSION "0.1.0"
@@ -70,6 +72,13 @@ int main(int argc, char** argv) {
     std::printf("nubaros %s\n", NB_VERSION);
     return 0;
   }
+  // Before the display: a mistyped option is said as such wherever the window is started.
+  if (const std::string problem =
+          nb::ui::WindowArgumentProblem(std::vector<std::string>(argv + 1, argv + argc));
+      !problem.empty()) {
+    std::fprintf(stderr, "nubaros: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+  }
   if (const std::string problem = DisplayProblem(); !problem.empty()) {
     std::fputs(problem.c_str(), stderr);
     return 1;
@@ -81,7 +90,8 @@ int main(int argc, char** argv) {
   // Qt has taken its own options out; what is left is ours.
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 2 || (args.size() == 2 && args[1].startsWith('-'))) {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "nubaros: unexpected argument '%s'\n%s",
+                 args[args.size() > 2 ? 2 : 1].toLocal8Bit().constData(), kUsage);
     return 2;
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/shape.h"
 #include "line/line_drawing.h"
 #include "line/line_mask.h"
 #include "line/sample_source.h"
@@ -75,12 +76,18 @@ void Command4Click(Session& s) {
   p.Text14.SetText(TextOf(p.HScroll10.Value()));
   p.HScroll17.SetMax(0);  // 6
   p.VScroll2.SetMax(0);
+  s.ShowPadRows();
   st.SumR = st.SumG = st.SumB = st.SumGray = 0;  // 7
   SampleSums sums;
-  RecordSampling(st,
-                 SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), 516,
-                              st.Source(), &sums, &s.Picture4, s.Rows(0)),
-                 &sums);
+  try {
+    RecordSampling(st,
+                   SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), 516,
+                                st.Source(), &sums, &s.Picture4, s.Rows(0)),
+                   &sums);
+  } catch (const Stopped&) {
+    st.SourceLoaded = 0;  // the grids hold part of a sampling
+    throw;
+  }
   ComputeAverages(s);                                     // 8
   const AutoFactors f = DeriveAutoFactors(st.AvgGray);    // 9
   for (TextBox* b : {&p.Text27, &p.Text28, &p.Text29}) {  // 10
@@ -106,7 +113,7 @@ void Command4Click(Session& s) {
   st.SurfaceFactorB = ValueOf(p.Text29.Text()) / 100;
   AutoBaseFill(st.Source(), f, area, s.Picture4, s.Rows(0));                              // 18
   st.LineMask.Fill(area, 0);                                                              // 19
-  st.ContourDensity = AutoContourDensity(count);                                          // 20
+  st.ContourDensity = AutoContourDensity(ContourCountAtShape(count, s.Aspect()));         // 20
   MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.Rows(516));           // 21
   for (TextBox* b : {&p.Text12, &p.Text13, &p.Text14}) b->SetText(TextOf(100 * f.line));  // 22
   for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(100 * f.line);

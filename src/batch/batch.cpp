@@ -28,10 +28,14 @@
 #include "batch/runner.h"
 #include "batch/text.h"
 #include "core/cores.h"
+#include "core/session.h"
 
 namespace nb {
 
 namespace {
+
+// Follows the portrait warning on the terminal when --upright was not given.
+constexpr char kUprightHint[] = " (--upright paints it upright)";
 
 using namespace batch;
 
@@ -96,8 +100,9 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
 
 // Takes what --like and --preset bring, under what the command line gives: their settings go
 // before the --set items (the preset's after the painting's), so the Settings entry of the
-// files written records them all; steps, seed, width and --upright only when not given.
+// files written records them all; steps, seed, width, --upright and --shape only when not given.
 Status TakeLikeAndPreset(Options& o) {
+  const bool widthGiven = o.width.has_value();
   std::vector<Setting> before;
   std::optional<std::vector<Step>> steps;
   std::optional<uint64_t> seed;
@@ -112,6 +117,7 @@ Status TakeLikeAndPreset(Options& o) {
     }
     if (like->width && !o.width) o.width = like->width;
     if (like->upright && !o.upright) o.upright = *like->upright == "true";
+    if (like->shape && !o.photoShape) o.photoShape = *ParseShape(*like->shape);
   }
   if (o.presetPath) {
     Result<Preset> preset = ReadPreset(*o.presetPath);
@@ -126,6 +132,15 @@ Status TakeLikeAndPreset(Options& o) {
   if (steps && !o.stepsGiven) o.steps = std::move(*steps);
   if (seed && !o.seed) o.seed = seed;
   o.settings.insert(o.settings.begin(), before.begin(), before.end());
+  // A painting's own Width entry is only a default; one typed in is meant.
+  if (widthGiven && !HasFullStep(o)) {
+    std::string steps;
+    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
+    return Status::Fail(
+        "--width applies to full-size saves (--full-size or a full step); the "
+        "steps " +
+        steps + " have none");
+  }
   if (o.shard && !o.seed) {
     return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
   }
@@ -139,6 +154,9 @@ int SavePreset(const Options& o) {
     Result<Preset> old = ReadPreset(*o.presetPath);
     if (!old) return UsageError("--preset: " + old.status().reason());
     base = std::move(*old);
+  }
+  if (Status s = CheckPresetPlace(*o.savePresetPath); !s) {
+    return UsageError("--save-preset: " + s.reason());
   }
   Preset preset = WithSettings(base, o.settings);
   if (o.stepsGiven) {
@@ -212,16 +230,22 @@ class Painters {
     const std::string shown = TerminalText(photo) + ": ";
     const std::function<void(const std::string&)> print = [this, &names,
                                                            &shown](const std::string& m) {
-      board_.Print(shown + MessageLine(m, names));
+      // The window's warning asks a question the batch mode cannot; the line says the answer.
+      const bool hint = m == kPortrait && !o_.upright.value_or(false);
+      board_.Print(shown + MessageLine(m, names) + (hint ? kUprightHint : ""));
     };
     const PhotoNeeds needs = PhotoMemory(photo, plan_);
-    if (const auto why = MemoryRefusal(photo, needs, AvailableMemory())) {
+    const std::optional<uint64_t> available = AvailableMemory();
+    if (const auto why = MemoryRefusal(photo, needs, available)) {
       return RefusedPhoto(o_, seed_, photo, std::string(kNoMemory) + "\n" + *why, print);
     }
+    // A time-lapse that cannot fit beside its painting is dropped rather than cost it.
+    const std::string unrecorded = RecordingRefusal(needs, available).value_or("");
     // Photos wait for memory rather than all decoding at once.
-    const MemoryBudget::Hold memory(budget_, needs.bytes);
+    const MemoryBudget::Hold memory(budget_,
+                                    needs.bytes + (unrecorded.empty() ? needs.recording : 0));
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
-    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, threadsPerPhoto_);
+    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, unrecorded, threadsPerPhoto_);
     board_.End(slot);
     return r;
   }
@@ -244,12 +268,14 @@ class Painters {
 
 // Writes each photo's report line as soon as it and those before it are done. Returns whether
 // every photo was painted as asked and the report was written whole.
-bool WriteReports(Painters& painters, size_t count, ReportFile* report, ProgressBoard& board) {
-  bool allOk = true;
+bool WriteReports(Painters& painters, size_t count, ReportFile* report, ProgressBoard& board,
+                  const std::string& outputDir) {
+  size_t paintings = 0, failed = 0;
   for (size_t written = 0; written < count;) {
     if (std::optional<PhotoReport> r = painters.Next(kRedrawEvery)) {
       ++written;
-      allOk = allOk && r->ok;
+      paintings += r->saved.size();
+      failed += r->ok ? 0 : 1;
       if (!report) continue;
       // Said even with -q: the user asked for the report and does not get it whole.
       if (Status s = report->Write(ReportLine(*r)); !s) {
@@ -259,7 +285,12 @@ bool WriteReports(Painters& painters, size_t count, ReportFile* report, Progress
     }
     board.Draw();
   }
-  board.Finish();
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(outputDir, ec).lexically_normal();
+  std::string shown = (ec ? std::filesystem::path(outputDir) : folder).string();
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  board.Finish(std::string(kProgram) + ": " + SummaryLine(paintings, shown, failed, count));
+  bool allOk = failed == 0;
   if (report) {
     if (Status s = report->Close(); !s) Say(s.reason());
     allOk = allOk && !report->failed();
@@ -275,7 +306,9 @@ int Run(Options o) {
   if (o.reportPath) {
     // Every photo given, those of other shards too: they are someone's photos all the same.
     std::vector<std::string> inputs = *photos;
-    if (o.filesFrom) inputs.push_back(*o.filesFrom);
+    for (const auto& read : {o.filesFrom, o.presetPath, o.likePath}) {
+      if (read) inputs.push_back(*read);
+    }
     if (Status s = CheckReportPath(*o.reportPath, inputs); !s) return UsageError(s.reason());
   }
   if (o.shard) {
@@ -304,7 +337,8 @@ int Run(Options o) {
 
   ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos->size());
   Painters painters(o, seed, *photos, board);
-  const bool allOk = WriteReports(painters, photos->size(), report ? &*report : nullptr, board);
+  const bool allOk =
+      WriteReports(painters, photos->size(), report ? &*report : nullptr, board, o.outputDir);
   return allOk ? 0 : 1;
 }
 

@@ -2,18 +2,40 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace nb::batch {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
+// "line 2, column 7" of the byte at offset, as the parser counts them.
+std::string PlaceOf(std::string_view text, size_t offset) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
-// Nesting deeper than any preset needs would only cost stack when it is written back.
-bool TooDeep(std::string_view text) {
+// One pass over the text before it is parsed: what the limits refuse, or "".
+std::string Refusal(std::string_view text) {
+  if (text.size() > kMaxJsonBytes) {
+    return "larger than " + std::to_string(kMaxJsonBytes >> 20) + " MB";
+  }
   int depth = 0;
+  size_t keys = 0;
   bool inString = false, escaped = false;
-  for (const char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // The parser takes a NUL for the end of the text and would ignore what follows.
+    if (c == '\0') return "a NUL byte at " + PlaceOf(text, i);
     if (inString) {
       if (escaped) {
         escaped = false;
@@ -24,14 +46,110 @@ bool TooDeep(std::string_view text) {
       }
     } else if (c == '"') {
       inString = true;
+    } else if (c == ':') {
+      if (++keys > kMaxJsonKeys) return "more than " + std::to_string(kMaxJsonKeys) + " keys";
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return true;
+      // Deeper nesting would only cost stack when the value is written back.
+      if (++depth > kMaxJsonDepth) {
+        return "nested more than " + std::to_string(kMaxJsonDepth) + " deep";
+      }
     } else if (c == ']' || c == '}') {
       --depth;
     }
   }
-  return false;
+  return {};
 }
+
+// Builds the value as the parser reads it. Keys are appended without the ordered map's search
+// for an existing one, which would make many keys cost quadratic time; a hash set per open
+// object finds a key given twice instead.
+class Builder {
+ public:
+  explicit Builder(Json* root) : root_(root) {}
+
+  bool null() { return Put(nullptr) != nullptr; }
+  bool boolean(bool v) { return Put(v) != nullptr; }
+  bool number_integer(Json::number_integer_t v) { return Put(v) != nullptr; }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(v) != nullptr; }
+  bool number_float(Json::number_float_t v, const std::string&) { return Put(v) != nullptr; }
+  bool string(std::string& v) { return Put(std::move(v)) != nullptr; }
+  bool binary(Json::binary_t& v) { return Put(std::move(v)) != nullptr; }
+
+  bool start_object(size_t) { return Open(Json::object()); }
+  bool start_array(size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool key(std::string& k) {
+    Container& c = open_.back();
+    const std::string where = c.where.empty() ? k : c.where + "." + k;
+    if (!c.keys.insert(k).second) {
+      error_ = where + ": given twice";
+      duplicate_ = true;
+      return false;
+    }
+    auto& items = static_cast<Json::object_t::Container&>(c.value->get_ref<Json::object_t&>());
+    items.emplace_back(std::move(k), nullptr);
+    next_ = &items.back().second;
+    nextWhere_ = where;
+    return true;
+  }
+
+  bool parse_error(size_t, const std::string&, const Json::exception& e) {
+    error_ = e.what();
+    const size_t tag = error_.find("] ");  // "[json.exception.parse_error.101] "
+    if (tag != std::string::npos) error_.erase(0, tag + 2);
+    return false;
+  }
+
+  const std::string& error() const { return error_; }
+  /// Whether the error is a key given twice in JSON that is otherwise good so far.
+  bool duplicate() const { return duplicate_; }
+
+ private:
+  struct Container {
+    Json* value;
+    std::string where;  // "sliders", "steps[2]"; "" for the top
+    std::unordered_set<std::string> keys;
+  };
+
+  // Where the next value goes: the top, the end of the open array, or the key just read.
+  Json* Put(Json&& v) {
+    if (open_.empty()) {
+      *root_ = std::move(v);
+      nextWhere_.clear();
+      return root_;
+    }
+    Container& c = open_.back();
+    if (c.value->is_array()) {
+      nextWhere_ = c.where + "[" + std::to_string(c.value->size()) + "]";
+      c.value->push_back(std::move(v));
+      return &c.value->back();
+    }
+    *next_ = std::move(v);
+    return next_;
+  }
+
+  bool Open(Json&& empty) {
+    Json* j = Put(std::move(empty));
+    // A container is the last value of its own container, which grows only once it is closed,
+    // so the pointer stays good while it is open.
+    open_.push_back({j, nextWhere_, {}});
+    return true;
+  }
+
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json* root_;
+  Json* next_ = nullptr;
+  std::string nextWhere_;
+  std::vector<Container> open_;
+  std::string error_;
+  bool duplicate_ = false;
+};
 
 }  // namespace
 
@@ -61,18 +179,17 @@ std::optional<int64_t> WholeNumber(const Json& v) {
 }
 
 Result<Json> ParseJson(std::string_view text) {
-  if (TooDeep(text)) {
-    return Status::Fail("not JSON this program reads: nested more than " +
-                        std::to_string(kMaxDepth) + " deep");
+  if (const std::string why = Refusal(text); !why.empty()) {
+    return Status::Fail("not JSON this program reads: " + why);
   }
+  Json value;
+  Builder builder(&value);
   try {
-    return Json::parse(text);
+    if (Json::sax_parse(text, &builder)) return value;
   } catch (const Json::exception& e) {
-    std::string why = e.what();
-    const size_t tag = why.find("] ");  // "[json.exception.parse_error.101] "
-    if (tag != std::string::npos) why.erase(0, tag + 2);
-    return Status::Fail("not JSON: " + why);
+    return Status::Fail(std::string("not JSON: ") + e.what());
   }
+  return Status::Fail((builder.duplicate() ? "" : "not JSON: ") + builder.error());
 }
 
 }  // namespace nb::batch

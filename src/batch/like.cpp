@@ -6,6 +6,7 @@
 #include "batch/json_text.h"
 #include "batch/preset.h"
 #include "core/control_panel.h"
+#include "core/session.h"
 #include "io/png_text.h"
 
 namespace nb::batch {
@@ -77,10 +78,12 @@ Status ReadRecordedControls(const std::string& text, std::vector<ControlValue>* 
 
 Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::string>> entries) {
   LikeSettings like;
-  std::optional<std::string> software, source, steps, settings, seed, controls, width, upright;
+  std::optional<std::string> software, source, steps, settings, seed, controls, width, upright,
+      shape;
   const std::pair<const char*, std::optional<std::string>*> wanted[] = {
-      {"Software", &software}, {"Source", &source},     {"Steps", &steps}, {"Settings", &settings},
-      {"Seed", &seed},         {"Controls", &controls}, {"Width", &width}, {"Upright", &upright}};
+      {"Software", &software}, {"Source", &source},   {"Steps", &steps},
+      {"Settings", &settings}, {"Seed", &seed},       {"Controls", &controls},
+      {"Width", &width},       {"Upright", &upright}, {"Shape", &shape}};
   for (const auto& [key, text] : entries) {
     for (const auto& [name, slot] : wanted) {
       if (key != name) continue;
@@ -96,7 +99,7 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
   }
   for (const auto& [name, slot] : wanted) {
     const std::string_view n = name;
-    if (!slot->has_value() && n != "Source" && n != "Width" && n != "Upright") {
+    if (!slot->has_value() && n != "Source" && n != "Width" && n != "Upright" && n != "Shape") {
       return Status::Fail("it has no " + std::string(name) + " entry");
     }
   }
@@ -126,12 +129,36 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
   }
   like.width = width;
   like.upright = upright;
+  like.shape = shape;
   like.entries = std::move(entries);
   return like;
 }
 
+std::vector<std::pair<std::string, std::string>> PaintingEntries(const Session& s,
+                                                                 const PaintingRecord& record) {
+  PhotoReport controls;
+  DescribeSession(s, &controls);
+  std::vector<std::pair<std::string, std::string>> text{
+      {"Software", std::string("nubaros ") + Version()},
+      {"Source", s.st.FileName},
+      {"Steps", record.steps},
+      {"Settings", record.settings},
+      {"Seed", std::to_string(record.seed)},
+      {"Controls", ControlsJson(controls.controls)}};
+  if (record.width) text.push_back({"Width", *record.width});
+  if (record.upright) text.push_back({"Upright", "true"});
+  if (record.photoShape) text.push_back({"Shape", kPhotoShape});
+  return text;
+}
+
+const std::vector<std::string>& EntryKeywords() {
+  static const std::vector<std::string> keywords{
+      "Software", "Source", "Steps", "Settings", "Seed", "Controls", "Width", "Upright", "Shape"};
+  return keywords;
+}
+
 Result<LikeSettings> ReadLikeEntries(const fs::path& path) {
-  Result<io::PngTextEntries> entries = io::ReadPngText(path);
+  Result<io::PngTextEntries> entries = io::ReadPngText(path, EntryKeywords());
   if (!entries) return entries.status();
   Result<LikeSettings> like = LikeFromEntries(std::move(*entries));
   if (!like) return Status::Fail(path.string() + ": " + like.status().reason());
@@ -146,6 +173,9 @@ Status CheckLikeRender(const LikeSettings& like) {
   }
   if (like.upright && *like.upright != "true" && *like.upright != "false") {
     return Status::Fail("its Upright entry '" + *like.upright + "' is not true or false");
+  }
+  if (like.shape && !ParseShape(*like.shape)) {
+    return Status::Fail("its Shape entry '" + *like.shape + "' is not photo or 4:3");
   }
   return {};
 }

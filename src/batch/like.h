@@ -14,7 +14,8 @@
 
 namespace nb {
 class ControlPanel;
-}
+class Session;
+}  // namespace nb
 
 namespace nb::batch {
 
@@ -38,10 +39,30 @@ struct LikeSettings {
   std::vector<Setting> settings;       // from `Settings`, in order
   uint64_t seed = 0;                   // from `Seed`
   std::vector<ControlValue> controls;  // from `Controls`: every control after the save
-  std::optional<std::string> width;    // `Width` and `Upright` entries, as they stand
+  std::optional<std::string> width;    // `Width`, `Upright` and `Shape` entries, as they stand
   std::optional<std::string> upright;
+  std::optional<std::string> shape;
   std::vector<std::pair<std::string, std::string>> entries;  // every entry as read
 };
+
+/// The keywords of the entries a PNG nubaros wrote carries; other entries are not read.
+const std::vector<std::string>& EntryKeywords();
+
+/// How a painting was made, as its PNG entries record it. The entries of the optional parts are
+/// written only when asked for, so that files painted without them keep their bytes; each
+/// records the option as given, so that --like paints another photo the same way.
+struct PaintingRecord {
+  std::string steps;                 // as --steps items
+  std::string settings;              // the --set items, one a line
+  uint64_t seed = 0;                 // the run's seed, from which each Randomize is derived
+  std::optional<std::string> width;  // with a full-size save: its --width
+  bool upright = false;
+  bool photoShape = false;
+};
+
+/// The entries a PNG of the session's painting carries (read back by ReadLikeEntries).
+std::vector<std::pair<std::string, std::string>> PaintingEntries(const Session& s,
+                                                                 const PaintingRecord& record);
 
 /// Reads and checks the entries of a PNG nubaros wrote. Refuses, with the path and a reason, a
 /// PNG without a `Software` entry starting with "nubaros ", one lacking `Steps`, `Settings`,
@@ -54,9 +75,10 @@ Result<LikeSettings> ReadLikeEntries(const std::filesystem::path& path);
 /// The checks of ReadLikeEntries on entries already read; reasons without a path.
 Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::string>> entries);
 
-/// Checks the Width and Upright entries, which ReadLikeEntries leaves as they stand, as the
-/// command line checks --width and --upright: Width is "photo" or a whole number from kMinWidth
-/// to kMaxWidth, Upright "true" or "false". The reason names the entry.
+/// Checks the Width, Upright and Shape entries, which ReadLikeEntries leaves as they stand, as
+/// the command line checks --width, --upright and --shape: Width is "photo" or a whole number
+/// from kMinWidth to kMaxWidth, Upright "true" or "false", Shape "photo" or "4:3". The reason
+/// names the entry.
 Status CheckLikeRender(const LikeSettings& like);
 
 /// The recorded controls that a preset holds, with the steps and the seed.

@@ -83,17 +83,47 @@ int PlannedWidth(const RenderPlan& plan, int64_t width, int64_t height) {
   return RenderWidthOf(static_cast<int>(std::min<int64_t>(painted, kMaxRenderWidth)));
 }
 
+double PlannedAspect(const RenderPlan& plan, int64_t width, int64_t height) {
+  if (width < 1 || height < 1) return kLandscapeAspect;
+  const bool turned = plan.upright && height > width;
+  return AspectOf(static_cast<double>(turned ? height : width),
+                  static_cast<double>(turned ? width : height), plan.photoShape);
+}
+
+uint64_t SessionMemory(double aspect) {
+  const GridSize pad = GridSizeFor(512, aspect);
+  if (pad.height <= WorkGrid<uint8_t>::kHeight) return kSessionBytes;
+  // Grown grids get blocks of their own; the arena they started in stays.
+  return kSessionBytes + static_cast<uint64_t>(pad.width) * pad.height * WorkState::kCellBytes;
+}
+
 PhotoNeeds PhotoMemory(const std::string& path, const RenderPlan& plan) {
   const Result<io::PictureInfo> info = ReadPictureInfo(path);
-  PhotoNeeds needs{kSessionBytes, 0};
+  // Unreadable and too slender photos are refused at the choice and never grow the grids.
+  const double aspect =
+      info.ok() ? std::min(PlannedAspect(plan, info->width, info->height), kMaxPhotoAspect)
+                : kLandscapeAspect;
+  PhotoNeeds needs{SessionMemory(aspect), 0};
   if (plan.width > 0 || plan.photoWidth) {
     needs.width = info.ok() ? PlannedWidth(plan, info->width, info->height)
                             : RenderWidthOf(plan.photoWidth ? kMinRenderWidth : plan.width);
     // The sketch pad's work beside the render's.
-    needs.bytes = std::max(needs.bytes, RenderMemory(needs.width) + (kSessionBytes >> 1));
+    needs.bytes = std::max(needs.bytes, RenderMemory(needs.width, aspect) + (kSessionBytes >> 1));
   }
   if (info.ok()) needs.bytes += static_cast<uint64_t>(info->decodeBytes);
+  if (plan.timelapse) {
+    // Its largest frames are those of the largest painting: a render's pad, or a pad save's.
+    const uint64_t side = static_cast<uint64_t>(std::max(needs.width, kMinRenderWidth)) + 4;
+    needs.recording = RecordingMemory(*plan.timelapse, plan.frames, side * (side * 3 / 4 + 1));
+  }
   return needs;
+}
+
+uint64_t RecordingMemory(timelapse::Kind kind, int frames, uint64_t pixels) {
+  const uint64_t frame = pixels * sizeof(uint32_t);
+  const uint64_t held = kind == timelapse::Kind::kWebp ? frame * 13 + frame * frames / 16
+                                                       : frame * 8 + frame * frames / 50;
+  return held + (uint64_t{64} << 20);
 }
 
 namespace {
@@ -108,6 +138,15 @@ std::optional<std::string> MemoryRefusal(const std::string& photo, const PhotoNe
   std::string why = photo + "\n";
   if (needs.width > 0) why += "width " + std::to_string(needs.width) + ": ";
   return why + Megabytes(needs.bytes) + " needed, " + Megabytes(*available) + " available";
+}
+
+std::optional<std::string> RecordingRefusal(const PhotoNeeds& needs,
+                                            std::optional<uint64_t> available) {
+  if (!available || needs.recording == 0 || needs.bytes + needs.recording <= *available) {
+    return std::nullopt;
+  }
+  return "time-lapse not recorded: " + Megabytes(needs.bytes + needs.recording) + " needed, " +
+         Megabytes(*available) + " available";
 }
 
 void MemoryBudget::Acquire(uint64_t bytes) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/status.h"
+#include "timelapse/encoder.h"
 
 namespace nb::batch {
 
@@ -18,11 +19,14 @@ namespace nb::batch {
 /// a full-size render of width 1024.
 inline constexpr uint64_t kSessionBytes = uint64_t{96} << 20;
 
-/// The full-size runs a photo's steps make.
+/// The full-size runs a photo's steps make, and its recording.
 struct RenderPlan {
   int width = 0;            // their painted width; 0 when there is none
   bool photoWidth = false;  // the photo's own width instead (after an upright turn)
   bool upright = false;     // portraits turned
+  std::optional<timelapse::Kind> timelapse = std::nullopt;  // none: not recorded
+  int frames = 0;                                           // of each time-lapse
+  bool photoShape = false;  // painted at the photo's own shape: taller grids and renders
 };
 
 /// The memory this process may use: MemAvailable of /proc/meminfo, lowered to the memory limit
@@ -36,11 +40,25 @@ uint64_t DefaultMemoryBudget();
 /// The memory painting the photo will hold: its decode, from the picture's header, and a
 /// session with its largest render. A file that cannot be read as a picture costs only the
 /// session.
+/// With a time-lapse, its recording of the largest painting comes on top.
 struct PhotoNeeds {
   uint64_t bytes = 0;
-  int width = 0;  // of the largest render; 0 when there is none
+  int width = 0;           // of the largest render; 0 when there is none
+  uint64_t recording = 0;  // the time-lapse's, beside bytes; 0 when there is none
 };
 PhotoNeeds PhotoMemory(const std::string& path, const RenderPlan& plan = {});
+
+/// The memory a time-lapse of `frames` frames, each `pixels` pixels, holds while it records:
+/// the frames in hand, the encoder's own and the file growing in memory until it is written.
+/// Measured peaks with a margin: WebP about 13 + frames / 16 frames of 4 bytes a pixel, MP4
+/// about 8 + frames / 50, and 64 MB besides.
+uint64_t RecordingMemory(timelapse::Kind kind, int frames, uint64_t pixels);
+
+/// Why a photo's time-lapse cannot be recorded beside its painting with `available` bytes of
+/// memory (both sizes, for the message naming the file); empty when it can, or when the
+/// memory available is unknown.
+std::optional<std::string> RecordingRefusal(const PhotoNeeds& needs,
+                                            std::optional<uint64_t> available);
 
 /// Why a photo needing `needs` cannot be painted at all with `available` bytes of memory (the
 /// photo, the width and both sizes, for the message under kNoMemory); empty when it can, or
@@ -50,6 +68,13 @@ std::optional<std::string> MemoryRefusal(const std::string& photo, const PhotoNe
 
 /// The painted width of a plan's renders for a picture of width x height (upright).
 int PlannedWidth(const RenderPlan& plan, int64_t width, int64_t height);
+
+/// The Aspect a plan paints a picture of width x height (upright) at.
+double PlannedAspect(const RenderPlan& plan, int64_t width, int64_t height);
+
+/// What a photo's session holds at `aspect` before any render: kSessionBytes, and the grids of
+/// a pad taller than they start.
+uint64_t SessionMemory(double aspect);
 
 /// A size as --memory takes it: a number, possibly with a fraction, and a unit K, M, G or T
 /// (powers of 1024, optionally followed by B or iB) or none for bytes: "512M", "2G", "1.5g".

@@ -32,8 +32,7 @@ bool ParseUnsigned(std::string_view text, uint64_t* value) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-std::string SliderLabel(const Slider& s) {
-  const ControlInfo& i = s.Info();
+std::string Label(const ControlInfo& i) {
   return *i.alias ? std::string(i.alias) + " (" + i.name + ")" : std::string(i.name);
 }
 
@@ -81,7 +80,7 @@ bool ParseSetting(std::string_view item, Setting* setting, std::string* error) {
   if (const Slider* s = p.FindSlider(name)) {
     int64_t v = 0;
     if (!ParseWhole(value, &v) || v < s->TableMin() || v > s->TableMax()) {
-      *error = Quoted(item) + ": " + SliderLabel(*s) + " takes a whole number from " +
+      *error = Quoted(item) + ": " + Label(s->Info()) + " takes a whole number from " +
                std::to_string(s->TableMin()) + " to " + std::to_string(s->TableMax());
       return false;
     }
@@ -93,8 +92,23 @@ bool ParseSetting(std::string_view item, Setting* setting, std::string* error) {
   return true;
 }
 
+std::string StepCountRefusal(size_t steps, size_t saves) {
+  if (steps <= kMaxSteps && saves <= kMaxSaves) return {};
+  return "more than " +
+         (steps > kMaxSteps ? std::to_string(kMaxSteps) + " steps"
+                            : std::to_string(kMaxSaves) + " saves") +
+         "; a photo takes at most " + std::to_string(kMaxSteps) + " steps, " +
+         std::to_string(kMaxSaves) + " of them saves";
+}
+
+bool Saves(const Step& step) {
+  return step.command &&
+         (step.command->id == CommandId::kSave || step.command->id == CommandId::kFull);
+}
+
 bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* error) {
   std::vector<Step> out;
+  size_t saves = 0;
   if (list.empty()) {
     *error = "the step list is empty; steps are " + StepList();
     return false;
@@ -111,12 +125,49 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
                "; steps are " + StepList();
       return false;
     }
+    saves += Saves(step) ? 1 : 0;
     out.push_back(std::move(step));
+    if (std::string why = StepCountRefusal(out.size(), saves); !why.empty()) {
+      *error = std::move(why);
+      return false;
+    }
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
   *steps = std::move(out);
   return true;
+}
+
+const std::vector<ListAlias>& ListAliases(const ComboBox& list) {
+  static const std::vector<ListAlias> surface{
+      {"add", "加減"}, {"multiply", "乗除"}, {"random", "乱数"}, {"plain", ""}};
+  static const std::vector<ListAlias> line{{"brightness", "線描"},
+                                           {"red", "線描・赤"},
+                                           {"green", "線描・緑"},
+                                           {"blue", "線描・青"},
+                                           {"none", ""}};
+  return std::string_view(list.Info().name) == "Combo1" ? surface : line;
+}
+
+const std::vector<std::string>& ListEntries(const ComboBox& list) {
+  return std::string_view(list.Info().name) == "Combo1" ? SurfaceTypes() : LineTypes();
+}
+
+Status TakeListEntry(Setting* setting) {
+  const ComboBox* list = Catalog().FindList(setting->name);
+  if (!list) return {};
+  const std::vector<std::string>& entries = ListEntries(*list);
+  if (std::find(entries.begin(), entries.end(), setting->value) != entries.end()) return {};
+  std::string named;
+  for (const std::string& e : entries) named += (named.empty() ? "" : ", ") + e;
+  for (const ListAlias& a : ListAliases(*list)) {
+    if (setting->value == a.alias) {
+      setting->value = a.entry;
+      return {};
+    }
+    named += std::string(", ") + a.alias + (*a.entry ? "" : " (empty)");
+  }
+  return Status::Fail(Quoted(setting->Text()) + ": " + Label(list->Info()) + " takes " + named);
 }
 
 void ApplySetting(ControlPanel& panel, const Setting& setting) {
@@ -166,10 +217,18 @@ std::string StepsHelp() {
     line.resize(std::max<size_t>(line.size() + 1, 24), ' ');
     h += "\n" + line + c.caption;
   }
-  return h + "\n  NAME=VALUE  sets a control before the next step";
+  return h + "\n  NAME=VALUE  sets a control before the next step\n" + "A photo takes at most " +
+         std::to_string(kMaxSteps) + " steps, " + std::to_string(kMaxSaves) +
+         " of them saves (save, full), from --steps, a preset or --like alike.";
 }
 
 }  // namespace
+
+Result<bool> ParseShape(const std::string& value) {
+  if (value == kPhotoShape) return true;
+  if (value == kLandscapeShape) return false;
+  return Status::Fail("--shape takes photo or 4:3, not " + Quoted(value));
+}
 
 Status CheckWidth(const std::string& value) {
   int64_t w = 0;
@@ -196,7 +255,8 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Photos", "-0", "", "",
-       "the --files-from list's names end in a NUL byte instead of a line end",
+       "the --files-from list's names end in a NUL byte instead of a line end; an empty "
+       "name is refused unless it is the only one (a list of no names)",
        [](S& p, V) {
          p.options.nulSeparated = true;
          return Status();
@@ -225,6 +285,9 @@ std::vector<OptionDef> MakeOptionTable() {
        [](S& p, V v) {
          std::string error;
          if (!ParseSteps(v, &p.list, &error)) return Status::Fail(error);
+         for (Step& step : p.list) {
+           if (Status s = step.command ? Status() : TakeListEntry(&step.setting); !s) return s;
+         }
          p.listGiven = true;
          return Status();
        }},
@@ -234,6 +297,7 @@ std::vector<OptionDef> MakeOptionTable() {
          Setting set;
          std::string error;
          if (!ParseSetting(v, &set, &error)) return Status::Fail(error);
+         if (Status s = TakeListEntry(&set); !s) return s;
          p.options.settings.push_back(std::move(set));
          return Status();
        }},
@@ -241,7 +305,7 @@ std::vector<OptionDef> MakeOptionTable() {
        "painted width of every full-size run (--full-size or a full step), " +
            std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
            " (default 1024); photo: the photo's own width (after --upright), limited to that "
-           "range",
+           "range; a usage error when no step that will run is a full-size save",
        [](S& p, V v) {
          Status s = CheckWidth(v);
          if (s) p.options.width = v;
@@ -254,6 +318,14 @@ std::vector<OptionDef> MakeOptionTable() {
          p.options.upright = true;
          return Status();
        }},
+      {"Steps (default: line,surface,save)", "", "--shape", "photo|4:3",
+       "photo: paint the photo at its own shape (after --upright), up to 4 times as tall as "
+       "wide; 4:3 (default): squeeze a taller photo into 4:3",
+       [](S& p, V v) {
+         Result<bool> shape = ParseShape(v);
+         if (shape) p.options.photoShape = *shape;
+         return shape.status();
+       }},
       {"Settings that travel", "", "--preset", "FILE",
        "applies the preset FILE's settings after the photo is chosen, before --set; its steps "
        "and seed are used unless --steps, --auto, --full-size or --seed is given",
@@ -263,7 +335,8 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Settings that travel", "", "--like", "PAINTING.png",
-       "paints the same again: the steps, settings, seed, width and --upright recorded in a PNG "
+       "paints the same again: the steps, settings, seed, width, --upright and --shape recorded "
+       "in a PNG "
        "nubaros wrote; the options given on the command line win",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--like needs a PNG file nubaros wrote");
@@ -272,7 +345,9 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Settings that travel", "", "--save-preset", "FILE",
        "writes the settings of --preset and --set (and --steps, --seed when given) as a preset "
-       "FILE, replacing it, and exits without painting",
+       "FILE and exits without painting. FILE is a new file, or an empty file or a preset, "
+       "which is replaced; any other file (a photo, a painting, a folder, a device, a pipe) is "
+       "left as it is and refused",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--save-preset needs a file name");
          p.options.savePresetPath = v;
@@ -295,7 +370,9 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Output", "", "--report", "FILE",
-       "one JSON object per photo and line; - for standard output",
+       "one JSON object per photo and line; - for standard output. An existing FILE is "
+       "replaced only when it is empty or an earlier report, and never when this run reads it "
+       "(a photo, --files-from, --preset, --like); a pipe or character device is written to",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--report needs a file name or -");
          p.options.reportPath = v;
@@ -333,7 +410,9 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Output", "", "--timelapse", "FORMAT",
        "webp or mp4: also write beside each saved painting the process that led to it, "
-       "under the same name with this extension, ending on the painting held for a second",
+       "under the same name with this extension, ending on the painting held for a second; "
+       "a painting and its time-lapse take their number together; one that cannot fit in "
+       "memory beside its painting is dropped with a message, the painting still saved",
        [](S& p, V v) {
          if (v != "webp" && v != "mp4") return Status::Fail("--timelapse takes webp or mp4");
          p.options.timelapse = v == "webp" ? timelapse::Kind::kWebp : timelapse::Kind::kMp4;
@@ -356,8 +435,8 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Output", "", "--memory", "SIZE",
        "memory for the pictures and work of the photos painted at once, such as 512M or 2G "
-       "(default: a quarter of the memory available); a photo waits until it fits, one "
-       "larger than all of it is painted alone",
+       "(default: a quarter of the memory available), a time-lapse's recording included; a "
+       "photo waits until it fits, one larger than all of it is painted alone",
        [](S& p, V v) {
          const Result<uint64_t> bytes = ParseMemorySize(v);
          if (!bytes.ok()) return Status::Fail("--memory takes " + bytes.status().reason());

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of `nubaros paint`: options, the step list and control settings. Qt-free and
 // without side effects, so any string can be fed to it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "timelapse/encoder.h"
 
 namespace nb {
+class ComboBox;
 class ControlPanel;
 struct CommandDef;
 }  // namespace nb
@@ -37,11 +39,25 @@ enum class Format { kBmp, kPng };
 inline constexpr uint64_t kMaxSeed = (uint64_t{1} << 53) - 1;
 inline constexpr int kMaxJobs = 256;
 inline constexpr int kMaxThreads = 256;
+/// The most steps a photo runs, and of them saves (save and full), whether from --steps, a
+/// preset or --like. A painting by hand takes a few dozen steps, and a save at 1024 x 768 about
+/// a second and a few MB; the bounds leave room for experiments while a hostile list cannot
+/// keep a run going for hours or fill a disk.
+inline constexpr size_t kMaxSteps = 1000;
+inline constexpr size_t kMaxSaves = 100;
 /// The painted widths --width takes.
 inline constexpr int kMinWidth = 512;
 inline constexpr int kMaxWidth = 8192;
 /// --width's value that takes the photo's own width.
 inline constexpr char kPhotoWidth[] = "photo";
+/// --shape's values: the photo's own shape, or squeezed into 4:3 (the default).
+inline constexpr char kPhotoShape[] = "photo";
+inline constexpr char kLandscapeShape[] = "4:3";
+/// The batch mode's line for a photo painted squeezed that --shape photo would keep.
+inline constexpr char kSqueezed[] = "squeezed to 4:3; --shape photo keeps its shape";
+
+/// Reads a --shape value (or a PNG's Shape entry): true for "photo", false for "4:3".
+Result<bool> ParseShape(const std::string& value);
 
 /// Checks a --width value (or a PNG's Width entry): "photo" or a whole number from kMinWidth to
 /// kMaxWidth.
@@ -71,6 +87,7 @@ struct Options {
   /// Full-size runs at this width: digits, or kPhotoWidth; empty: 1024.
   std::optional<std::string> width;
   std::optional<bool> upright;                // --upright; empty when not given
+  std::optional<bool> photoShape;             // --shape photo (true) or 4:3; empty: not given
   std::optional<std::string> presetPath;      // --preset: read before painting
   std::optional<std::string> likePath;        // --like: a nubaros PNG to paint the same again
   std::optional<std::string> savePresetPath;  // --save-preset: write a preset, paint nothing
@@ -108,11 +125,31 @@ struct OptionDef {
 const std::vector<OptionDef>& OptionTable();
 
 /// Parses a comma-separated step list. Returns false with a reason for an unknown step, an
-/// empty item or a bad setting.
+/// empty item, a bad setting, or more than kMaxSteps steps or kMaxSaves saves (found without
+/// reading the rest of the list).
+/// Why a list of so many steps, so many of them saves, is refused, or "" when it is not.
+std::string StepCountRefusal(size_t steps, size_t saves);
+/// Whether the step saves a file.
+bool Saves(const Step& step);
 bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* error);
 
 /// Checks NAME=VALUE: a known control, and for a slider a whole number inside its range.
 bool ParseSetting(std::string_view item, Setting* setting, std::string* error);
+
+/// An entry of a list, as the command line may also name it.
+struct ListAlias {
+  const char* alias;  // "red"
+  const char* entry;  // "線描・赤"; "" for the empty text
+};
+/// The aliases of a list's entries, in the order of --help.
+const std::vector<ListAlias>& ListAliases(const ComboBox& list);
+/// The entries of a list (its items), whatever panel it belongs to.
+const std::vector<std::string>& ListEntries(const ComboBox& list);
+
+/// A --set or --steps setting of a list: one of its entries, or an alias, which becomes its
+/// entry. Anything else fails naming the entries and aliases. Other settings pass as they are.
+/// (Presets and painting entries keep any text, as the window types it.)
+Status TakeListEntry(Setting* setting);
 
 /// Applies a checked setting as the window would: a slider moves (its box follows), a box or a
 /// list takes the text.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "batch/runner.h"
 
@@ -11,8 +12,9 @@ namespace nb::batch {
 
 namespace {
 
-// Names taken as the bytes come, so that a list never has to be held whole: a NUL in a line is
-// refused as soon as it is read (a list of /dev/zero ends at once, not when memory does).
+// Names taken as the bytes come, so that a list never has to be held whole: a NUL in a line, a
+// name no path can be and an empty NUL-separated entry are refused as soon as they are read (a
+// list of /dev/zero or /dev/urandom ends at once, not when memory does).
 class ListParser {
  public:
   explicit ListParser(bool nulSeparated) : nul_(nulSeparated), end_(nulSeparated ? '\0' : '\n') {}
@@ -25,6 +27,8 @@ class ListParser {
     }
     pending_.erase(0, from);
     if (!nul_ && pending_.find('\0') != std::string::npos) return NulInLine(line_ + 1);
+    // A CR that may still end the line is the line end's, not the name's.
+    if (pending_.size() > kLongestPath + (nul_ ? 0 : 1)) return TooLong(line_ + 1);
     return {};
   }
 
@@ -42,6 +46,13 @@ class ListParser {
       if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
       if (name.find('\0') != std::string_view::npos) return NulInLine(line_);
     }
+    if (name.size() > kLongestPath) return TooLong(line_);
+    if (nul_) {
+      // One empty entry alone is what printf '%s\0' writes for no names at all.
+      if (name.empty() && line_ > 1) return Empty(line_);
+      if (!name.empty() && emptyFirst_) return Empty(1);
+      emptyFirst_ = name.empty();
+    }
     if (!name.empty()) names_.emplace_back(name);
     return {};
   }
@@ -49,10 +60,19 @@ class ListParser {
     return Status::Fail("line " + std::to_string(line) +
                         " holds a NUL byte; a NUL-separated list needs -0");
   }
+  Status TooLong(size_t at) const {
+    return Status::Fail(Entry(at) + " is longer than a path can be (" +
+                        std::to_string(kLongestPath) + " bytes)");
+  }
+  Status Empty(size_t at) const { return Status::Fail(Entry(at) + " is empty"); }
+  std::string Entry(size_t at) const { return (nul_ ? "entry " : "line ") + std::to_string(at); }
+
+  static constexpr size_t kLongestPath = PATH_MAX - 1;  // PATH_MAX counts the final NUL
 
   bool nul_;
   char end_;
   size_t line_ = 0;
+  bool emptyFirst_ = false;
   std::string pending_;
   std::vector<std::string> names_;
 };

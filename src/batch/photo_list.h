@@ -12,7 +12,8 @@ namespace nb::batch {
 
 /// The names in a list. Line mode: one per line, empty lines skipped, a CR before a line end
 /// dropped; a NUL byte is refused (such a list wants nulSeparated). NUL-separated: every byte
-/// but NUL belongs to a name; empty names are skipped.
+/// but NUL belongs to a name; an empty name is refused, unless it is the list's only entry (a
+/// list of no names). Either way a name longer than PATH_MAX - 1 bytes is refused.
 Result<std::vector<std::string>> ParsePhotoList(std::string_view bytes, bool nulSeparated);
 
 /// The list in a file, or on standard input for "-"; a failure names the file and the reason.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <set>
@@ -13,6 +12,7 @@
 
 #include "batch/json_text.h"
 #include "core/control_panel.h"
+#include "output/new_file.h"
 
 namespace nb::batch {
 
@@ -20,7 +20,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kMaxPresetBytes = size_t{1} << 20;  // a preset is about 1 KB
+constexpr size_t kMaxPresetBytes = kMaxJsonBytes;  // a preset is about 2 KB
+
+// The window's captions of each setting's row: its group's, then the row's own. A value box
+// has the caption of its slider.
+constexpr std::pair<std::string_view, const char*> kRowCaptions[] = {
+    {"Combo2", "線描 種類"},      {"HScroll3", "輪郭 粗密"},    {"HScroll7", "明度境界 明"},
+    {"HScroll15", "明度境界 中"}, {"HScroll16", "明度境界 暗"}, {"HScroll8", "線色 ％ 赤"},
+    {"HScroll9", "線色 ％ 緑"},   {"HScroll10", "線色 ％ 青"},  {"HScroll6", "彩度調節 ％"},
+    {"Combo1", "面描 種類"},      {"HScroll14", "面描 粗密"},   {"HScroll11", "面色 ％ 赤"},
+    {"HScroll12", "面色 ％ 緑"},  {"HScroll13", "面色 ％ 青"},  {"HScroll5", "元写真合成"},
+};
+
+// "sliders.contour (輪郭 粗密)": where in the preset, and what the window calls the control.
+std::string Captioned(const std::string& where, std::string_view name) {
+  for (const Slider* s : Catalog().Sliders()) {
+    if (s->Box() && name == s->Box()->Info().name) name = s->Info().name;
+  }
+  for (const auto& [control, caption] : kRowCaptions) {
+    if (control == name) return where + " (" + caption + ")";
+  }
+  return where;
+}
 
 std::string Label(const ControlInfo& i) {
   return *i.alias ? std::string(i.name) + " (" + i.alias + ")" : std::string(i.name);
@@ -77,10 +98,12 @@ Status ReadControls(const Json& j, const char* group, const std::vector<T*>& all
       return Status::Fail(where + ": not a setting a preset holds; " + group + " are " + names);
     }
     const std::string name = c->Info().name;
-    if (!seen.insert(name).second) return Status::Fail(where + ": " + name + " given twice");
+    if (!seen.insert(name).second) {
+      return Status::Fail(Captioned(where, name) + ": " + name + " given twice");
+    }
     Out o{name, {}};
     const std::string wrong = check(*c, value, &o);
-    if (!wrong.empty()) return Status::Fail(where + ": " + wrong);
+    if (!wrong.empty()) return Status::Fail(Captioned(where, name) + ": " + wrong);
     read.emplace_back(IndexOf(all, name), std::move(o));
   }
   std::sort(read.begin(), read.end(),
@@ -116,6 +139,7 @@ Status ReadSteps(const Json& j, Preset* p) {
         Shown(*it));
   }
   std::vector<std::string> items;
+  size_t saves = 0;
   for (size_t i = 0; i < it->size(); ++i) {
     const Json& v = (*it)[i];
     const std::string where = "steps[" + std::to_string(i) + "]";
@@ -125,7 +149,11 @@ Status ReadSteps(const Json& j, Preset* p) {
     std::string error;
     if (!ParseSteps(item, &parsed, &error)) return Status::Fail(where + ": " + error);
     if (parsed.size() != 1) return Status::Fail(where + ": one step per item, not " + Quoted(item));
+    saves += Saves(parsed.front()) ? 1 : 0;
     items.push_back(item);
+    if (std::string why = StepCountRefusal(items.size(), saves); !why.empty()) {
+      return Status::Fail("steps: " + why);
+    }
   }
   p->steps = std::move(items);
   return {};
@@ -164,21 +192,29 @@ Result<std::string> ReadSmallFile(const fs::path& path, size_t limit) {
   return text;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
+// Reads at most limit + 1 bytes of the open file.
+Result<std::string> ReadHead(int fd, size_t limit) {
+  std::string text;
+  char buffer[8192];
+  while (text.size() <= limit) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Status::FromErrno(errno);
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
   }
-  return true;
+  return text;
+}
+
+// A file --preset would read: a JSON object with a whole-number version. What else it holds
+// is not looked at, so that a preset a newer nubaros wrote, or one with an error, can still be
+// replaced.
+bool HoldsAPreset(const std::string& text) {
+  if (text.size() > kMaxPresetBytes) return false;
+  const Result<Json> j = ParseJson(text);
+  if (!j || !j->is_object()) return false;
+  const auto version = j->find("version");
+  return version != j->end() && WholeNumber(*version).has_value();
 }
 
 }  // namespace
@@ -263,6 +299,33 @@ std::string PresetJson(const Preset& p) {
   return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+Status CheckPresetPlace(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};  // new, or writing it will say what is wrong
+  const std::string refused = path.string() + ": ";
+  const std::string kept =
+      "; a preset replaces only an empty file or a preset, so it is left as it is (choose "
+      "another name, or remove it first)";
+  if (S_ISDIR(st.st_mode)) return Status::Fail(refused + "is a folder");
+  if (!S_ISREG(st.st_mode)) {
+    return Status::Fail(refused + "is not a regular file (a device, a pipe or a socket)" + kept);
+  }
+  if (st.st_size == 0) return {};
+  const std::string unread = refused + "cannot be read to see what it holds: ";
+  // Not blocking, and checked again once open: the name may have become a pipe since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Status::Fail(unread + SystemReason(errno));
+  Result<std::string> head = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                                 ? ReadHead(fd, kMaxPresetBytes)
+                                 : Result<std::string>(Status::Fail("it is no longer a file"));
+  ::close(fd);
+  if (!head) return Status::Fail(unread + head.status().reason());
+  if (!head->empty() && !HoldsAPreset(*head)) {
+    return Status::Fail(refused + "holds no preset" + kept);
+  }
+  return {};
+}
+
 Status WritePreset(const fs::path& path, const Preset& preset) {
   std::error_code ec;
   fs::path target = path;
@@ -270,44 +333,23 @@ Status WritePreset(const fs::path& path, const Preset& preset) {
     const fs::path resolved = fs::weakly_canonical(path, ec);
     if (!ec) target = resolved;
   }
-  if (fs::is_directory(target, ec)) return Status::Fail(path.string() + ": is a folder");
+  if (Status s = CheckPresetPlace(target); !s) {
+    return target == path ? s : Status::Fail(path.string() + " -> " + s.reason());
+  }
   const std::string text = PresetJson(preset);
-
-  // A fresh name beside the target, unique to this process and call.
-  static std::atomic<unsigned> counter{0};
-  const fs::path folder = target.parent_path();
-  fs::path tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                    std::to_string(++counter) + ".tmp");
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return Status::Fail(path.string() + ": " + SystemReason(errno));
-
+  const std::string name = target.filename().string();
+  const auto failed = [&path](const Status& s) {
+    return Status::Fail(path.string() + ": " + s.reason());
+  };
+  Result<NewFile> file = NewFile::Create(target.parent_path(), name);
+  if (!file) return failed(file.status());
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return Status::Fail(path.string() + ": " + SystemReason(err));
-  }
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);  // makes the new entry durable; the file is complete either way
-    ::close(dir);
-  }
-  return {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing) ::fchmod(file->fd(), old.st_mode & 07777);
+  Status s = WriteAll(file->fd(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (s) s = file->Sync();
+  if (s) s = replacing ? file->Replace(name) : file->Place(name);
+  return s ? s : failed(s);
 }
 
 Preset PresetFromPanel(const ControlPanel& panel) {

@@ -75,7 +75,8 @@ bool IsPresetSlider(const Slider& slider);
 /// True for the boxes a preset holds: the value boxes of those sliders.
 bool IsPresetBox(const TextBox& box);
 
-/// Checks a preset's JSON text; the reason names the key at fault.
+/// Checks a preset's JSON text; the reason names the key at fault, with the window's captions
+/// of its control ("sliders.HScroll3 (輪郭 粗密): ...").
 Result<Preset> ParsePreset(std::string_view json);
 /// ParsePreset on a file's contents; the reason starts with the path.
 Result<Preset> ReadPreset(const std::filesystem::path& path);
@@ -83,10 +84,17 @@ Result<Preset> ReadPreset(const std::filesystem::path& path);
 /// The preset as JSON (UTF-8, two-space indent, ending in a line feed). Bytes of a text that
 /// are not UTF-8 become U+FFFD.
 std::string PresetJson(const Preset& preset);
-/// Writes the preset to path, replacing a file of that name (the window asks first; on the
-/// command line naming the file is the ask). The file is written beside its place, synced and
-/// renamed into it, so a failure leaves the old file as it was and no partial one. A symbolic
-/// link is followed and its target replaced; a replaced file keeps its permissions.
+/// Whether a preset may be written at path: when nothing is there, or an empty regular file,
+/// or one that holds a preset (a JSON object with a whole-number version). Anything else (a
+/// photo, a painting, a report, a folder, a device, a pipe) is refused with the path and why,
+/// so that naming the wrong file loses nothing.
+Status CheckPresetPlace(const std::filesystem::path& path);
+/// Writes the preset to path, a new file or one CheckPresetPlace allows to replace (the window
+/// asks first; on the command line naming the file is the ask). The content goes to a
+/// temporary file beside it (unnamed where the file system allows, else a short hidden name,
+/// so every name the file system takes can be given), synced, then takes the name in one
+/// step, so a failure or a signal leaves the old file as it was and nothing partial. A
+/// symbolic link is followed and its target replaced; a replaced file keeps its permissions.
 Status WritePreset(const std::filesystem::path& path, const Preset& preset);
 
 /// Every slider position, box text and list text a preset holds, from the panel; no steps, no

@@ -92,10 +92,20 @@ void ProgressBoard::Draw() {
   shown_ = true;
 }
 
-void ProgressBoard::Finish() {
+void ProgressBoard::Finish(const std::string& summary) {
   std::lock_guard lock(mu_);
   ClearLocked();
+  if (drawBar_ && !summary.empty()) std::fputs((summary + "\n").c_str(), out_);
   std::fflush(out_);
+}
+
+std::string SummaryLine(size_t paintings, const std::string& folder, size_t failed, size_t photos) {
+  const auto counted = [](size_t n, const char* one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+  };
+  return counted(paintings, "painting") + " saved in " + TerminalText(folder) + "; " +
+         (failed == 0 ? std::string("no photo failed")
+                      : std::to_string(failed) + " of " + counted(photos, "photo") + " failed");
 }
 
 std::string ProgressBoard::Line(size_t done, size_t total, const std::list<ProgressSlot>& running,

@@ -22,6 +22,10 @@ struct ProgressSlot {
   int Percent() const;
 };
 
+/// The last line of a run on a terminal: how many paintings were saved in which folder (shown
+/// with control characters escaped) and how many of the photos failed.
+std::string SummaryLine(size_t paintings, const std::string& folder, size_t failed, size_t photos);
+
 class ProgressBoard {
  public:
   /// drawBar: draw the progress line (standard error is a terminal); quiet: print nothing.
@@ -37,8 +41,8 @@ class ProgressBoard {
   void Print(const std::string& line, bool evenWhenQuiet = false);
   /// Draws the progress line.
   void Draw();
-  /// Clears the progress line for good.
-  void Finish();
+  /// Clears the progress line for good and, where it was drawn, puts `summary` in its place.
+  void Finish(const std::string& summary = "");
 
   /// The progress line for the photos running now, at most width columns.
   static std::string Line(size_t done, size_t total, const std::list<ProgressSlot>& running,

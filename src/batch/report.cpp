@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "batch/options.h"
 #include "batch/text.h"
 #include "core/session.h"
 
@@ -180,6 +181,8 @@ std::string ReportLine(const PhotoReport& r) {
   }
   Key(out, "upright");
   out += r.upright ? "true" : "false";
+  Key(out, "shape");
+  AppendJsonString(out, r.photoShape ? kPhotoShape : kLandscapeShape);
   Key(out, "seconds");
   AppendJsonNumber(out, std::round(r.seconds * 1000) / 1000);
   out += '}';

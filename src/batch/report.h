@@ -40,6 +40,7 @@ struct PhotoReport {
   int64_t linePixels = 0;
   std::optional<int> paintedWidth;  // the width of the last full-size run; empty: none
   bool upright = false;             // the photo was turned to be painted along its long side
+  bool photoShape = false;          // painted at its own shape, not squeezed into 4:3
   double seconds = 0;
   bool ok = false;  // painted and saved, no step refused
 };

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "batch/json_text.h"
+
 namespace nb::batch {
 
 namespace fs = std::filesystem;
@@ -20,19 +22,40 @@ fs::path CanonicalPlace(const fs::path& path) {
   return ec ? path : folder / path.filename();
 }
 
-// Empty, or JSON lines as a report writes them. Anything else (a photo named by mistake, as
-// in `--report *.jpg`) is not overwritten.
-bool LooksLikeAReport(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return true;  // opening it for writing will say what is wrong
-  char head[256];
-  const ssize_t n = ::read(fd, head, sizeof head);
-  ::close(fd);
-  for (ssize_t i = 0; i < n; ++i) {
-    if (head[i] != ' ' && head[i] != '\n' && head[i] != '\r' && head[i] != '\t')
-      return head[i] == '{';
+// The most of a file read to see whether it is a report: a report's line is a few KB.
+constexpr size_t kReportHead = size_t{256} << 10;
+
+}  // namespace
+
+bool IsReportHead(std::string_view head) {
+  const size_t eol = head.find('\n');
+  if (eol == std::string_view::npos) {
+    // Cut short in its first line (or a line longer than we read): the beginning as ReportLine
+    // writes it, up to the second key at least.
+    return head.rfind("{\"photo\":", 0) == 0 && head.find(",\"ok\":") != std::string_view::npos;
   }
-  return true;
+  const Result<Json> line = ParseJson(head.substr(0, eol));
+  return line && line->is_object() && line->contains("photo") && line->contains("ok");
+}
+
+namespace {
+
+// Empty, or a report. Anything else (a photo named by mistake, as in `--report *.jpg`, or a
+// preset) is not overwritten.
+bool HoldsAReport(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  std::string head(kReportHead, '\0');
+  size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  head.resize(got);
+  return head.empty() || IsReportHead(head);
 }
 
 std::string Shown(const std::string& path) {
@@ -58,7 +81,14 @@ Status CheckReportPath(const std::string& report, const std::vector<std::string>
         return refuse(input);
       }
     }
-    if (S_ISREG(target.st_mode) && !LooksLikeAReport(report)) {
+    // Pipes and terminals take the lines as they come: /dev/null, >(jq ...). A disk does not.
+    if (S_ISBLK(target.st_mode)) {
+      return Status::Fail("the report " + report +
+                          " is a disk (a block device); it is left as it is");
+    }
+    // A folder or socket: opening it says why not.
+    if (!S_ISREG(target.st_mode)) return {};
+    if (!HoldsAReport(report)) {
       return Status::Fail("the report " + report +
                           " is a file that holds no report; it is left as it is (choose another "
                           "name, or remove it first)");

@@ -1,17 +1,16 @@
 #include "batch/runner.h"
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <system_error>
 
+#include "batch/like.h"
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
+#include "core/shape.h"
 #include "core/startup.h"
 #include "io/picture_file.h"
 #include "io/png_writer.h"
@@ -26,6 +25,11 @@ namespace nb::batch {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The message of a time-lapse left out so that its painting could be made.
+std::string UnrecordedMessage(const fs::path& saved, timelapse::Kind kind, const std::string& why) {
+  return std::string(kNoMemory) + "\n" + timelapse::PathBeside(saved, kind).string() + "\n" + why;
+}
 
 // The time-lapse of each save: the pad from the choice or the last save to the save. Where the
 // frames fall comes from a first, unrecorded run of the same photo, which counts each span's
@@ -47,21 +51,36 @@ class Recording {
 
   void BeginSpan(const Surface& pad, bool turned) {
     spans_.emplace_back();
+    outOfMemory_ = false;
     if (!options_) return;
     Span plan{0, pad.Width(), pad.Height()};
     if (spans_.size() <= counted_.size() && counted_[spans_.size() - 1].width > 0) {
       plan = counted_[spans_.size() - 1];
     }
     plan_.emplace(options_->frames, plan.marks);
-    span_.emplace(*options_->timelapse, options_->fps,
-                  timelapse::FrameView{pad.Displayed(), pad.Width(), pad.Height()}, plan.width,
-                  plan.height, turned);
+    try {
+      span_.emplace(*options_->timelapse, options_->fps,
+                    timelapse::FrameView{pad.Displayed(), pad.Width(), pad.Height()}, plan.width,
+                    plan.height, turned);
+    } catch (const std::bad_alloc&) {
+      DropSpan();
+    }
+  }
+  // Drops the span under way, if any, to free its memory; its painting is still saved.
+  bool Drop() {
+    if (!span_) return false;
+    DropSpan();
+    return true;
   }
   void Mark(const Surface& pad) {
     if (spans_.empty()) return;
     const int64_t mark = ++spans_.back().marks;
     if (!span_) return;
-    for (int i = plan_->FramesAt(mark); i > 0; --i) span_->Add(pad);
+    try {
+      for (int i = plan_->FramesAt(mark); i > 0; --i) span_->Add(pad);
+    } catch (const std::bad_alloc&) {
+      DropSpan();
+    }
   }
   // Writes the span's time-lapse beside the painting saved at `saved`; false after showing why
   // it could not be written.
@@ -69,9 +88,18 @@ class Recording {
     if (spans_.empty()) return true;
     spans_.back().width = s.Picture4.Width();
     spans_.back().height = s.Picture4.Height();
-    if (!span_) return true;
-    const bool written = span_->End(s, saved);
+    bool written = !outOfMemory_;
+    try {
+      if (span_) written = span_->End(s, saved);
+    } catch (const std::bad_alloc&) {
+      outOfMemory_ = true;
+    }
     span_.reset();
+    if (outOfMemory_) {
+      s.Message(
+          UnrecordedMessage(saved, *options_->timelapse, "time-lapse not recorded: out of memory"));
+      return false;
+    }
     return written;
   }
 
@@ -81,17 +109,13 @@ class Recording {
   std::vector<Span> spans_;  // so far
   std::optional<timelapse::FramePlan> plan_;
   std::optional<timelapse::Span> span_;
-};
+  bool outOfMemory_ = false;  // the span's recording was dropped; its painting goes on
 
-// Saves of the counting run: named as the real ones, but with no content to write.
-class EmptyWriter : public PictureWriter {
- public:
-  explicit EmptyWriter(std::string extension) : extension_(std::move(extension)) {}
-  const std::string& Extension() const override { return extension_; }
-  Status Write(int, const PixelRows&) const override { return Status(); }
-
- private:
-  std::string extension_;
+  // The painting's memory comes first: its time-lapse gives way.
+  void DropSpan() {
+    span_.reset();
+    outOfMemory_ = true;
+  }
 };
 
 // Headless services that also pass each message on and publish the progress sliders.
@@ -106,7 +130,7 @@ class BatchServices : public HeadlessServices {
     HeadlessServices::MessageBox(text);
     if (onMessage_) onMessage_(text);
   }
-  void Progress() override {
+  void OnProgress() override {
     if (recording && session) recording->Mark(session->Picture4);
     if (!slot_ || !session) return;
     const int strokes = session->panel.HScroll4.Value();
@@ -137,21 +161,14 @@ class BatchServices : public HeadlessServices {
 };
 
 // The path of a saved file as the user names it: "NB5a 1.BMP" rather than "./NB5a 1.BMP".
-fs::path SavedPath(const Session& s, const std::string& name) {
-  return s.saveFolder == "." ? fs::path(name) : s.saveFolder / name;
+fs::path SavedPath(const Session& s, const fs::path& saved) {
+  return s.saveFolder == "." ? saved.filename() : saved;
 }
 
 std::string Joined(const std::vector<std::string>& items, const char* separator) {
   std::string s;
   for (const std::string& i : items) s += (s.empty() ? "" : separator) + i;
   return s;
-}
-
-bool HasFullStep(const Options& o) {
-  for (const Step& step : o.steps) {
-    if (step.command && step.command->id == CommandId::kFull) return true;
-  }
-  return false;
 }
 
 // The width full-size runs paint at: the one asked for, or the photo's own (as turned).
@@ -167,19 +184,14 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
   return std::make_shared<io::PngWriter>([&s, &o, seed, &steps] {
     std::vector<std::string> settings;
     for (const Setting& set : o.settings) settings.push_back(set.Text());
-    PhotoReport controls;
-    DescribeSession(s, &controls);
-    io::PngText text{{"Software", std::string("nubaros ") + Version()},
-                     {"Source", s.st.FileName},
-                     {"Steps", Joined(steps, ",")},
-                     {"Settings", Joined(settings, "\n")},
-                     {"Seed", std::to_string(seed)},
-                     {"Controls", ControlsJson(controls.controls)}};
-    // Only when asked for, so that files of runs without them keep their bytes. Both record the
-    // option as given, so --like paints another photo the same way ("photo" stays "photo").
-    if (o.width && HasFullStep(o)) text.push_back({"Width", *o.width});
-    if (o.upright.value_or(false)) text.push_back({"Upright", "true"});
-    return text;
+    PaintingRecord record;
+    record.steps = Joined(steps, ",");
+    record.settings = Joined(settings, "\n");
+    record.seed = seed;
+    if (o.width && HasFullStep(o)) record.width = *o.width;
+    record.upright = o.upright.value_or(false);
+    record.photoShape = o.photoShape.value_or(false);
+    return PaintingEntries(s, record);
   });
 }
 
@@ -187,9 +199,6 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
               const std::vector<std::string>& stepTexts, PhotoReport* r) {
   if (svc.recording) svc.recording->BeginSpan(s.Picture4, s.pictureTurned);
   if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
-  const std::string extension = (s.writer ? *s.writer : BmpFormat()).Extension();
-  if (svc.recording && svc.recording->Counting())
-    s.writer = std::make_shared<EmptyWriter>(extension);
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
@@ -198,26 +207,29 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
       ApplySetting(s.panel, step.setting);
       continue;
     }
-    const size_t messages = svc.messages.size();
-    const double count = s.st.SaveCount;
-    try {
-      step.command->click(s);
-    } catch (const std::bad_alloc&) {
-      // The grids grow before anything changes, so the session is as it was; the other photos
-      // go on.
-      svc.MessageBox(std::string(kNoMemory) + "\n" + s.st.FileName + "\n" + step.Text() +
-                     ", width " + std::to_string(RenderWidthOf(s.renderWidth)));
-      r->ok = false;
-      return;
+    Outcome outcome;
+    // The grids grow before anything changes, so the session is as it was: a recording under
+    // way gives its memory to the painting, which is tried once more. Otherwise the other
+    // photos go on.
+    for (bool retried = false;;) {
+      try {
+        outcome = RunCommand(s, *step.command);
+        break;
+      } catch (const std::bad_alloc&) {
+        if (!retried && svc.recording && svc.recording->Drop()) {
+          retried = true;
+          continue;
+        }
+        svc.MessageBox(std::string(kNoMemory) + "\n" + s.st.FileName + "\n" + step.Text() +
+                       ", width " + std::to_string(RenderWidthOf(s.renderWidth)));
+        r->ok = false;
+        return;
+      }
     }
-    // The commands show a message only when a check refused them or a file could not be saved.
-    if (svc.messages.size() != messages) r->ok = false;
-    if (s.st.SaveCount == count) continue;  // nothing written
-    const bool full = step.command->id == CommandId::kFull;
-    if (full) r->paintedWidth = RenderWidthOf(s.renderWidth);
-    const char* prefix = full ? "NB1" : "NB5";
-    r->saved.push_back(
-        SavedPath(s, SaveName(prefix, s.st.FileName, s.st.SaveCount, extension)).string());
+    if (!outcome.Ok()) r->ok = false;
+    if (outcome.saved.empty()) continue;
+    if (step.command->id == CommandId::kFull) r->paintedWidth = RenderWidthOf(s.renderWidth);
+    r->saved.push_back(SavedPath(s, outcome.saved.back()).string());
     if (svc.recording) {
       if (!svc.recording->EndSpan(s, r->saved.back())) r->ok = false;
       svc.recording->BeginSpan(s.Picture4, s.pictureTurned);
@@ -226,6 +238,13 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
 }
 
 }  // namespace
+
+bool HasFullStep(const Options& o) {
+  for (const Step& step : o.steps) {
+    if (step.command && step.command->id == CommandId::kFull) return true;
+  }
+  return false;
+}
 
 std::string SaveHead(const std::string& photo) {
   const std::string name = fs::path(photo).filename().string();
@@ -252,12 +271,20 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     s.SetThreads(threads);
     StartUp(s);
     s.saveFolder = saveFolder;
+    if (o.timelapse) s.companions = {std::string(".") + timelapse::ExtensionOf(*o.timelapse)};
+    // The counting run leaves nothing behind, whatever ends it.
+    s.writesFiles = !(recording && recording->Counting());
     s.upright = o.upright.value_or(false);
+    s.photoShape = o.photoShape.value_or(false);
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     std::string partial;
     r.ok = ChoosePicture(s, folder, path.filename().string(), &partial);
     r.upright = s.pictureTurned;
+    r.photoShape = s.photoShape;
+    if (r.ok && !s.photoShape && Squeezed(s.Picture1.Width(), s.Picture1.Height())) {
+      svc.MessageBox(kSqueezed);
+    }
     svc.recording = recording;
     if (r.ok) {
       s.renderWidth = RenderWidthFor(o, s);
@@ -279,14 +306,11 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
 }
 
 // The progress marks and the final pad size of each span of a run of the photo, counted in a run
-// whose saves go to a temporary folder.
-std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo) {
-  std::error_code error;
-  std::string pattern = (fs::temp_directory_path(error) / "nubaros-count-XXXXXX").string();
-  if (error || !mkdtemp(pattern.data())) return {};
+// that writes no files.
+std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo,
+                                        int threads) {
   Recording counting;
-  PaintOnce(o, seed, photo, pattern, nullptr, nullptr, &counting, 1);
-  fs::remove_all(pattern, error);
+  PaintOnce(o, seed, photo, o.outputDir, nullptr, nullptr, &counting, threads);
   return counting.Counted();
 }
 
@@ -294,7 +318,10 @@ std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const s
 
 RenderPlan RenderPlanOf(const Options& o) {
   RenderPlan plan;
+  plan.photoShape = o.photoShape.value_or(false);
   plan.upright = o.upright.value_or(false);
+  plan.timelapse = o.timelapse;
+  plan.frames = o.frames;
   if (!HasFullStep(o)) return plan;
   plan.photoWidth = o.width == kPhotoWidth;
   plan.width = !o.width || plan.photoWidth ? 1024 : std::stoi(*o.width);  // checked by CheckWidth
@@ -315,12 +342,22 @@ PhotoReport RefusedPhoto(const Options& o, uint64_t seed, const std::string& pho
 
 PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress, int threads) {
-  if (!o.timelapse) {
-    return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
+                       ProgressSlot* progress, const std::string& unrecorded, int threads) {
+  if (o.timelapse && !unrecorded.empty()) {
+    PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
+    // The paintings are saved as promised; only their time-lapses are missing.
+    for (const std::string& saved : r.saved) {
+      const std::string message = UnrecordedMessage(saved, *o.timelapse, unrecorded);
+      r.messages.push_back(message);
+      if (onMessage) onMessage(message);
+      r.ok = false;
+    }
+    return r;
   }
+  if (!o.timelapse)
+    return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
   const auto start = std::chrono::steady_clock::now();
-  Recording recording(o, CountMarks(o, seed, photo));
+  Recording recording(o, CountMarks(o, seed, photo, threads));
   PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording, threads);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;

@@ -24,9 +24,14 @@ inline constexpr char kNoMemory[] = "メモリが足りません";
 /// Paints one photo: a session at the start-up state whose saves go to the output folder, the
 /// photo chosen as in the file list, --set, then the steps. Every message is passed to
 /// onMessage as it is shown. Never throws; a failure shows in the report.
+/// With `unrecorded` (why its time-lapse cannot be recorded), the photo is painted without
+/// one, and for each painting a message names the time-lapse file that is missing.
 PhotoReport PaintPhoto(const Options& options, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress, int threads = 1);
+                       ProgressSlot* progress, const std::string& unrecorded = "", int threads = 1);
+
+/// Whether one of the options' steps is a full-size save.
+bool HasFullStep(const Options& options);
 
 /// The full-size runs the options' steps make.
 RenderPlan RenderPlanOf(const Options& options);

@@ -115,12 +115,17 @@ std::string UsageText() {
     t += "    " + Padded(i.alias, 15) + Padded(i.name + box, 20) + Padded(Range(*s), 12) +
          "start " + std::to_string(s->StartValue()) + "\n";
   }
-  t += "  lists: the text, as typed into the list\n";
+  t += "  lists: one of the entries, or an alias of one (recorded as the entry)\n";
   for (const ComboBox* l : p.Lists()) {
-    const std::vector<std::string>& items =
-        l == &p.Combo1 ? SurfaceTypes() : LineTypes();  // the table holds the start text only
-    t += "    " + Padded(l->Info().alias, 15) + Padded(l->Info().name, 20) + Joined(items) +
-         " (start " + l->StartText() + ")\n";
+    t += "    " + Padded(l->Info().alias, 15) + Padded(l->Info().name, 20) +
+         Joined(ListEntries(*l)) + " (start " + l->StartText() + ")\n";
+    std::vector<std::string> aliases;
+    for (const ListAlias& a : ListAliases(*l)) {
+      aliases.push_back(std::string(a.alias) + " = " + (*a.entry ? a.entry : "the empty text") +
+                        ",");
+    }
+    aliases.back().pop_back();  // no comma after the last
+    t += Wrapped(aliases, "      ");
   }
   std::vector<std::string> boxes;
   for (const TextBox* b : p.Boxes()) boxes.push_back(b->Info().name);
@@ -130,7 +135,8 @@ std::string UsageText() {
   t += "  A control may be named by its alias or by its name in the window (HScroll3, Text5,\n"
        "  Combo1, ...).\n"
        "\n"
-       "Progress shows on standard error when it is a terminal; messages are printed there as\n"
+       "Progress shows on standard error when it is a terminal, then a last line with the\n"
+       "paintings saved, their folder and the photos that failed; messages are printed there as\n"
        "PHOTO: MESSAGE, control characters in names shown as \\xHH.\n"
        "\n"
        "Exit status: 0 every photo painted and saved; 1 a photo could not be read or saved,\n"

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/shape.h"
 #include "core/turn.h"
 
 namespace nb {
@@ -34,8 +35,18 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
   // Turned, a portrait is painted along the long side and no longer counts as one.
-  s.pictureTurned = s.upright && loaded.picture.height > loaded.picture.width;
-  if (s.pictureTurned) loaded.picture = TurnClockwise(loaded.picture);
+  const bool turned = s.upright && loaded.picture.height > loaded.picture.width;
+  if (turned) loaded.picture = TurnClockwise(loaded.picture);
+  const double width = loaded.picture.width, height = loaded.picture.height;
+  const double aspect = AspectOf(width, height, s.photoShape);
+  if (aspect > kMaxPhotoAspect) {
+    s.Message(std::string(kTooSlender) + "\n" + fileName + "\n" + SizeText(width, height));
+    return false;
+  }
+  // The pad's strokes at this shape; grown before anything changes, kept as they are for widths.
+  const GridSize grids = GridSizeFor(512, aspect);
+  st.GrowGrids(grids.width, grids.height);
+  s.pictureTurned = turned;
 
   s.ClearSketchPad();      // 1
   st.FileName = fileName;  // 2
@@ -51,12 +62,10 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   st.ImageHeight = static_cast<float>(s.Picture1.Height());
   p.Text2.SetText(TextOf(st.ImageWidth));  // 6
   p.Text3.SetText(TextOf(st.ImageHeight));
-  double aspect = static_cast<double>(st.ImageHeight) / st.ImageWidth;  // 7
-  if (aspect >= 0.75) aspect = 0.75;
-  st.Aspect = aspect;
-  if (st.ImageHeight > st.ImageWidth) s.Message(kPortrait);  // 8
-  s.Picture4.Resize(516, static_cast<float>(aspect * 510));  // 9
-  p.HScroll17.SetValue(0);                                   // 10
+  st.Aspect = AspectOf(st.ImageWidth, st.ImageHeight, s.photoShape);  // 7
+  if (st.ImageHeight > st.ImageWidth) s.Message(kPortrait);           // 8
+  s.SizeSketchPad();                                                  // 9
+  p.HScroll17.SetValue(0);                                            // 10
   p.VScroll2.SetValue(0);
   p.Text15.SetText("0");  // 11
   p.Text16.SetText("0");
@@ -78,6 +87,7 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   st.AvgR = st.AvgG = st.AvgB = st.AvgGray = 0;  // 15
   st.SaveCount = 0;
   s.Beep();  // 16
+  s.KeepSketchPad();
   // Read, but not quite as the file meant: said once the choice is done, which it does not stop.
   for (const std::string& warning : loaded.warnings) s.Message(fileName + ": " + warning);
   return true;

@@ -12,7 +12,9 @@ inline constexpr char kPartlyRead[] = "画像の一部しか読み込めませ�
 /// ("画像を読み込めません", the name and the reason) and changes nothing. A file of which only
 /// a part could be read is still chosen with what was read, after one message
 /// ("画像の一部しか読み込めません", the name and the decoder's reason), and *partial (when
-/// given) gets that reason. Returns whether the picture was chosen.
+/// given) gets that reason. With the session's photoShape, a photo more than kMaxPhotoAspect
+/// times as tall as wide (after an upright turn) is refused with kTooSlender, its name and
+/// size. Returns whether the picture was chosen.
 bool ChoosePicture(Session& s, const std::string& folder, const std::string& fileName,
                    std::string* partial = nullptr);
 

@@ -2,9 +2,10 @@
 
 namespace nb {
 
-uint64_t HeadlessServices::RandomSeed() {
-  // Each Randomize gets its own seed from the base seed and the count of earlier ones.
-  uint64_t z = seed_ + 0x9E3779B97F4A7C15ull * ++draws_;
+uint64_t HeadlessServices::RandomSeed() { return DerivedSeed(seed_, ++draws_); }
+
+uint64_t DerivedSeed(uint64_t base, uint64_t n) {
+  uint64_t z = base + 0x9E3779B97F4A7C15ull * n;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);

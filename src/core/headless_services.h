@@ -7,6 +7,10 @@
 
 namespace nb {
 
+/// The seed of the n-th Randomize (n from 1) of a run with this base seed: what makes a run
+/// repeatable from one number, in the batch mode and the window alike.
+uint64_t DerivedSeed(uint64_t base, uint64_t n);
+
 /// Services without a display: messages and beeps are recorded, Randomize takes its seeds
 /// from a seeded sequence, pictures come from a loader function.
 class HeadlessServices : public Services {
@@ -20,6 +24,13 @@ class HeadlessServices : public Services {
   std::vector<std::string> messages;
   int beeps = 0;
   std::function<LoadResult(const std::string&)> loader;
+  /// Run at each progress point of a command, when set (a test that stops one midway).
+  std::function<void()> onProgress;
+
+ protected:
+  void OnProgress() override {
+    if (onProgress) onProgress();
+  }
 
  private:
   uint64_t seed_;

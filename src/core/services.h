@@ -1,11 +1,13 @@
 #pragma once
 // What the platform gives the commands. The window implements it with Qt; the batch mode and
 // the tests headless.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/stopped.h"
 #include "core/surface.h"
 
 namespace nb {
@@ -37,12 +39,34 @@ class Services {
   virtual uint64_t RandomSeed() = 0;
   /// Reads a JPG, BMP or PNG file.
   virtual LoadResult LoadPicture(const std::string& path) = 0;
-  /// Called when a progress slider moved; a window may repaint here. Must be cheap.
-  virtual void Progress() {}
-  /// Whether Progress() looks at the pad or the grids (a repaint, a time-lapse frame): then a
+  /// Whether OnProgress() looks at the pad or the grids (a repaint, a time-lapse frame): then a
   /// painter has painted exactly the strokes up to each mark when it reports it. Without, the
   /// painter may report a run of marks at once, in order, and saves waiting at each.
   virtual bool WatchesPainting() const { return true; }
+  /// Called after each row or batch of strokes. Throws Stopped once a stop was requested,
+  /// before and after letting the platform show the progress (a window may take the stop
+  /// request while it repaints).
+  void Progress() {
+    ThrowIfStopped();
+    OnProgress();
+    ThrowIfStopped();
+  }
+
+  /// Asks the running command to stop at its next progress point. From any thread.
+  void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
+  /// Forgets a stop request, once the command it was meant for has ended.
+  void ClearStop() { stop_.store(false, std::memory_order_relaxed); }
+  bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
+
+ protected:
+  /// A progress slider moved; a window may repaint here. Must be cheap.
+  virtual void OnProgress() {}
+
+ private:
+  void ThrowIfStopped() const {
+    if (StopRequested()) throw Stopped{};
+  }
+  std::atomic<bool> stop_{false};
 };
 
 }  // namespace nb

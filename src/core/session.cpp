@@ -1,5 +1,9 @@
 #include "core/session.h"
 
+#include <algorithm>
+
+#include "core/shape.h"
+
 namespace nb {
 
 namespace {
@@ -40,6 +44,17 @@ void Session::ClearSketchPad() {
 void Session::PersistSketchPad() {
   formAutoRedraw = true;
   Picture4.SetAutoRedraw(true);
+}
+
+void Session::SizeSketchPad() {
+  Picture4.Resize(516, static_cast<float>(Aspect() * 510));
+  ShowPadRows();
+}
+
+void Session::ShowPadRows() {
+  if (!photoShape) return;
+  panel.VScroll2.SetMax(std::max(0, Picture4.Height() - kVisiblePadRows));
+  panel.VScroll2.SetLargeChange(static_cast<int>(RoundHalfEven(panel.VScroll2.Max() / 5.0)));
 }
 
 void Session::ShowRowProgress(double row, double width) {

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/control_panel.h"
 #include "core/numeric.h"
+#include "core/outcome.h"
 #include "core/random.h"
 #include "core/row_progress.h"
 #include "core/services.h"
@@ -45,11 +47,21 @@ class Session {
   std::filesystem::path saveFolder = ".";
   /// The format of the saves; none: BMP, as the window saves (the batch mode may choose PNG).
   std::shared_ptr<const PictureWriter> writer;
+  /// Extensions (".webp") of files written beside each save under its name: a save takes a
+  /// number whose names are all free, so that a painting and its time-lapse share it.
+  std::vector<std::string> companions;
+  /// False: saves take their numbers but write nothing (a run that only learns where a
+  /// time-lapse's frames fall).
+  bool writesFiles = true;
 
   /// Empties the pad's persistent image and screen; drawing then goes to the screen only.
   void ClearSketchPad();
   /// Turns the pad's persistence on; later plots go into the image that a save writes.
   void PersistSketchPad();
+  /// Sizes the pad for painting at pad size: 516 x Aspect x 510, scrollable over its height.
+  void SizeSketchPad();
+  /// With photoShape, lets VScroll2 reach the pad's rows below the viewport.
+  void ShowPadRows();
   /// Moves the calculation progress slider after a row: row x 511 / (Aspect x width).
   void ShowRowProgress(double row, double width);
   /// Lets a window show the pad while a pass without progress slider runs.
@@ -65,7 +77,20 @@ class Session {
   double Rnd() { return rng_.Next(); }
   Random& Rng() { return rng_; }
 
-  void Message(const std::string& text) { svc.MessageBox(text); }
+  /// Shows a message; within a command, the first one is the check that refused it.
+  void Message(const std::string& text) {
+    if (outcome.kind == Outcome::Kind::kDone) {
+      outcome.kind = Outcome::Kind::kRefused;
+      outcome.message = text;
+    }
+    svc.MessageBox(text);
+  }
+  /// Shows why the command failed (a file it could not write).
+  void Fail(const std::string& text) {
+    outcome.kind = Outcome::Kind::kFailed;
+    outcome.message = text;
+    svc.MessageBox(text);
+  }
   void Beep() { svc.Beep(); }
 
   /// The first checks of a command: a chosen picture and, when needed, a sampled one. Shows
@@ -73,17 +98,27 @@ class Session {
   bool PictureChosen();
   bool SourceReady();
 
+  /// True while the pad holds something drawn since the choice or the last save that wrote it.
+  bool PaintingUnsaved() const { return st.Aspect && Picture4.Version() != keptVersion_; }
+  /// The pad as it is now is kept: just chosen, or written by a save.
+  void KeepSketchPad() { keptVersion_ = Picture4.Version(); }
+
   /// Aspect as a number (0 while empty).
   double Aspect() const { return st.Aspect.value_or(0); }
 
   /// Paint portrait photos turned a quarter clockwise, along the pad's long side.
   bool upright = false;
+  /// Paint the photo at its own shape instead of squeezing it into 4:3.
+  bool photoShape = false;
   /// The chosen photo was turned (upright on and the photo taller than wide); saves turn the
   /// painting back.
   bool pictureTurned = false;
 
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
   int renderWidth = 1024;
+
+  /// What the command under way has done so far; RunCommand starts it afresh and hands it on.
+  Outcome outcome;
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 
@@ -95,6 +130,7 @@ class Session {
 
  private:
   std::unique_ptr<WorkState> state_;
+  uint64_t keptVersion_ = 0;
   Random rng_;
   std::unique_ptr<WorkerPool> workers_;
 };

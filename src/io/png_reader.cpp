@@ -138,6 +138,10 @@ bool Feed(Decoder* j, PictureSource* in) {
   j->info = png_create_info_struct(j->png);
   if (!j->info) return false;
   if (setjmp(png_jmpbuf(j->png))) return false;
+  // Text is never shown, and libpng would decompress and keep every entry: a small file can
+  // hold gigabytes of it. Skipped, text chunks cost no more than their bytes in the file.
+  static constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+  png_set_keep_unknown_chunks(j->png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
   png_set_progressive_read_fn(j->png, j, OnInfo, OnRow, OnEnd);
   while (!j->ended) {
     const std::span<const uint8_t> have = in->Fill();

@@ -91,6 +91,7 @@ void Command2Click(Session& s) {
 
   const double aspect = s.Aspect();
   s.Picture4.Resize(516, static_cast<float>(aspect * 510));  // 10
+  s.ShowPadRows();
 
   const Area area = AreaOf(aspect, 511);  // 11
   st.LineMask.Fill(area, 0);

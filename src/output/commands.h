@@ -51,6 +51,17 @@ constexpr std::span<const CommandDef> Commands() { return kCommands; }
 
 constexpr const CommandDef& CommandOf(CommandId id) { return kCommands[static_cast<int>(id)]; }
 
+/// Presses the command's button: what it saved, whether a check refused it or a save failed,
+/// or whether it was stopped (Services::RequestStop). A stopped command saved nothing; a
+/// stopped full-size render leaves the session as a render whose file could not be written,
+/// a stopped sketch-pad command leaves the pad as drawn so far, to be captured anew. Any
+/// stop request left over is forgotten.
+Outcome RunCommand(Session& s, const CommandDef& command);
+
+/// Saves again the painting that a save command (Command6, Command9) made but could not
+/// write, into the session's save folder as it is now; nothing is painted anew.
+Outcome RetrySave(Session& s, const CommandDef& command);
+
 /// The command a batch step name presses; nullptr when there is none.
 constexpr const CommandDef* FindStep(std::string_view step) {
   for (const CommandDef& c : kCommands) {

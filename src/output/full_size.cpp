@@ -1,6 +1,7 @@
 #include "output/full_size.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "adjust/blend.h"
 #include "adjust/capture.h"
@@ -40,9 +41,13 @@ void ShowRenderPad(Session& s, const Render& r) {
   // A pad that fits the viewport (width 512) has nothing to scroll.
   const int hidden = std::max(0, r.width - 513);
   p.HScroll17.SetMax(hidden);
-  p.VScroll2.SetMax(static_cast<int>(RoundHalfEven(aspect * hidden)));
   p.HScroll17.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll17.Max() / 5.0)));
-  p.VScroll2.SetLargeChange(static_cast<int>(RoundHalfEven(p.VScroll2.Max() / 5.0)));
+  if (s.photoShape) {
+    s.ShowPadRows();
+  } else {
+    p.VScroll2.SetMax(static_cast<int>(RoundHalfEven(aspect * hidden)));
+    p.VScroll2.SetLargeChange(static_cast<int>(RoundHalfEven(p.VScroll2.Max() / 5.0)));
+  }
 }
 
 // 7: the level lines, when the high boundary is set.
@@ -77,46 +82,21 @@ void BlendRender(Session& s, Area sampled, const Render& r) {
   BlendArea(st.Source(), st.Paint, blend, sampled, s.Picture4, s.Rows(r.sampled));
 }
 
-}  // namespace
-
-int StrokesFor(int width) {
-  const double scale = width / 512.0;
-  return static_cast<int>(RoundHalfEven(100000 * scale * scale));
+// 16: the grids hold the full-size render whether or not the file could be written, so the
+// sketch-pad commands must ask for a new line drawing either way.
+void FinishRender(WorkState& st) {
+  st.FullSizeSaved = 1;
+  st.SourceLoaded = 0;
+  st.FullSizeDone = 1;
 }
 
-GridSize GridSizeFor(int width) {
-  // Strokes reach 16 cells past the render and the level test one row and column past the
-  // sampling; 1024 gives the grids' start size.
-  return {width + 27, static_cast<int>(Floor(0.75 * width)) + 23};
-}
-
-uint64_t RenderMemory(int width) {
-  const GridSize grids = GridSizeFor(width);
-  const uint64_t cells = static_cast<uint64_t>(grids.width) * grids.height;
-  const uint64_t pad = static_cast<uint64_t>(width + 4) * (Floor(0.75 * (width + 4)) + 1);
-  return cells * WorkState::kCellBytes + pad * sizeof(uint32_t) +
-         (static_cast<uint64_t>(StrokesFor(width)) + 1) * sizeof(PaintCell);
-}
-
-int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
-
-void Command9Click(Session& s) {
-  // Phase 1: a sampled picture, or a full-size save already made for it.
-  if (!s.PictureChosen()) return;
+// Phases 2 to 16 of a render whose grids are large enough.
+void RenderAndSave(Session& s, const Render& r) {
   WorkState& st = s.st;
-  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) {
-    s.Message(kLoadWithLines);
-    return;
-  }
   ControlPanel& p = s.panel;
   const double aspect = s.Aspect();
-  const Render r(RenderWidthOf(s.renderWidth));
   const Area render = AreaOf(aspect, r.last);
   const Area sampled = AreaOf(aspect, r.sampled);
-  // Before anything changes: a render too large for the memory leaves the session as it was.
-  const GridSize grids = GridSizeFor(r.width);
-  st.GrowGrids(grids.width, grids.height);
-
   ShowRenderPad(s, r);          // 2
   st.LineMask.Fill(render, 0);  // 3
   RecordSampling(st,            // 4
@@ -156,14 +136,61 @@ void Command9Click(Session& s) {
   }
   CaptureAndReplot(s, render, r);  // 14
 
-  const bool saved = SavePadImage(s, "NB1");  // 15
+  FinishRender(st);  // 16 before 15, so that a save made again later is 15 alone
+  SaveRender(s);     // 15
+}
 
-  // 16: the grids hold the full-size render whether or not the file could be written, so the
-  // sketch-pad commands must ask for a new line drawing either way.
-  st.FullSizeSaved = 1;
-  st.SourceLoaded = 0;
-  st.FullSizeDone = 1;
-  if (saved) s.Beep();
+}  // namespace
+
+int StrokesFor(int width) {
+  const double scale = width / 512.0;
+  return static_cast<int>(RoundHalfEven(100000 * scale * scale));
+}
+
+int RenderRows(int width, double aspect) {
+  // As the pad sizes itself: a single-precision height, any fraction a whole pixel.
+  return static_cast<int>(std::ceil(static_cast<float>(aspect * (width + 4))));
+}
+
+uint64_t RenderMemory(int width, double aspect) {
+  const GridSize grids = GridSizeFor(width, aspect);
+  const uint64_t cells = static_cast<uint64_t>(grids.width) * grids.height;
+  const uint64_t pad = static_cast<uint64_t>(width + 4) * (Floor(aspect * (width + 4)) + 1);
+  return cells * WorkState::kCellBytes + pad * sizeof(uint32_t) +
+         (static_cast<uint64_t>(StrokesAtShape(StrokesFor(width), aspect)) + 1) * sizeof(PaintCell);
+}
+
+void SaveRender(Session& s) {
+  if (SavePadImage(s, kFullPrefix)) s.Beep();
+}
+
+int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
+
+void Command9Click(Session& s) {
+  // Phase 1: a sampled picture, or a full-size save already made for it.
+  if (!s.PictureChosen()) return;
+  WorkState& st = s.st;
+  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) {
+    s.Message(kLoadWithLines);
+    return;
+  }
+  const Render r(RenderWidthOf(s.renderWidth));
+  const double aspect = s.Aspect();
+  if (RenderRows(r.width, aspect) > kMaxPaintedRows) {
+    s.Message(std::string(kTooSlender) + "\n" + st.FileName + "\n" +
+              SizeText(st.ImageWidth, st.ImageHeight) + ", width " + std::to_string(r.width));
+    return;
+  }
+  // Before anything changes: a render too large for the memory leaves the session as it was.
+  const GridSize grids = GridSizeFor(r.width, aspect);
+  st.GrowGrids(grids.width, grids.height);
+  try {
+    RenderAndSave(s, r);
+  } catch (const Stopped&) {
+    // Stopped at any phase: the grids no longer hold the sketch-pad sampling.
+    FinishRender(st);
+    throw;
+  }
 }
 
 }  // namespace nb

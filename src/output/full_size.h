@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/session.h"
+#include "core/shape.h"
 
 namespace nb {
 
@@ -15,22 +16,24 @@ int RenderWidthOf(int requested);
 /// half to even (400,000 at 1024).
 int StrokesFor(int width);
 
-struct GridSize {
-  int width, height;
-};
-/// The work grids a render of painted width w needs (for any Aspect up to 0.75): 1051 x 791
-/// at 1024.
-GridSize GridSizeFor(int width);
+/// The most memory a render of painted width w at `aspect` adds to a session: its grids, its
+/// pad and the colours of its strokes (about 0.5 GB at 4096 and 4:3).
+uint64_t RenderMemory(int width, double aspect = kLandscapeAspect);
 
-/// The most memory a render of painted width w adds to a session: its grids, its pad and the
-/// colours of its strokes (about 0.5 GB at 4096).
-uint64_t RenderMemory(int width);
+/// Rows of the pad of a render of painted width w at `aspect`: the height of its file.
+int RenderRows(int width, double aspect);
+
+/// The head of the names of full-size saves.
+inline constexpr char kFullPrefix[] = "NB1";
+
+/// The save of a finished render, whose image the pad holds, and its beep.
+void SaveRender(Session& s);
 
 /// The click of Command9 ("1024x768 保存"): renders everything anew at the session's render
 /// width (1024 as the button says unless set otherwise: the pad at width + 4 pixels, the
 /// viewport sliders reaching all of it) and saves it. The grids grow for a wider render and
 /// keep their contents; when the memory for them is not there it throws std::bad_alloc before
-/// changing anything.
+/// changing anything. A painting taller than kMaxPaintedRows is refused with kTooSlender.
 void Command9Click(Session& s);
 
 }  // namespace nb

@@ -22,6 +22,7 @@ std::atomic<bool> forceNamed{false};
 // and release slots; the handler only reads them, so it needs no lock and no allocation.
 constexpr size_t kTemporaryNameBytes = 8;  // "." and 7 letters or digits at most
 constexpr int kSlots = 512;                // far above the saves that can run at once
+constexpr char kTooManyAtOnce[] = "同時に保存するファイルが多すぎます";
 enum SlotState : int { kFree, kClaimed, kActive };
 struct Slot {
   std::atomic<int> state{kFree};
@@ -162,7 +163,7 @@ Result<NewFile> NewFile::Create(const std::filesystem::path& folder, const std::
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temporary = TemporaryName(name);
     f.slot_ = Register(f.folder_, temporary);
-    if (f.slot_ < 0) return Status::Fail("同時に保存するファイルが多すぎます");
+    if (f.slot_ < 0) return Status::Fail(kTooManyAtOnce);
     f.fd_ = ::openat(f.folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (f.fd_ >= 0) return Result<NewFile>(std::move(f));
     const int err = errno;
@@ -212,6 +213,37 @@ Status NewFile::Place(const std::string& name, bool* taken) {
     if (taken) *taken = err == EEXIST;
     return Status::FromErrno(err);
   }
+  placed_ = true;
+  ::fsync(folder_);  // a failure here still leaves a complete file in place
+  return {};
+}
+
+Status NewFile::Replace(const std::string& name) {
+  if (placed_) return Status::FromErrno(EEXIST);
+  if (slot_ < 0) {
+    // An unnamed file cannot be renamed: it is linked under a temporary name first, which is
+    // registered like any other so that a signal in between removes it.
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+      const std::string temporary = TemporaryName(name);
+      slot_ = Register(folder_, temporary);
+      if (slot_ < 0) return Status::Fail(kTooManyAtOnce);
+      err = ::linkat(AT_FDCWD, ProcPath(fd_).c_str(), folder_, temporary.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0
+                ? 0
+                : errno;
+      if (err != 0) {
+        Unregister(slot_);
+        slot_ = -1;
+      }
+    }
+    if (err != 0) return Status::FromErrno(err);
+  }
+  if (::renameat(folder_, slots[slot_].name, folder_, name.c_str()) != 0) {
+    return Status::FromErrno(errno);  // the destructor removes the temporary name
+  }
+  Unregister(slot_);
+  slot_ = -1;
   placed_ = true;
   ::fsync(folder_);  // a failure here still leaves a complete file in place
   return {};

@@ -35,6 +35,9 @@ class NewFile {
   /// exists: then fails with *taken set (when given) and the file can be placed under another
   /// name. Syncs the folder, so the name survives a crash.
   Status Place(const std::string& name, bool* taken = nullptr);
+  /// Gives the file the name (no folder part) in its folder, replacing the entry of that name
+  /// in one step, for a caller that checked the entry may go. Syncs the folder.
+  Status Replace(const std::string& name);
 
  private:
   NewFile() = default;

@@ -17,6 +17,16 @@ bool Taken(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+// A companion's name of the counter's number is taken.
+bool CompanionTaken(const Session& s, const std::string& prefix) {
+  for (const std::string& extension : s.companions) {
+    if (Taken(s.saveFolder / SaveName(prefix, s.st.FileName, s.st.SaveCount, extension))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Encodes the pad once and links it into the folder under the counter's name, moving the
 // counter on while the name is taken.
 Status WritePad(Session& s, const PictureWriter& writer, const std::string& prefix) {
@@ -36,7 +46,9 @@ Status WritePad(Session& s, const PictureWriter& writer, const std::string& pref
     bool taken = false;
     Status placed = file->Place(name(), &taken);
     if (placed || !taken || attempt == 100000) return placed;
-    st.SaveCount = st.SaveCount + 1;
+    do {
+      st.SaveCount = st.SaveCount + 1;
+    } while (CompanionTaken(s, prefix));
   }
 }
 
@@ -52,16 +64,29 @@ bool SavePadImage(Session& s, const std::string& prefix) {
   const PictureWriter& writer = s.writer ? *s.writer : BmpFormat();
   WorkState& st = s.st;
   const double before = st.SaveCount;
-  // Names of the format written only: another format's file of the same number is no obstacle.
+  if (!s.writesFiles) {
+    // A time-lapse's counting run: the save is counted under the name it would have.
+    st.SaveCount = st.SaveCount + 1;
+    s.outcome.saved.push_back(s.saveFolder /
+                              SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
+    return true;
+  }
+  // Names of the format written and its companions only: another format's file of the same
+  // number is no obstacle.
   do {
     st.SaveCount = st.SaveCount + 1;
-  } while (Taken(s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension())));
+  } while (Taken(s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension())) ||
+           CompanionTaken(s, prefix));
   const Status saved = WritePad(s, writer, prefix);
-  if (saved) return true;
   const std::filesystem::path path =
       s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension());
+  if (saved) {
+    s.KeepSketchPad();
+    s.outcome.saved.push_back(path);
+    return true;
+  }
   st.SaveCount = before;
-  s.Message(std::string(kCannotSave) + "\n" + path.string() + "\n" + saved.reason());
+  s.Fail(std::string(kCannotSave) + "\n" + path.string() + "\n" + saved.reason());
   return false;
 }
 
@@ -71,7 +96,11 @@ void Command6Click(Session& s) {
   CaptureSketchPad(s);
   s.PersistSketchPad();
   ReplotArea(s.st.Paint, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
-  if (!SavePadImage(s, "NB5")) return;
+  SavePaintedPad(s);
+}
+
+void SavePaintedPad(Session& s) {
+  if (!SavePadImage(s, kPadPrefix)) return;
   s.st.PadSaved = 1;
   s.Beep();
 }

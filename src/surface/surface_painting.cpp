@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/shape.h"
 #include "line/draw_lines.h"
 #include "line/line_drawing.h"
 #include "surface/fill_base.h"
@@ -26,8 +27,8 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
                          int n) {
   WorkState& st = s.st;
   const std::optional<double> lastG = PaintStrokes(
-      st.Source(), surface, rules, w, n, s.Aspect(), s.Rng(), {st.LineMask, st.Paint, s.Picture4},
-      s.panel.HScroll4, s.Workers(), s.svc.WatchesPainting());
+      st.Source(), surface, rules, w, StrokesAtShape(n, s.Aspect()), s.Aspect(), s.Rng(),
+      {st.LineMask, st.Paint, s.Picture4}, s.panel.HScroll4, s.Workers(), s.svc.WatchesPainting());
   if (!lastG) return;
   if (rules == StrokeRules::SurfaceType && surface.type == SurfaceType::kRandom) {
     st.RandomWidth = surface.randomWidth;

@@ -1,6 +1,7 @@
 #pragma once
-// The time-lapse of a painting watched in the window: a frame at each repaint of the pad while
-// a command draws, thinned to a bounded number a span, written beside each saved painting.
+// The time-lapse of a painting watched in the window: frames taken at the progress marks of the
+// commands (each row of a pass, each tick of the strokes), spread evenly over a span's work and
+// bounded in number, written beside each saved painting.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,10 +18,13 @@ class LiveRecording {
 
   /// Starts a span at what the pad shows now, dropping the one under way.
   void Begin(const Surface& pad, bool turned = false);
-  /// A repaint of the pad while a command draws. A pad of another size (a full-size render,
-  /// or the pad again after one) starts the span over at that size from its first frame: the
-  /// frames in between belong to a painting the new one replaces.
-  void Repaint(const Surface& pad);
+  /// A progress mark of a command that draws (a row or a tick of the strokes). Every so many
+  /// marks become a frame: as many as a line drawing, a surface painting and a save of a pad
+  /// of this height have marks, shared out among the frames. Once the span has its frames it
+  /// takes no more. A pad of another size (a full-size render, or the pad again after one)
+  /// starts the span over at that size from its first frame: the frames in between belong to
+  /// a painting the new one replaces.
+  void Mark(const Surface& pad);
   /// Ends the span on the painting saved at `saved`, writes its time-lapse beside it (false
   /// after showing why it could not be written) and starts the next span at the pad.
   bool Save(Session& s, const std::filesystem::path& saved);
@@ -34,7 +38,8 @@ class LiveRecording {
   int firstWidth_ = 0, firstHeight_ = 0;
   bool turned_ = false;  // the photo is painted turned
   std::optional<Span> span_;
-  RepaintThinner thinner_;
+  int64_t stride_ = 1, marks_ = 0;  // marks a frame, and since the last one
+  int left_ = 0;                    // frames the span may still take before its last
 };
 
 }  // namespace nb::timelapse

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/turn.h"
 
@@ -15,20 +16,6 @@ int FramePlan::FramesAt(int64_t mark) const {
   const int64_t gaps = frames_ - 1;
   auto before = [&](int64_t m) { return std::min<int64_t>(m * gaps / marks_, gaps - 1); };
   return static_cast<int>(before(mark) - before(mark - 1));
-}
-
-RepaintThinner::RepaintThinner(int frames)
-    : left_(std::max(frames - 2, 0)), level_(std::max(left_ / 16, 1)), atStride_((left_ + 1) / 2) {}
-
-bool RepaintThinner::Take() {
-  if (left_ == 0 || ++since_ < stride_) return false;
-  since_ = 0;
-  --left_;
-  if (--atStride_ == 0) {
-    stride_ *= 2;
-    atStride_ = level_;
-  }
-  return true;
 }
 
 Recorder::Recorder(Kind kind, int fps, int width, int height, bool turnBack)
@@ -64,7 +51,12 @@ bool Recorder::Start() {
 }
 
 void Recorder::Encode(FrameView frame) {
-  if (Start()) status_ = encoder_->Add(frame);
+  // On the worker thread an exception would end the program: the recording fails instead.
+  try {
+    if (Start()) status_ = encoder_->Add(frame);
+  } catch (const std::bad_alloc&) {
+    status_ = Status::Fail("out of memory");
+  }
 }
 
 void Recorder::Add(const Surface& pad) {

@@ -27,24 +27,6 @@ class FramePlan {
   int64_t marks_;
 };
 
-/// Which repaints of a piece of work of unknown length become frames, so that no more than
-/// `frames` frames (the first before the work and the last after it among them) ever fall on
-/// it: every repaint while half the inner frames last, then every second, fourth, ... one, the
-/// stride doubling after each sixteenth of them. A span outlasting that takes no more frames.
-class RepaintThinner {
- public:
-  explicit RepaintThinner(int frames);
-  /// True when this repaint is to be a frame.
-  bool Take();
-
- private:
-  int left_;      // inner frames not yet taken
-  int level_;     // frames a later stride takes
-  int atStride_;  // frames still to take at this stride
-  int64_t stride_ = 1;
-  int64_t since_ = 0;  // repaints since the last frame
-};
-
 /// Frames handed to an encoder at once: on a second thread where the machine has another
 /// core, with at most one frame waiting; no frame is kept once encoded.
 class Recorder {

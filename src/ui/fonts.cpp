@@ -1,6 +1,10 @@
 #include "ui/fonts.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
+#include <QTranslator>
 #include <cmath>
 
 namespace nb::ui {
@@ -12,6 +16,19 @@ void InstallFontSubstitutions() {
     return true;
   }();
   (void)done;
+}
+
+bool InstallQtTranslations() {
+  static const bool loaded = [] {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      delete translator;
+      return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+  }();
+  return loaded;
 }
 
 QFont LayoutFont(const char* family, double points, bool bold) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -17,12 +18,12 @@
 #include "core/choose_picture.h"
 #include "core/session.h"
 #include "core/startup.h"
-#include "output/full_size.h"
-#include "output/save.h"
+#include "output/commands.h"
 #include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/fonts.h"
 #include "ui/form2.h"
+#include "ui/help_page.h"
 #include "ui/layout.h"
 #include "ui/qt_services.h"
 #include "ui/saved_path.h"
@@ -60,6 +61,7 @@ bool IsUserInput(QEvent::Type type) {
 Form1::Form1(Session& session, QtServices& services, QWidget* parent)
     : QWidget(parent), session_(session), services_(services) {
   setObjectName("Form1");
+  InstallQtTranslations();
   setWindowTitle(QString::fromUtf8(kForm1Caption));
   setFont(WindowFont());
   QPalette pal = palette();
@@ -77,6 +79,9 @@ Form1::Form1(Session& session, QtServices& services, QWidget* parent)
 
   services_.SetWindow(this);
   services_.SetRepaint([this] { ShowProgress(); });
+  services_.SetMark([this] {
+    if (drawing_ && recording_) recording_->Mark(session_.Picture4);
+  });
   qApp->installEventFilter(this);
   auto* open = new QShortcut(QKeySequence::Open, this);
   connect(open, &QShortcut::activated, this, &Form1::OpenWithDialog);
@@ -86,13 +91,16 @@ Form1::~Form1() {
   // The session may outlive the window.
   session_.panel.observers[observerIndex_] = [](const void*) {};
   services_.SetRepaint({});
+  services_.SetMark({});
   services_.SetWindow(nullptr);
   delete form2_.data();
+  delete help_.data();
 }
 
 void Form1::RunStartUp() {
   StartUp(session_);
   SyncAll();
+  RestoreSettings();
 }
 
 void Form1::OpenPhoto(const QString& path) { OpenPhotoFile(QFile::encodeName(path)); }
@@ -124,9 +132,11 @@ void Form1::OpenWithDialog() {
 bool Form1::RequestClose() {
   if (busy_) {
     if (pending_ == Pending::kNone) pending_ = Pending::kClose;
+    StopCommand();
     return false;
   }
   if (form2_) form2_->close();
+  if (help_) help_->close();
   return true;
 }
 
@@ -151,6 +161,9 @@ void Form1::ChooseFile(const QByteArray& folder, const QByteArray& name) {
   Run([&] { chosen = ChoosePicture(session_, folder.toStdString(), name.toStdString()); });
   // The highlight shows the photo that is loaded, whichever was tried.
   if (chosen) {
+    // The painting's seed, from which each Randomize of the photo is drawn.
+    seed_ = services_.NewBaseSeed();
+    BeginSteps();
     file1_->SetLoaded(folder, name);
     ShowColour();
     if (recording_) recording_->Begin(session_.Picture4, session_.pictureTurned);
@@ -160,23 +173,38 @@ void Form1::ChooseFile(const QByteArray& folder, const QByteArray& name) {
 }
 
 void Form1::OnCommand(const ButtonDef& def) {
-  const double saves = session_.st.SaveCount;
-  if (def.click == &Command9Click) ApplyRenderWidth();
-  Run([this, click = def.click] {
+  const CommandDef& command = *def.command;
+  const bool full = command.id == CommandId::kFull;
+  if (full) {
+    ApplyRenderWidth();
+    if (!RenderFits()) return;
+  }
+  AddStep(command);
+  Outcome outcome;
+  Run([&] {
     drawing_ = true;
-    click(session_);
+    outcome = RunCommand(session_, command);
     drawing_ = false;
   });
-  if (session_.st.SaveCount == saves) return;
-  const bool full = def.click == &Command9Click;
+  EndStep();
+  outcome = SaveElsewhere(command, std::move(outcome));
+  if (outcome.kind == Outcome::Kind::kStopped) {
+    savedPath_->SetStopped();
+    return;
+  }
+  if (outcome.saved.empty()) return;
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path saved =
-      fs::absolute(session_.saveFolder, ec).lexically_normal() /
-      SaveName(full ? "NB1" : "NB5", session_.st.FileName, session_.st.SaveCount);
+  const fs::path saved = fs::absolute(outcome.saved.back(), ec).lexically_normal();
   savedPath_->SetPath(QFile::decodeName(QByteArray::fromStdString(saved.string())));
   // Beside the painting, which stays saved whatever becomes of its time-lapse.
-  if (recording_) recording_->Save(session_, saved);
+  QString note;
+  if (recording_ && recording_->Save(session_, saved)) {
+    const fs::path beside = timelapse::PathBeside(saved, timelapse::Kind::kWebp);
+    note = QString::fromUtf8("描画の記録：") +
+           QFile::decodeName(QByteArray::fromStdString(beside.string()));
+  }
+  savedPath_->SetNote(note);
   // The new file may be in the listed folder.
   file1_->Refresh();
   if (full) {
@@ -185,6 +213,10 @@ void Form1::OnCommand(const ButtonDef& def) {
     session_.panel.HScroll17.SetValue(0);
     session_.panel.VScroll2.SetValue(0);
   }
+}
+
+void Form1::StopCommand() {
+  if (drawing_) services_.RequestStop();
 }
 
 void Form1::ShowManual() {
@@ -197,6 +229,7 @@ void Form1::ShowManual() {
 void Form1::Quit() {
   if (busy_) {
     pending_ = Pending::kQuit;
+    StopCommand();
     return;
   }
   QApplication::closeAllWindows();
@@ -235,11 +268,14 @@ void Form1::dropEvent(QDropEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  // The quit button still takes its click: the quit then waits for the command's end.
-  if (busy_ && watched->isWidgetType() && IsUserInput(event->type()) && watched != quitButton_ &&
-      static_cast<QWidget*>(watched)->window() == window()) {
+  const bool ours = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window();
+  if (busy_ && ours && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    StopCommand();
     return true;
   }
+  // The quit button still takes its click: it stops the command, then quits.
+  if (busy_ && ours && IsUserInput(event->type()) && watched != quitButton_) return true;
   return QWidget::eventFilter(watched, event);
 }
 

@@ -3,13 +3,19 @@
 // panel, the buttons calling the command functions.
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "batch/preset.h"
+#include "core/outcome.h"
+#include "io/png_writer.h"
+
 class QCheckBox;
+class QMenu;
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -17,6 +23,7 @@ class QPushButton;
 class QScrollBar;
 
 namespace nb {
+struct CommandDef;
 class Session;
 class Slider;
 class TextBox;
@@ -33,6 +40,7 @@ class Box;
 class FileList;
 class FolderList;
 class Form2;
+class HelpPage;
 class PadWidget;
 class PreviewWidget;
 class QtServices;
@@ -56,7 +64,7 @@ class Form1 : public QWidget {
   /// OpenPhoto for a path as the file system spells it, for names that are not UTF-8.
   void OpenPhotoFile(const QByteArray& path);
   /// A close of the window: true when it may close now. While a command runs it may not; the
-  /// window then closes as soon as the command ends.
+  /// command is stopped and the window closes as soon as it has ended.
   bool RequestClose();
 
   /// Saves the settings as a preset, to a file the user names (Ctrl+Shift+S).
@@ -72,6 +80,15 @@ class Form1 : public QWidget {
   /// Where the preset dialogs' answer comes from in tests: given true for a save, it returns
   /// the file name, or "" for a cancel.
   void SetFileNameHook(std::function<QString(bool save)> hook) { fileNameHook_ = std::move(hook); }
+  /// Where the save folder dialog's answer comes from in tests ("" for a cancel).
+  void SetFolderHook(std::function<QString()> hook) { folderHook_ = std::move(hook); }
+  /// Given the save row's or the control area's menu instead of showing it (tests).
+  void SetMenuHook(std::function<void(QMenu*)> hook) { menuHook_ = std::move(hook); }
+  /// The file of the remembered settings, in the user's configuration folder.
+  static QString SettingsFile();
+  /// Where the answer to a yes/no question comes from in tests: given the question, true for
+  /// yes.
+  void SetAskHook(std::function<bool(const QString&)> hook) { askHook_ = std::move(hook); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -123,9 +140,38 @@ class Form1 : public QWidget {
   /// The picture choice of a file of the file list (name as the file system spells it).
   void ChooseFile(const QByteArray& folder, const QByteArray& name);
   void OnCommand(const ButtonDef& def);
+  /// Esc, 終了 or a close while a command draws or saves: it stops at its next row or batch of
+  /// strokes.
+  void StopCommand();
   void OpenWithDialog();
   void ShowManual();
   void Quit();
+
+  // form1_save.cpp: the third row of the free band and the remembered settings.
+  void BuildSaveRow();
+  void ShowSaveMenu(const QPoint& at);
+  QString AskFolder();
+  /// The folder dialog; false when cancelled.
+  bool ChooseSaveFolder();
+  void SetSaveFolder(const std::filesystem::path& folder);
+  void SetPng(bool on);
+  /// After a save that could not be written: the folder dialog once, and the painting saved
+  /// there. Any other outcome is returned as it is.
+  Outcome SaveElsewhere(const CommandDef& command, Outcome failed);
+  void RememberSettings();
+  /// The remembered settings, after start-up; a missing file leaves the start as it is.
+  void RestoreSettings();
+  /// The check boxes of the free band that are remembered, with their keys.
+  std::vector<std::pair<const char*, QCheckBox*>> RememberedBoxes() const;
+  /// The steps since the photo's choice start afresh from the controls as they are.
+  void BeginSteps();
+  /// Before a command: the control changes since the last one and the command as steps.
+  void AddStep(const CommandDef& command);
+  /// After a command: the controls as it left them.
+  void EndStep();
+  /// The text entries of a PNG saved from the window: those of the batch mode's, so that the
+  /// batch mode's --like, or a drop on the window, paints it again.
+  io::PngText PaintingEntries() const;
 
   // form1_extras.cpp: the first two rows of the free band, presets, paintings' settings, colour.
   void BuildRenderRow();
@@ -139,6 +185,20 @@ class Form1 : public QWidget {
   /// The preview's tip, with the chosen photo's colour profile.
   void ShowColour();
   QString AskFileName(bool save);
+  /// The page on what the window adds (F1, and the control area's menu).
+  void ShowHelp();
+
+  // form1_shape.cpp: the photo's own shape, the question before a painting is lost.
+  void BuildShapeBox();
+  void OnPhotoShapeToggled(bool on);
+  /// True when nothing unsaved is on the pad, or the user agrees to lose it.
+  bool MayDiscardPainting();
+  /// The chosen photo chosen again (as its new shape or turn asks), the settings kept.
+  void ChooseAgainKeepingSettings();
+  /// False, after saying so, when the render at the chosen width cannot fit in memory.
+  bool RenderFits();
+  /// The preview tip's hint for a photo squeezed into 4:3; "" for any other.
+  QString ShapeHint() const;
 
   Session& session_;
   QtServices& services_;
@@ -163,11 +223,21 @@ class Form1 : public QWidget {
   SavedPath* savedPath_ = nullptr;
   QComboBox* renderWidth_ = nullptr;  // row 1 of the free band
   QCheckBox* upright_ = nullptr;
-  QCheckBox* record_ = nullptr;                          // row 2
+  QCheckBox* record_ = nullptr;  // row 2
+  QCheckBox* photoShape_ = nullptr;
   std::unique_ptr<timelapse::LiveRecording> recording_;  // while record_ is on
   bool drawing_ = false;                                 // a command's click runs
   std::function<QString(bool)> fileNameHook_;
+  std::function<QString()> folderHook_;
+  std::function<void(QMenu*)> menuHook_;
+  bool png_ = false;
+  uint64_t seed_ = 0;               // drawn at each photo choice
+  std::vector<std::string> steps_;  // since that choice, as the batch mode's --steps items
+  batch::Preset stepsBase_;         // the controls after the last command or the choice
+  bool restoring_ = false;
+  std::function<bool(const QString&)> askHook_;
   QPointer<Form2> form2_;
+  QPointer<HelpPage> help_;
   bool busy_ = false;
   enum class Pending { kNone, kClose, kQuit } pending_ = Pending::kNone;
 };

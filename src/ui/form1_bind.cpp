@@ -120,7 +120,6 @@ void Form1::ShowProgress() {
   }
   picture4_->Sync(true);
   image1_->Sync();
-  if (drawing_ && recording_) recording_->Repaint(session_.Picture4);
 }
 
 }  // namespace nb::ui

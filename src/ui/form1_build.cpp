@@ -117,10 +117,10 @@ void Form1::BuildControls() {
   }
   for (const ButtonDef& def : Buttons()) buttons_.push_back({&def, AddButton(def)});
   BuildPictureArea();
-  // The third row of the free band under the save buttons.
-  savedPath_ = Place(new SavedPath(this), "SavedPath", PxRect(11640, 1710, 3495, 360));
   BuildRenderRow();
   BuildRecordRow();
+  BuildSaveRow();
+  BuildShapeBox();
   SetTabOrder();
   SetTips();
 }

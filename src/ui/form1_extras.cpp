@@ -24,6 +24,7 @@
 #include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"
+#include "ui/help_page.h"
 #include "ui/layout.h"
 #include "ui/surface_views.h"
 #include "ui/tooltips.h"
@@ -42,10 +43,11 @@ std::filesystem::path PathOf(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// True when the PNG's entries say nubaros wrote it; any other PNG is a photo.
+// True when the PNG's entries say nubaros wrote it; any other PNG is a photo. Only the Software
+// entry is read here: a dropped PNG may be anyone's.
 bool WrittenByUs(const QString& path) {
   if (!path.endsWith(".png", Qt::CaseInsensitive)) return false;
-  const Result<io::PngTextEntries> entries = io::ReadPngText(PathOf(path));
+  const Result<io::PngTextEntries> entries = io::ReadPngText(PathOf(path), {"Software"});
   if (!entries.ok()) return false;
   for (const auto& [key, text] : entries.value()) {
     if (key == "Software") return text.rfind("nubaros ", 0) == 0;
@@ -89,6 +91,8 @@ void Form1::BuildRenderRow() {
   connect(save, &QShortcut::activated, this, &Form1::SavePresetWithDialog);
   auto* load = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
   connect(load, &QShortcut::activated, this, &Form1::LoadPresetWithDialog);
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, &Form1::ShowHelp);
 }
 
 void Form1::BuildRecordRow() {
@@ -101,7 +105,9 @@ void Form1::BuildRecordRow() {
 
 void Form1::OnRecordToggled(bool on) {
   recording_.reset();
+  session_.companions.clear();
   if (!on) return;
+  session_.companions = {std::string(".") + timelapse::ExtensionOf(timelapse::Kind::kWebp)};
   // The batch mode's frames and rate by default.
   const batch::Options defaults;
   recording_ = std::make_unique<timelapse::LiveRecording>(timelapse::Kind::kWebp, defaults.fps,
@@ -129,13 +135,13 @@ void Form1::OnUprightToggled(bool on) {
   if (busy_ || st.FileName.empty()) return;
   const bool portrait = session_.pictureTurned || st.ImageHeight > st.ImageWidth;
   if (!portrait || session_.pictureTurned == on) return;
-  const batch::Preset settings = batch::PresetFromPanel(session_.panel);
-  const QByteArray name = QByteArray::fromStdString(st.FileName);
-  ChooseFile(QByteArray::fromStdString(session_.pictureFolder), name);
-  if (session_.st.FileName == name.toStdString()) {
-    batch::ApplyPreset(session_.panel, settings);
-    SyncAll();
+  if (!MayDiscardPainting()) {
+    const QSignalBlocker block(upright_);
+    upright_->setChecked(!on);
+    session_.upright = !on;
+    return;
   }
+  ChooseAgainKeepingSettings();
 }
 
 void Form1::ShowColour() {
@@ -149,8 +155,14 @@ void Form1::ShowColour() {
     const QString profile = QString::fromStdString(c.profile).simplified();
     tip += QString::fromUtf8("／カラープロファイル：") + profile +
            QString::fromUtf8(c.converted ? "（sRGB に変換して読み込み）" : "（変換なし）");
+    // The answer to the portrait warning's question, where the photo is.
+    const WorkState& st = session_.st;
+    if (!session_.upright && st.ImageHeight > st.ImageWidth) {
+      tip +=
+          QString::fromUtf8("／縦長の写真：「縦長で保存」にチェックを入れると縦長のまま描きます");
+    }
   }
-  image1_->setToolTip(tip);
+  image1_->setToolTip(tip + ShapeHint());
 }
 
 QString Form1::AskFileName(bool save) {
@@ -214,17 +226,28 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   }
   // Absent entries were the defaults of the run that saved it.
   const bool upright = like->upright.value_or("false") == "true";
+  const bool photoShape = like->shape.value_or(batch::kLandscapeShape) == batch::kPhotoShape;
   if (choose) {
-    const QSignalBlocker block(upright_);
+    const QSignalBlocker block(upright_), blockShape(photoShape_);
     upright_->setChecked(upright);
+    photoShape_->setChecked(photoShape);
     session_.upright = upright;
+    session_.photoShape = photoShape;
     ChooseFile(folder, QByteArray::fromStdString(source));
   } else {
     upright_->setChecked(upright);  // as a click would: a chosen portrait is turned now
+    photoShape_->setChecked(photoShape);
   }
   renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, like->width.value_or("1024")));
   Run([&] { batch::ApplyPreset(session_.panel, batch::ControlsPreset(like.value())); });
   return true;
+}
+
+void Form1::ShowHelp() {
+  if (!help_) help_ = new HelpPage;
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
@@ -242,6 +265,12 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
   menu.addAction(QString::fromUtf8(kLoadPresetCaption),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this,
                  &Form1::LoadPresetWithDialog);
+  menu.addSeparator();
+  menu.addAction(QString::fromUtf8(HelpTitle()), QKeySequence(Qt::Key_F1), this, &Form1::ShowHelp);
+  if (menuHook_) {
+    menuHook_(&menu);
+    return;
+  }
   menu.exec(event->globalPos());
 }
 

@@ -38,7 +38,7 @@ constexpr CaptionDef kCaptions[] = {
 // A button that runs a command: its name, caption and click from the table of commands.
 constexpr ButtonDef CommandButton(CommandId id, TwipsRect place, bool bold, int backRGB) {
   const CommandDef& c = CommandOf(id);
-  return {c.button, c.caption, place, bold, backRGB, ButtonAction::Command, c.click};
+  return {c.button, c.caption, place, bold, backRGB, ButtonAction::Command, &c};
 }
 
 constexpr ButtonDef kButtons[] = {

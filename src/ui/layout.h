@@ -7,7 +7,8 @@
 
 namespace nb {
 class Session;
-}
+struct CommandDef;
+}  // namespace nb
 
 namespace nb::ui {
 
@@ -57,7 +58,7 @@ struct ButtonDef {
   bool bold;
   int backRGB;  // 0xRRGGBB, or -1 for the usual button face
   ButtonAction action;
-  void (*click)(Session&);  // for ButtonAction::Command
+  const CommandDef* command;  // for ButtonAction::Command
 };
 
 struct LineDef {

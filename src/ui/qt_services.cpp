@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/headless_services.h"
 #include "io/picture_file.h"
 #include "ui/layout.h"
 
@@ -52,21 +53,30 @@ void QtServices::MessageBox(const std::string& text) {
 void QtServices::Beep() { QApplication::beep(); }
 
 uint64_t QtServices::RandomSeed() {
+  if (baseSeed_ == 0 && draws_ == 0) NewBaseSeed();
+  return DerivedSeed(baseSeed_, ++draws_);
+}
+
+uint64_t QtServices::NewBaseSeed() {
   std::random_device device;
   const uint64_t entropy = (static_cast<uint64_t>(device()) << 32) ^ device();
   const auto ticks =
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return entropy ^ (ticks * 0x9E3779B97F4A7C15ull);
+  // Every JSON reader gets a seed below 2^53 back exactly.
+  baseSeed_ = (entropy ^ (ticks * 0x9E3779B97F4A7C15ull)) & ((uint64_t{1} << 53) - 1);
+  draws_ = 0;
+  return baseSeed_;
 }
 
 LoadResult QtServices::LoadPicture(const std::string& path) { return LoadPictureFile(path); }
 
-void QtServices::Progress() {
+void QtServices::OnProgress() {
+  if (mark_) mark_();
   using namespace std::chrono_literals;
   const auto now = std::chrono::steady_clock::now();
   if (now - lastRepaint_ < 30ms) return;
   if (repaint_) repaint_();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents();
   // Counted from the end, so a slow repaint still leaves the command most of the time.
   lastRepaint_ = std::chrono::steady_clock::now();
 }

@@ -24,23 +24,32 @@ class QtServices : public Services {
   /// The repaint hook runs first.
   void MessageBox(const std::string& text) override;
   void Beep() override;
+  /// Derived from the base seed as the batch mode's are, so a painting's steps and base seed
+  /// paint it again.
   uint64_t RandomSeed() override;
+  /// A new base seed from the clock (at each photo choice), below 2^53; returns it.
+  uint64_t NewBaseSeed();
   LoadResult LoadPicture(const std::string& path) override;
-  /// At most about every 30 ms: runs the repaint hook and lets the window paint, without
-  /// taking user input. Otherwise returns at once.
-  void Progress() override;
+  /// At most about every 30 ms: runs the repaint hook and lets the window handle its events
+  /// (the window's filter keeps user input from the controls, but takes a stop).
+  /// Otherwise returns at once.
+  void OnProgress() override;
 
   /// The window the message boxes belong to.
   void SetWindow(QWidget* window) { window_ = window; }
   void SetRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+  /// Run at every progress mark, before the repaint's throttle (the time-lapse's frames).
+  void SetMark(std::function<void()> mark) { mark_ = std::move(mark); }
   /// Messages go here instead of a message box (tests, where a box would wait).
   void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
 
  private:
   QPointer<QWidget> window_;
   std::function<void()> repaint_;
+  std::function<void()> mark_;
   std::function<void(const std::string&)> sink_;
   std::chrono::steady_clock::time_point lastRepaint_{};
+  uint64_t baseSeed_ = 0, draws_ = 0;
 };
 
 }  // namespace nb::ui

@@ -113,6 +113,25 @@ TEST(Command4, DerivesTheContourDensityFromHowBusyThePictureIs) {
   }
 }
 
+// At its own shape a square photo's count covers a third more area; brought back to 4:3, the
+// same busy pattern (one cell a pixel) gets the density of its 4:3 painting, 68, where the
+// count as measured would give a sparser 62.
+TEST(Command4, ASquarePhotoAtItsOwnShapeGetsTheDensityOfA43One) {
+  const auto checker = [](int x, int y) { return ((x + y) % 2) ? 0xFFFFFFu : 0u; };
+  struct Case {
+    int height;
+    bool own;
+  } cases[] = {{387, false}, {387, true}, {516, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << (c.own ? " own shape" : ""));
+    test::Fixture f;
+    f.s().photoShape = c.own;
+    ASSERT_TRUE(f.Choose("busy.bmp", test::MakePicture(516, c.height, checker)));
+    Command4Click(f.s());
+    EXPECT_EQ(f.s().st.ContourDensity, 68);
+  }
+}
+
 TEST(Command4, LeavesListsFlagsLevelsAndLineColoursAlone) {
   test::Fixture f;
   ASSERT_TRUE(f.Choose("photo.jpg", test::Uniform(640, 480, 90, 120, 150)));

@@ -171,24 +171,41 @@ TEST(MemoryBudget, APhotoLargerThanTheWholeBudgetRunsAlone) {
   budget.Release(500);
 }
 
-TEST(PhotoMemory, RendersArePlannedAtTheWidthTheyWillPaint) {
+// A render plan by its fields' names, whatever their order in the struct.
+RenderPlan Plan(int width, bool photoWidth, bool upright, bool photoShape) {
+  RenderPlan plan;
+  plan.width = width;
+  plan.photoWidth = photoWidth;
+  plan.upright = upright;
+  plan.photoShape = photoShape;
+  return plan;
+}
+
+TEST(PhotoMemory, RendersArePlannedAtTheWidthAndShapeTheyWillPaint) {
   struct Case {
     const char* name;
     RenderPlan plan;
     int64_t width, height;
     int painted;
+    double aspect;
   };
   const Case cases[] = {
-      {"a number", {4096, false, false}, 4000, 3000, 4096},
-      {"the photo's width", {1024, true, false}, 3000, 2000, 3000},
-      {"a small photo", {1024, true, false}, 300, 200, 512},
-      {"a huge photo", {1024, true, false}, 12000, 9000, 8192},
-      {"a portrait as it is", {1024, true, false}, 2000, 3000, 2000},
-      {"a portrait turned", {1024, true, true}, 2000, 3000, 3000},
-      {"a landscape not turned", {1024, true, true}, 3000, 2000, 3000},
+      {"a number", Plan(4096, false, false, false), 4000, 3000, 4096, 0.75},
+      {"the photo's width", Plan(1024, true, false, false), 3000, 2000, 3000, 2000.0 / 3000},
+      {"a small photo", Plan(1024, true, false, false), 300, 200, 512, 200.0 / 300},
+      {"a huge photo", Plan(1024, true, false, false), 12000, 9000, 8192, 0.75},
+      {"a portrait as it is", Plan(1024, true, false, false), 2000, 3000, 2000, 0.75},
+      {"a portrait turned", Plan(1024, true, true, false), 2000, 3000, 3000, 2000.0 / 3000},
+      {"a landscape not turned", Plan(1024, true, true, false), 3000, 2000, 3000, 2000.0 / 3000},
+      {"a square at its shape", Plan(1024, false, false, true), 800, 800, 1024, 1},
+      {"a portrait at its shape", Plan(1024, true, false, true), 2000, 3000, 2000, 1.5},
+      {"turned, at its shape", Plan(1024, true, true, true), 800, 1000, 1000, 0.8},
+      {"a wide photo at its shape", Plan(1024, false, false, true), 800, 400, 1024, 0.5},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(PlannedWidth(c.plan, c.width, c.height), c.painted) << c.name;
+    EXPECT_DOUBLE_EQ(PlannedAspect(c.plan, c.width, c.height), c.aspect) << c.name;
+  }
 }
 
 // A 24-bit BMP of width x height, black.
@@ -235,6 +252,26 @@ TEST(PhotoMemory, CountsTheDecodeAndTheLargestRender) {
   EXPECT_EQ(PhotoMemory(portrait.string(), {1024, true, false}).width, 600);
 }
 
+// At its own shape a taller photo holds taller grids, pad and renders: counted before it starts.
+TEST(PhotoMemory, AtItsOwnShapeATallerPhotoCountsItsTallerGridsAndRender) {
+  // The pad's grids outgrow their start size only above Aspect 1.5.
+  EXPECT_EQ(SessionMemory(0.75), kSessionBytes);
+  EXPECT_EQ(SessionMemory(1.5), kSessionBytes);
+  EXPECT_GT(SessionMemory(2), kSessionBytes);
+
+  const test::TempFolder dir;
+  const fs::path tall = dir / "tall.bmp";
+  WriteBmp(tall, 300, 900);
+  for (int width : {0, 1024, 4096}) {
+    const PhotoNeeds squeezed = PhotoMemory(tall.string(), Plan(width, false, false, false));
+    const PhotoNeeds own = PhotoMemory(tall.string(), Plan(width, false, false, true));
+    EXPECT_GT(own.bytes, squeezed.bytes) << width;
+    if (width > 0) {
+      EXPECT_GT(own.bytes, RenderMemory(width, 3)) << width;
+    }
+  }
+}
+
 TEST(PhotoMemory, APhotoThatCanNeverFitIsRefusedNamingItsWidth) {
   const PhotoNeeds huge{uint64_t{3} << 30, 8192};
   EXPECT_FALSE(MemoryRefusal("a.jpg", huge, std::nullopt));       // unknown: try
@@ -244,6 +281,49 @@ TEST(PhotoMemory, APhotoThatCanNeverFitIsRefusedNamingItsWidth) {
   EXPECT_EQ(*why, "a.jpg\nwidth 8192: 3072 MB needed, 1024 MB available");
   EXPECT_EQ(*MemoryRefusal("b.jpg", {uint64_t{200} << 20, 0}, uint64_t{100} << 20),
             "b.jpg\n200 MB needed, 100 MB available");
+}
+
+TEST(PhotoMemory, ATimeLapseCountsItsLargestPaintingsFramesBesideIt) {
+  const test::TempFolder dir;
+  const fs::path photo = dir / "photo.bmp";
+  WriteBmp(photo, 800, 600);
+  const auto webp = timelapse::Kind::kWebp, mp4 = timelapse::Kind::kMp4;
+  EXPECT_EQ(PhotoMemory(photo.string(), {4096}).recording, 0u);
+  const PhotoNeeds plain = PhotoMemory(photo.string(), {4096});
+  const PhotoNeeds recorded = PhotoMemory(photo.string(), {4096, false, false, webp, 10});
+  EXPECT_EQ(recorded.bytes, plain.bytes);  // the painting's share stays as it was
+  // The render's pad, 4100 x 3076, in frames of 4 bytes a pixel.
+  EXPECT_EQ(recorded.recording, RecordingMemory(webp, 10, uint64_t{4100} * 3076));
+  // Pad saves only: frames of the smallest pad.
+  EXPECT_EQ(PhotoMemory(photo.string(), {0, false, false, mp4, 150}).recording,
+            RecordingMemory(mp4, 150, uint64_t{516} * 388));
+  // Peaks measured over a run without a time-lapse (4000 x 3000 photo, line,surface,full):
+  // the estimate covers each, without counting much more than it needs.
+  const struct {
+    timelapse::Kind kind;
+    int frames, width;
+    uint64_t measuredMb;
+  } cases[] = {
+      {webp, 10, 2048, 186},  {webp, 150, 2048, 310}, {mp4, 150, 2048, 141},  {webp, 10, 4096, 690},
+      {webp, 150, 4096, 920}, {mp4, 150, 4096, 540},  {webp, 10, 8192, 2340},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.frames);
+    const uint64_t side = static_cast<uint64_t>(c.width) + 4;
+    const uint64_t estimate = RecordingMemory(c.kind, c.frames, side * (side * 3 / 4 + 1)) >> 20;
+    EXPECT_GE(estimate, c.measuredMb);
+    EXPECT_LE(estimate, c.measuredMb * 3 / 2);
+  }
+}
+
+TEST(PhotoMemory, ATimeLapseThatCannotFitBesideItsPaintingIsDropped) {
+  const PhotoNeeds needs{uint64_t{2} << 30, 8192, uint64_t{3} << 30};
+  EXPECT_FALSE(RecordingRefusal(needs, std::nullopt));                              // unknown: try
+  EXPECT_FALSE(RecordingRefusal(needs, uint64_t{5} << 30));                         // both fit
+  EXPECT_FALSE(RecordingRefusal({uint64_t{2} << 30, 8192, 0}, uint64_t{2} << 30));  // none
+  const std::optional<std::string> why = RecordingRefusal(needs, uint64_t{4} << 30);
+  ASSERT_TRUE(why);
+  EXPECT_EQ(*why, "time-lapse not recorded: 5120 MB needed, 4096 MB available");
 }
 
 }  // namespace

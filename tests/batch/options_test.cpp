@@ -35,7 +35,7 @@ TEST(BatchOptions, StepOptionsMakeTheStepList) {
       {{"--steps=line,contour=40,Text5=abc,save", "a.jpg"},
        {"line", "contour=40", "Text5=abc", "save"}},
       {{"--steps", "full,auto,saturation,blend", "--steps", "line", "a.jpg"}, {"line"}},
-      {{"--steps", "surface-type=加減,Combo2=,HScroll6=-20", "a.jpg"},
+      {{"--steps", "surface-type=加減,Combo2=none,HScroll6=-20", "a.jpg"},
        {"surface-type=加減", "Combo2=", "HScroll6=-20"}},
   };
   for (const auto& c : cases) {
@@ -155,10 +155,16 @@ TEST(BatchOptions, WidthUprightAndSettingsThatTravel) {
   EXPECT_EQ(a.options.upright, true);
   EXPECT_EQ(a.options.likePath, "x.png");
   EXPECT_FALSE(a.options.stepsGiven) << "the painting's own steps are used";
+  EXPECT_FALSE(a.options.photoShape.has_value());
   const ParseResult b = ParseOptions({"--width=photo", "--full-size", "a.jpg"});
   ASSERT_EQ(b.action, ParseResult::Action::kRun) << b.error;
   EXPECT_EQ(b.options.width, "photo");
   EXPECT_FALSE(b.options.upright.has_value());
+  for (const auto& [given, own] : {std::pair{"photo", true}, std::pair{"4:3", false}}) {
+    const ParseResult c = ParseOptions({"--shape", given, "a.jpg"});
+    ASSERT_EQ(c.action, ParseResult::Action::kRun) << c.error;
+    EXPECT_EQ(c.options.photoShape, own) << given;
+  }
   EXPECT_TRUE(b.options.stepsGiven);
   // A preset or a painting may bring the seed a shard needs; no photo to save a preset.
   for (const Args& args : {Args{"--shard", "1/2", "--like", "x.png", "a.jpg"},
@@ -236,6 +242,9 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
       {{"--width", "Photo", "a.jpg"}, {"or photo"}},
       {{"--width=", "a.jpg"}, {"--width takes"}},
       {{"--upright=yes", "a.jpg"}, {"unknown option '--upright=yes'"}},
+      {{"--shape", "square", "a.jpg"}, {"--shape takes photo or 4:3, not 'square'"}},
+      {{"--shape=", "a.jpg"}, {"--shape takes photo or 4:3"}},
+      {{"--shape", "4:5", "a.jpg"}, {"--shape takes"}},
       {{"--preset=", "a.jpg"}, {"--preset needs a file name"}},
       {{"--like=", "a.jpg"}, {"--like needs"}},
       {{"--save-preset", "p.json", "a.jpg"}, {"--save-preset paints no photo"}},
@@ -246,6 +255,60 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
     const ParseResult r = ParseOptions(c.args);
     ASSERT_EQ(r.action, ParseResult::Action::kUsageError);
     for (const std::string& s : c.says) EXPECT_NE(r.error.find(s), std::string::npos) << r.error;
+  }
+}
+
+// A list takes its entries, or an alias recorded as its entry, in --set and --steps alike.
+TEST(BatchOptions, ListsTakeTheirEntriesOrAnAlias) {
+  const struct {
+    std::string item, recorded;
+  } cases[] = {
+      {"surface-type=add", "surface-type=加減"},
+      {"surface-type=multiply", "surface-type=乗除"},
+      {"Combo1=random", "Combo1=乱数"},
+      {"surface-type=plain", "surface-type="},
+      {"surface-type=乱数", "surface-type=乱数"},
+      {"line-type=brightness", "line-type=線描"},
+      {"line-type=red", "line-type=線描・赤"},
+      {"line-type=green", "line-type=線描・緑"},
+      {"Combo2=blue", "Combo2=線描・青"},
+      {"line-type=none", "line-type="},
+      {"line-type=線描・緑", "line-type=線描・緑"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const ParseResult set = ParseOptions({"--set", c.item, "a.jpg"});
+    ASSERT_EQ(set.action, ParseResult::Action::kRun) << set.error;
+    ASSERT_EQ(set.options.settings.size(), 1u);
+    EXPECT_EQ(set.options.settings[0].Text(), c.recorded);
+    const ParseResult steps = ParseOptions({"--steps", "line," + c.item + ",save", "a.jpg"});
+    ASSERT_EQ(steps.action, ParseResult::Action::kRun) << steps.error;
+    EXPECT_EQ(StepTexts(steps.options), (std::vector<std::string>{"line", c.recorded, "save"}));
+  }
+  const std::string surface =
+      "surface-type (Combo1) takes 加減, 乗除, 乱数, add, multiply, random, plain (empty)";
+  const std::string line =
+      "line-type (Combo2) takes 線描, 線描・赤, 線描・緑, 線描・青, "
+      "brightness, red, green, blue, none (empty)";
+  const struct {
+    Args args;
+    std::string says;
+  } refused[] = {
+      {{"--set", "surface-type=foo"}, "'surface-type=foo': " + surface},
+      {{"--set", "surface-type="}, "'surface-type=': " + surface},
+      {{"--set", "Combo1=Add"}, "'Combo1=Add': " + surface},
+      {{"--set", "surface-type=red"}, "'surface-type=red': " + surface},  // another list's
+      {{"--set", "line-type=線描 "}, "'line-type=線描 ': " + line},
+      {{"--steps", "line-type=purple,line"}, "'line-type=purple': " + line},
+      {{"--steps", "line,Combo2=線色"}, "'Combo2=線色': " + line},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.says);
+    Args args = c.args;
+    args.push_back("a.jpg");
+    const ParseResult r = ParseOptions(args);
+    ASSERT_EQ(r.action, ParseResult::Action::kUsageError);
+    EXPECT_EQ(r.error, c.says);
   }
 }
 
@@ -288,7 +351,9 @@ TEST(BatchOptions, HelpNamesEveryStepControlAndRange) {
   for (const TextBox* b : Catalog().Boxes()) {
     EXPECT_NE(help.find(b->Info().name), std::string::npos) << b->Info().name;
   }
-  for (const char* item : {"加減", "乗除", "乱数", "線描・赤", "line-type", "surface-type"}) {
+  for (const char* item :
+       {"加減", "乗除", "乱数", "線描・赤", "line-type", "surface-type", "add = 加減",
+        "plain = the empty text", "red = 線描・赤", "none = the empty text"}) {
     EXPECT_NE(help.find(item), std::string::npos) << item;
   }
 }

@@ -1,11 +1,16 @@
 // The built program with the options that make a painting travel: --upright, --width, presets
 // and --like.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QTransform>
+#include <algorithm>
 #include <cstdlib>
 
+#include "batch/like.h"
 #include "batch/program.h"
 #include "io/png_text.h"
 
@@ -13,6 +18,8 @@ namespace nb {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kSqueezedLine[] = "squeezed to 4:3; --shape photo keeps its shape";
 
 fs::path PhotosFolder() {
   const char* p = std::getenv("NB_PHOTOS");
@@ -99,6 +106,71 @@ TEST(PaintItAgainProgram, UprightLeavesLandscapesAndWidth1024LeavesFullSizeAsThe
   EXPECT_FALSE(report[0]["upright"].toBool());
 }
 
+// --shape photo paints at the photo's own shape, turned first with --upright; the default
+// squeezes a taller photo into 4:3 and says so without failing.
+TEST(PaintItAgainProgram, ShapePhotoKeepsTheShapeAndTheDefaultSaysItSqueezes) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "sq.jpg", 160, 160));
+  ASSERT_TRUE(test::MakePhoto(dir / "p45.jpg", 120, 150));
+  ASSERT_TRUE(test::MakePhoto(dir / "p12.jpg", 80, 160));
+  ASSERT_TRUE(test::MakePhoto(dir / "wide.jpg", 160, 90));
+  struct Case {
+    const char* photo;
+    bool shape, upright;
+    int width, height;  // of the painting
+    const char* warning;
+  } cases[] = {
+      {"sq.jpg", true, false, 516, 510, nullptr},
+      {"sq.jpg", false, false, 516, 383, kSqueezedLine},
+      {"p45.jpg", true, false, 516, 638, nullptr},
+      {"p45.jpg", false, false, 516, 383, kSqueezedLine},
+      {"p45.jpg", true, true, 408, 516, nullptr},  // painted 5:4, saved turned back
+      {"p45.jpg", false, true, 383, 516, kSqueezedLine},
+      {"p12.jpg", true, false, 516, 1020, nullptr},
+      {"p12.jpg", true, true, 255, 516, nullptr},
+      {"p12.jpg", false, true, 255, 516, nullptr},  // turned it is 2:1 and nothing is squeezed
+      {"wide.jpg", false, false, 516, 287, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.photo << (c.shape ? " photo" : " 4:3") << (c.upright ? " upright" : ""));
+    fs::remove_all(dir / "o");
+    std::vector<std::string> args{"--seed", "5", "-o", "o", "--report", "r.json"};
+    if (c.shape) args.insert(args.end(), {"--shape", "photo"});
+    if (c.upright) args.push_back("--upright");
+    args.push_back(c.photo);
+    ASSERT_EQ(Paint(dir.path(), args).status, 0);
+    const QImage painting = Load(OnlyFile(dir / "o"));
+    EXPECT_EQ(painting.width(), c.width);
+    EXPECT_EQ(painting.height(), c.height);
+    const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "r.json"));
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_TRUE(report[0]["ok"].toBool());
+    EXPECT_EQ(report[0]["shape"].toString(), c.shape ? "photo" : "4:3");
+    const std::vector<std::string> messages = test::Strings(report[0]["messages"]);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), kSqueezedLine), c.warning ? 1 : 0);
+  }
+  for (const char* bad : {"", "Photo", "4:5", "3:4"}) {
+    EXPECT_EQ(Paint(dir.path(), {"--shape", bad, "sq.jpg"}).status, 2) << bad;
+  }
+}
+
+TEST(PaintItAgainProgram, ShapePhotoRefusesAPhotoFiveTimesAsTallAsWide) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "t.jpg", 40, 200));
+  const test::Outcome o =
+      Paint(dir.path(), {"--shape", "photo", "-o", "o", "--report", "r.json", "t.jpg"});
+  EXPECT_NE(o.status, 0);
+  const std::vector<QJsonObject> report = test::ReadReport(TextIn(dir / "r.json"));
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_FALSE(report[0]["ok"].toBool());
+  EXPECT_EQ(test::Strings(report[0]["messages"]),
+            std::vector<std::string>{"写真が細長すぎます\nt.jpg\n40 x 200"});
+  EXPECT_TRUE(test::NamesIn(dir / "o").empty());
+}
+
 TEST(PaintItAgainProgram, WidthPhotoPaintsAtThePhotosOwnWidthWithinItsRange) {
   NB_NEED_PROGRAM();
   test::TempFolder dir;
@@ -117,6 +189,54 @@ TEST(PaintItAgainProgram, WidthPhotoPaintsAtThePhotosOwnWidthWithinItsRange) {
   }
 }
 
+// A --width typed in must reach a full-size save among the steps that will run, whether they
+// come from the command line, a preset or a painting; a painting's own Width entry is only a
+// default and never an error.
+TEST(PaintItAgainProgram, WidthWithoutAFullSizeSaveIsAUsageError) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "g.jpg", 160, 120));
+  for (const char* steps : {"line,surface,save", "line,surface,full"}) {
+    ASSERT_EQ(
+        Paint(dir.path(), {"--save-preset", std::string(steps) + ".json", "--steps", steps}).status,
+        0);
+  }
+  ASSERT_EQ(Paint(dir.path(), {"--seed", "3", "--steps", "line,full", "--width", "512", "--format",
+                               "png", "-o", "full", "g.jpg"})
+                .status,
+            0);
+  const std::string painting = (dir / "full" / "NB1g 1.png").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--width", "2048"}, 2},
+      {{"--width", "photo", "--auto"}, 2},
+      {{"--width", "512", "--preset", "line,surface,save.json"}, 2},
+      {{"--width", "512", "--like", painting, "--steps", "line,save"}, 2},
+      {{"--width", "512", "--full-size"}, 0},
+      {{"--width", "512", "--preset", "line,surface,full.json"}, 0},
+      {{"--width", "512", "--like", painting}, 0},
+      {{"--like", painting, "--steps", "line,save"}, 0},  // its Width entry left unused
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = c.args;
+    const std::string out = "o" + std::to_string(run++);
+    args.insert(args.end(), {"-o", out, "g.jpg"});
+    args.insert(args.begin(), "paint");
+    const test::Outcome o = test::RunProgram(args, dir.path());
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (c.status == 2) {
+      EXPECT_NE(o.err.find("--width applies to full-size saves (--full-size or a full step)"),
+                std::string::npos)
+          << o.err;
+      EXPECT_FALSE(fs::exists(dir / out));
+    }
+  }
+}
+
 // Paints with the arguments into a fresh folder "first", then --like that file into "again":
 // the same pixels and the same entries but Software.
 void ExpectLikeIdentity(const fs::path& cwd, const std::string& photo,
@@ -132,7 +252,8 @@ void ExpectLikeIdentity(const fs::path& cwd, const std::string& photo,
   const fs::path again = OnlyFile(cwd / "again");
   ASSERT_EQ(again.filename(), first.filename());
   EXPECT_EQ(Load(again), Load(first));
-  Result<io::PngTextEntries> a = io::ReadPngText(first), b = io::ReadPngText(again);
+  Result<io::PngTextEntries> a = io::ReadPngText(first, batch::EntryKeywords()),
+                             b = io::ReadPngText(again, batch::EntryKeywords());
   ASSERT_TRUE(a && b);
   std::erase_if(*a, [](const auto& e) { return e.first == "Software"; });
   std::erase_if(*b, [](const auto& e) { return e.first == "Software"; });
@@ -145,6 +266,7 @@ const std::vector<std::vector<std::string>>& LikeCases() {
       {"--seed", "12", "--auto", "--set", "saturation=-5", "--set", "blend=7"},
       {"--seed", "13", "--full-size", "--width", "640", "--set", "saturation=15", "--set",
        "blend=2", "--upright"},
+      {"--seed", "14", "--shape", "photo", "--set", "blend=3"},
   };
   return cases;
 }
@@ -215,6 +337,31 @@ TEST(PaintItAgainProgram, SavedPresetPaintsAsItsSettingsAndCommandLineWins) {
   test::WriteText(dir / "bad.json", "{\"version\": 1, \"sliders\": {\"HScroll6\": 99}}");
   EXPECT_EQ(Paint(dir.path(), {"--preset", "bad.json", "-o", "e", "g.jpg"}).status, 2);
   EXPECT_FALSE(fs::exists(dir / "e"));
+}
+
+TEST(PaintItAgainProgram, SavingAPresetOverAnotherFileIsAUsageErrorAndWritesNothing) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "victim.jpg", 160, 120));
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::vector<std::string> places{"victim.jpg", "fifo"};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    places.push_back("full");
+  }
+  const std::vector<uint8_t> photo = test::ReadBytes(dir / "victim.jpg");
+  const std::set<std::string> before = test::NamesIn(dir.path());
+  for (const std::string& place : places) {
+    SCOPED_TRACE(place);
+    const test::Outcome r = Paint(dir.path(), {"--save-preset", place, "--set", "blend=4"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("nubaros paint: --save-preset: " + place + ": "), std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(test::ReadBytes(dir / "victim.jpg"), photo);
+  EXPECT_EQ(test::NamesIn(dir.path()), before);
+  EXPECT_FALSE(fs::is_regular_file(dir / "fifo"));
+  EXPECT_FALSE(fs::is_regular_file(dir / "full"));
 }
 
 }  // namespace

@@ -28,8 +28,11 @@ TEST(PhotoList, LinesAndNulSeparatedNames) {
       {"a.jpg\r\r\n", false, {"a.jpg\r"}},                  // only one CR is the line end's
       {"d/x y.jpg\n\xff\xfe.jpg\n", false, {"d/x y.jpg", "\xff\xfe.jpg"}},
       {"a\nb.jpg\0c.jpg\r\n\0"s, true, {"a\nb.jpg", "c.jpg\r\n"}},  // every byte but NUL
-      {"\0\0a.jpg\0\0b.jpg"s, true, {"a.jpg", "b.jpg"}},
+      {"a.jpg\0b.jpg"s, true, {"a.jpg", "b.jpg"}},                  // the last NUL may be missing
       {"", true, {}},
+      {"\0"s, true, {}},  // printf '%s\0' with no names
+      {std::string(4095, 'x') + "\r\n", false, {std::string(4095, 'x')}},  // the longest path
+      {std::string(4095, 'x'), true, {std::string(4095, 'x')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -44,6 +47,49 @@ TEST(PhotoList, NulInALineIsRefusedWithItsLineNumber) {
   const Result<Names> r = ParsePhotoList("a.jpg\n\nb\0c.jpg\n"s, false);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.status().reason(), "line 3 holds a NUL byte; a NUL-separated list needs -0");
+}
+
+TEST(PhotoList, EmptyEntriesAndOverlongNamesAreRefusedWithWhere) {
+  using namespace std::string_literals;
+  const std::string tooLong(4096, 'x');
+  const struct {
+    std::string bytes;
+    bool nul;
+    std::string reason;
+  } cases[] = {
+      {"\0\0"s, true, "entry 2 is empty"},
+      {"\0a.jpg\0"s, true, "entry 1 is empty"},
+      {"\0a.jpg"s, true, "entry 1 is empty"},
+      {"a.jpg\0\0b.jpg\0"s, true, "entry 2 is empty"},
+      {"a.jpg\0\0"s, true, "entry 2 is empty"},
+      {"a\0"s + tooLong + "\0"s, true, "entry 2 is longer than a path can be (4095 bytes)"},
+      {"a\0"s + tooLong, true, "entry 2 is longer than a path can be (4095 bytes)"},
+      {"a\n\n" + tooLong + "\n", false, "line 3 is longer than a path can be (4095 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const Result<Names> r = ParsePhotoList(c.bytes, c.nul);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().reason(), c.reason);
+  }
+}
+
+TEST(PhotoList, EndlessNulSeparatedListsEndAtOnce) {
+  const struct {
+    const char* path;
+    const char* reason;  // of the first fault, which comes within the first bytes
+  } cases[] = {
+      {"/dev/zero", "the list /dev/zero: entry 2 is empty"},
+      {"/dev/urandom", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Result<Names> r = ReadPhotoList(c.path, true);
+    ASSERT_FALSE(r.ok());
+    if (c.reason) {
+      EXPECT_EQ(r.status().reason(), c.reason);
+    }
+  }
 }
 
 TEST(PhotoList, ReadFromAFileOrSaysWhyNot) {
@@ -65,8 +111,8 @@ TEST(PhotoList, ReadFromAFileOrSaysWhyNot) {
 TEST(PhotoList, NamesAcrossReadsAndEndlessNulsInLines) {
   // A name that straddles two reads of the file comes out whole.
   test::TempFolder dir;
-  const std::string longName(65530, 'x');
-  test::WriteText(dir / "list.txt", "a.jpg\n" + longName + "\r\nb.jpg");
+  const std::string longName(4000, 'x');
+  test::WriteText(dir / "list.txt", "a.jpg\n" + std::string(63000, '\n') + longName + "\r\nb.jpg");
   const Result<Names> r = ReadPhotoList((dir / "list.txt").string(), false);
   ASSERT_TRUE(r.ok()) << r.status().reason();
   EXPECT_EQ(*r, (Names{"a.jpg", longName, "b.jpg"}));

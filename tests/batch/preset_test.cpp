@@ -1,25 +1,31 @@
 #include "batch/preset.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <functional>
 
+#include "batch/json_text.h"
 #include "batch/like.h"
 #include "batch/report.h"
 #include "batch/runner.h"
 #include "core/control_panel.h"
 #include "io/png_text.h"
+#include "io/png_with_text.h"
 #include "output/bmp_writer.h"
+#include "output/new_file.h"
 #include "output/picture_writer.h"
 #include "output/test_files.h"
 #include "test_support.h"
 
 namespace nb::batch {
 namespace {
+
+using test::PngEntry;
+using test::WritePngWithText;
 
 // Every control of the session's panel as the report gives it: one text to compare.
 std::string AllControls(const Session& s) {
@@ -199,7 +205,11 @@ TEST(Preset, ABadValueIsRefusedNamingItsKeyAndNothingIsApplied) {
     const char* rest;  // after {"version": 1, "sliders": {"HScroll8": 300
     const char* named;
   } cases[] = {
-      {R"(, "HScroll3": 101}})", "sliders.HScroll3: takes a whole number from 0 to 100, not 101"},
+      {R"(, "HScroll3": 101}})",
+       "sliders.HScroll3 (輪郭 粗密): takes a whole number from 0 to 100, not 101"},
+      {R"(, "HScroll10": 501}})", "sliders.HScroll10 (線色 ％ 青): takes a whole number"},
+      {R"(, "surface-red": -1}})", "sliders.surface-red (面色 ％ 赤): takes a whole number"},
+      {R"(, "HScroll16": 256}})", "sliders.HScroll16 (明度境界 暗): takes a whole number"},
       {R"(, "saturation": -21}})", "sliders.saturation"},
       {R"(, "HScroll3": 40.5}})", "sliders.HScroll3"},
       {R"(, "HScroll3": "40"}})", "sliders.HScroll3"},
@@ -209,13 +219,17 @@ TEST(Preset, ABadValueIsRefusedNamingItsKeyAndNothingIsApplied) {
       {R"(, "HScroll2": 1}})", "sliders.HScroll2: not a setting a preset holds"},
       {R"(, "VScroll1": 1}})", "sliders.VScroll1: not a setting a preset holds"},
       {R"(, "Text5": 1}})", "sliders.Text5: no such control"},
-      {R"(, "contour": 40, "HScroll3": 40}})", "sliders.HScroll3: HScroll3 given twice"},
-      {R"(}, "boxes": {"Text5": 85}})", "boxes.Text5: takes a text"},
+      {R"(, "contour": 40, "HScroll3": 40}})",
+       "sliders.HScroll3 (輪郭 粗密): HScroll3 given twice"},
+      {R"(}, "boxes": {"Text5": 85}})", "boxes.Text5 (輪郭 粗密): takes a text"},
+      {R"(}, "boxes": {"Text27": 85}})", "boxes.Text27 (面色 ％ 赤): takes a text"},
+      {R"(}, "boxes": {"Text12": 85}})", "boxes.Text12 (線色 ％ 赤): takes a text"},
       {R"(}, "boxes": {"Text36": "1"}})", "boxes.Text36: not a setting a preset holds"},
       {R"(}, "boxes": {"Text4": "1"}})", "boxes.Text4: not a setting a preset holds"},
       {R"(}, "boxes": {"HScroll3": "1"}})", "boxes.HScroll3: no such control"},
       {R"(}, "boxes": ["Text5"]})", "boxes: takes an object"},
-      {R"(}, "lists": {"Combo1": null}})", "lists.Combo1: takes a text"},
+      {R"(}, "lists": {"Combo1": null}})", "lists.Combo1 (面描 種類): takes a text"},
+      {R"(}, "lists": {"line-type": 1}})", "lists.line-type (線描 種類): takes a text"},
       {R"(}, "lists": {"Combo3": "x"}})", "lists.Combo3: no such control"},
       {R"(}, "steps": ["line", "lien"]})", "steps[1]: unknown step 'lien'"},
       {R"(}, "steps": ["line,save"]})", "steps[0]: one step per item"},
@@ -228,15 +242,11 @@ TEST(Preset, ABadValueIsRefusedNamingItsKeyAndNothingIsApplied) {
       {R"(}, "seed": 9007199254740992})", "seed: takes a whole number"},
       {R"(}, "seed": 1.5})", "seed: takes a whole number"},
       {R"(}, "seed": "42"})", "seed: takes a whole number"},
-      {R"(}, "version": 2})", "version: 2 is a preset of a newer nubaros"},
-      {R"(}, "version": "1"})", "version: takes a whole number"},
-      {R"(}, "version": 0})", "version: takes a whole number"},
       {R"(, }})", "not JSON: "},
       {R"(}, "x": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
        "nested more than 64 deep"},
   };
   for (const auto& c : cases) {
-    // A later "version" overrides the first; the newer-version case relies on that.
     const std::string json = std::string(R"({"version": 1, "sliders": {"HScroll8": 300)") + c.rest;
     SCOPED_TRACE(json);
     test::TempFolder dir;
@@ -259,6 +269,9 @@ TEST(Preset, WhatIsNotAPresetIsRefused) {
       {"", "not JSON: "},
       {"[1, 2]", "a preset is a JSON object {...}, not [1,2]"},
       {R"({"sliders": {}})", "version: missing"},
+      {R"({"version": 2})", "version: 2 is a preset of a newer nubaros"},
+      {R"({"version": "1"})", "version: takes a whole number"},
+      {R"({"version": 0})", "version: takes a whole number"},
       {"{\"version\": 1, \"lists\": {\"Combo1\": \"\xff\"}}", "not JSON: "},  // not UTF-8
   };
   for (const auto& c : cases) {
@@ -294,7 +307,7 @@ TEST(Preset, UnknownKeysAreKeptWhenItIsRewritten) {
 
 TEST(Preset, WritingReplacesTheFileWholeAndKeepsItsPermissions) {
   test::TempFolder dir;
-  test::WriteText(dir / "p.json", "an older preset, much longer than the new one will be ......");
+  test::WriteText(dir / "p.json", R"({"version": 1, "comment": "much longer than the new one"})");
   ASSERT_EQ(::chmod((dir / "p.json").c_str(), 0640), 0);
   Preset p;
   p.seed = 7;
@@ -343,51 +356,164 @@ TEST(Preset, ReadingAFileThatIsNoPresetSaysWhy) {
   }
 }
 
-// --- Paint it again ---------------------------------------------------------------------------
-
-struct PngEntry {
-  std::string key, text;
-  int compression = PNG_ITXT_COMPRESSION_NONE;
-  bool afterPixels = false;
-};
-
-// Writes a 3 x 2 grey PNG with libpng, its entries before or after the pixels as asked.
-bool WritePngWithText(const std::filesystem::path& path, const std::vector<PngEntry>& entries) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::vector<png_text> before, after;
-  for (const PngEntry& e : entries) {
-    png_text t{};
-    t.compression = e.compression;
-    t.key = const_cast<char*>(e.key.c_str());
-    t.text = const_cast<char*>(e.text.c_str());
-    if (e.compression >= PNG_ITXT_COMPRESSION_NONE) {
-      t.itxt_length = e.text.size();
-    } else {
-      t.text_length = e.text.size();
+TEST(Preset, StrictJsonIsRefusedSayingWhere) {
+  const struct {
+    std::string json;
+    const char* reason;  // "" when read
+  } cases[] = {
+      {R"({"version": 1, "version": 1})", "version: given twice"},
+      {R"({"version": 1, "sliders": {"HScroll3": 40, "HScroll3": 50}})",
+       "sliders.HScroll3: given twice"},
+      {R"({"version": 1, "lists": {}, "lists": {"Combo1": "a"}})", "lists: given twice"},
+      {R"({"version": 1, "notes": [{"a": 1}, {"a": 1, "b": 2, "a": 3}]})",
+       "notes[1].a: given twice"},
+      // The same name in two objects is no repetition.
+      {R"({"version": 1, "sliders": {"HScroll3": 40}, "notes": {"HScroll3": 40}})", ""},
+      {std::string(R"({"version": 1})") + '\0' + R"({"version": 2})",
+       "not JSON this program reads: a NUL byte at line 1, column 15"},
+      {std::string("{\"version\": 1}\n") + '\0',
+       "not JSON this program reads: a NUL byte at line 2, column 1"},
+      {R"({"version": 1} x)", "not JSON: parse error at line 1, column 16"},
+      {R"({"version": 1}{})", "not JSON: parse error at line 1, column 15"},
+      {"{\"version\": 1} \r\n\t\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const Result<Preset> r = ParsePreset(c.json);
+    if (!*c.reason) {
+      EXPECT_TRUE(r.ok()) << r.status().reason();
+      continue;
     }
-    (e.afterPixels ? after : before).push_back(t);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().reason().rfind(c.reason, 0), 0u) << r.status().reason();
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, 3, 2, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!before.empty()) png_set_text(png, info, before.data(), static_cast<int>(before.size()));
-  png_write_info(png, info);
-  png_byte row[3] = {10, 20, 30};
-  png_write_row(png, row);
-  png_write_row(png, row);
-  if (!after.empty()) png_set_text(png, info, after.data(), static_cast<int>(after.size()));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
 }
+
+// name: value pairs, from "n0": 0 on.
+std::string Keys(size_t count) {
+  std::string s;
+  for (size_t i = 0; i < count; ++i) s += ", \"n" + std::to_string(i) + "\": 0";
+  return s;
+}
+
+TEST(Preset, AFloodOfKeysOrBytesIsRefusedBeforeParsing) {
+  const struct {
+    std::string json;
+    const char* reason;  // "" when read
+  } cases[] = {
+      {"{\"version\": 1" + Keys(kMaxJsonKeys - 1) + "}", ""},
+      {"{\"version\": 1" + Keys(kMaxJsonKeys) + "}", "more than 1000 keys"},
+      // Keys in nested objects count too, and colons inside texts do not.
+      {"{\"version\": 1, \"notes\": {\"a\": \"::::\"" + Keys(kMaxJsonKeys - 3) + "}}", ""},
+      {"{\"version\": 1, \"notes\": {\"a\": 1" + Keys(kMaxJsonKeys - 2) + "}}",
+       "more than 1000 keys"},
+      {"{\"version\": 1, \"notes\": \"" + std::string(kMaxJsonBytes, 'x') + "\"}",
+       "larger than 1 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json.substr(0, 60));
+    const Result<Preset> r = ParsePreset(c.json);
+    if (!*c.reason) {
+      EXPECT_TRUE(r.ok()) << r.status().reason();
+      continue;
+    }
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().reason(), std::string("not JSON this program reads: ") + c.reason);
+  }
+}
+
+// What may be at the place a preset is saved to, and whether it is replaced.
+TEST(Preset, SavedOnlyAsANewFileOrOverAnEmptyFileOrAPreset) {
+  const std::string png = test::PngWithChunks(3, 2, {});
+  const struct {
+    const char* what;
+    std::function<bool(const std::filesystem::path&)> make;
+    const char* refused;  // "" when replaced
+  } cases[] = {
+      {"an empty file", [](auto& p) { return test::WriteBytes(p, ""); }, ""},
+      {"a preset", [](auto& p) { return test::WriteBytes(p, R"({"version": 1})"); }, ""},
+      {"a preset of a newer nubaros, with errors",
+       [](auto& p) { return test::WriteBytes(p, R"({"sliders": {"x": []}, "version": 7.0})"); },
+       ""},
+      {"a photo", [](auto& p) { return test::WriteBytes(p, "\xFF\xD8\xFF\xE0 JFIF"); },
+       "holds no preset"},
+      {"a painting", [&png](auto& p) { return test::WriteBytes(p, png); }, "holds no preset"},
+      {"a report",
+       [](auto& p) { return test::WriteBytes(p, "{\"photo\":\"a.jpg\",\"ok\":true}\n"); },
+       "holds no preset"},
+      {"JSON with a version that is a text",
+       [](auto& p) { return test::WriteBytes(p, R"({"version": "1"})"); }, "holds no preset"},
+      {"a preset with more after it",
+       [](auto& p) { return test::WriteBytes(p, R"({"version": 1} and notes)"); },
+       "holds no preset"},
+      {"a list", [](auto& p) { return test::WriteBytes(p, "[1]"); }, "holds no preset"},
+      {"a folder", [](auto& p) { return std::filesystem::create_directory(p); }, "is a folder"},
+      {"a pipe", [](auto& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder dir;
+    const std::filesystem::path place = dir / "p.json";
+    ASSERT_TRUE(c.make(place));
+    const bool regular = std::filesystem::is_regular_file(place);
+    const std::vector<uint8_t> before = regular ? test::ReadBytes(place) : std::vector<uint8_t>{};
+    Preset p;
+    p.seed = 5;
+    const Status s = WritePreset(place, p);
+    if (!*c.refused) {
+      ASSERT_TRUE(s.ok()) << s.reason();
+      EXPECT_EQ(ReadPreset(place)->seed, 5u);
+      continue;
+    }
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.reason().rfind(place.string() + ": " + c.refused, 0), 0u) << s.reason();
+    EXPECT_EQ(CheckPresetPlace(place).reason(), s.reason());
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"p.json"});  // nothing written beside it
+    if (regular) {
+      EXPECT_EQ(test::ReadBytes(place), before);
+    }
+  }
+}
+
+TEST(Preset, SavedOverADeviceIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  test::TempFolder dir;
+  const std::filesystem::path place = dir / "full.json";
+  // A copy of /dev/full: writing to it fails, so a write that reached it would show.
+  ASSERT_EQ(::mknod(place.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  Preset p;
+  const Status s = WritePreset(place, p);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.reason().rfind(place.string() + ": is not a regular file", 0), 0u) << s.reason();
+  struct stat st {};
+  ASSERT_EQ(::lstat(place.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"full.json"});
+}
+
+TEST(Preset, EveryNameTheFileSystemTakesCanBeSavedNewOrReplaced) {
+  const std::string longest = std::string(250, 'p') + ".json";  // 255 bytes
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "a named temporary file" : "an unnamed temporary file");
+    detail::ForceNamedTemporary(named);
+    for (const std::string& name : {longest, std::string("p")}) {
+      SCOPED_TRACE(name.size());
+      test::TempFolder dir;
+      Preset p;
+      p.seed = 1;
+      Status s = WritePreset(dir / name, p);
+      ASSERT_TRUE(s.ok()) << s.reason();
+      p.seed = 2;
+      s = WritePreset(dir / name, p);
+      ASSERT_TRUE(s.ok()) << s.reason();
+      EXPECT_EQ(ReadPreset(dir / name)->seed, 2u);
+      EXPECT_EQ(dir.Names(), std::set<std::string>{name});
+    }
+  }
+  detail::ForceNamedTemporary(false);
+}
+
+// --- Paint it again ---------------------------------------------------------------------------
 
 // The entries a batch run writes, for a panel at the start values.
 std::vector<std::pair<std::string, std::string>> NubarosEntries() {
@@ -406,48 +532,13 @@ std::vector<std::string> Texts(const std::vector<Step>& steps) {
   return v;
 }
 
-TEST(PngText, ReadsEveryKindOfEntryBeforeAndAfterThePixels) {
-  test::TempFolder dir;
-  ASSERT_TRUE(WritePngWithText(dir / "a.png",
-                               {{"Title", "plain", PNG_TEXT_COMPRESSION_NONE},
-                                {"Comment", std::string(300, 'z'), PNG_TEXT_COMPRESSION_zTXt},
-                                {"Source", "写真.jpg", PNG_ITXT_COMPRESSION_NONE},
-                                {"Settings", "Combo1=乱数", PNG_ITXT_COMPRESSION_zTXt, true}}));
-  const Result<io::PngTextEntries> r = io::ReadPngText(dir / "a.png");
-  ASSERT_TRUE(r.ok()) << r.status().reason();
-  const io::PngTextEntries expected{{"Title", "plain"},
-                                    {"Comment", std::string(300, 'z')},
-                                    {"Source", "写真.jpg"},
-                                    {"Settings", "Combo1=乱数"}};
-  EXPECT_EQ(*r, expected);
-}
-
-TEST(PngText, AFileThatIsNoGoodPngIsRefusedWithItsPath) {
-  test::TempFolder dir;
-  ASSERT_TRUE(WritePngWithText(dir / "good.png", {{"Software", "nubaros 0.1.0"}}));
-  const std::vector<uint8_t> good = test::ReadBytes(dir / "good.png");
-  test::WriteText(dir / "cut.png", std::string(good.begin(), good.end() - 30));
-  test::WriteText(dir / "text.png", "not a picture at all");
-  std::filesystem::create_directory(dir / "folder.png");
-  for (const auto& [name, reason] :
-       std::vector<std::pair<std::string, std::string>>{{"cut.png", "damaged PNG file"},
-                                                        {"text.png", "not a PNG file"},
-                                                        {"missing.png", ""},
-                                                        {"folder.png", ""}}) {
-    SCOPED_TRACE(name);
-    const Result<io::PngTextEntries> r = io::ReadPngText(dir / name);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.status().reason().rfind((dir / name).string() + ": " + reason, 0), 0u)
-        << r.status().reason();
-  }
-}
-
 TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   test::TempFolder dir;
   std::vector<PngEntry> entries;
   for (const auto& [key, text] : NubarosEntries()) entries.push_back({key, text});
   entries.push_back({"Width", "2048"});
   entries.push_back({"Upright", "1", PNG_ITXT_COMPRESSION_NONE, true});
+  entries.push_back({"Shape", "photo"});
   ASSERT_TRUE(WritePngWithText(dir / "NB5park_dogs 1.png", entries));
 
   const Result<LikeSettings> like = ReadLikeEntries(dir / "NB5park_dogs 1.png");
@@ -462,6 +553,7 @@ TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   EXPECT_EQ(like->seed, 42u);
   EXPECT_EQ(like->width, "2048");
   EXPECT_EQ(like->upright, "1");
+  EXPECT_EQ(like->shape, "photo");
   EXPECT_EQ(like->entries.size(), entries.size());
 
   test::Fixture f;
@@ -474,6 +566,23 @@ TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   Scramble(w.s().panel);
   ApplyPreset(w.s().panel, ControlsPreset(*like));
   EXPECT_EQ(ControlsDiffer(w.s().panel, like->controls), "");
+}
+
+TEST(PaintItAgain, TheShapeEntryChecksAsShapeDoesOnTheCommandLine) {
+  struct Case {
+    std::optional<std::string> shape;
+    bool ok;
+  } cases[] = {{std::nullopt, true}, {"photo", true}, {"4:3", true},
+               {"Photo", false},     {"", false},     {"true", false}};
+  for (const Case& c : cases) {
+    LikeSettings like;
+    like.shape = c.shape;
+    const Status checked = CheckLikeRender(like);
+    EXPECT_EQ(checked.ok(), c.ok) << c.shape.value_or("(none)");
+    if (!c.ok) {
+      EXPECT_NE(checked.reason().find("Shape entry"), std::string::npos);
+    }
+  }
 }
 
 TEST(PaintItAgain, APngNubarosDidNotWriteOrWithNonsenseEntriesIsRefused) {
@@ -593,6 +702,83 @@ TEST(PaintItAgain, TheEntriesOfAPaintingRepeatItToTheByte) {
   EXPECT_EQ(recorded("Text12"), "300");
   EXPECT_EQ(recorded("HScroll5"), "3");
   EXPECT_EQ(recorded("HScroll4"), "1000");
+}
+
+// count items of step, joined as a step list.
+std::string Repeated(const std::string& step, size_t count, const char* separator = ",") {
+  std::string s;
+  for (size_t i = 0; i < count; ++i) s += (i ? separator : "") + step;
+  return s;
+}
+
+// The same bounds for --steps, a preset's steps and a painting's Steps entry.
+TEST(StepBounds, AreTheSameForTheCommandLineAPresetAndAPainting) {
+  const struct {
+    std::string steps;    // a step list
+    const char* refused;  // "" when taken
+  } cases[] = {
+      {Repeated("line", kMaxSteps), ""},
+      {Repeated("line", kMaxSteps + 1), "more than 1000 steps"},
+      {Repeated("contour=40", kMaxSteps + 1), "more than 1000 steps"},
+      {Repeated("save", kMaxSaves) + "," + Repeated("line", kMaxSteps - kMaxSaves), ""},
+      {Repeated("save", kMaxSaves + 1), "more than 100 saves"},
+      {Repeated("full", kMaxSaves / 2) + "," + Repeated("save", kMaxSaves / 2 + 1),
+       "more than 100 saves"},
+  };
+  const std::vector<std::pair<std::string, std::string>> entries = NubarosEntries();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps.substr(0, 40));
+    const std::string bound =
+        *c.refused
+            ? std::string(c.refused) + "; a photo takes at most 1000 steps, 100 of them saves"
+            : "";
+    std::vector<Step> steps;
+    std::string error;
+    EXPECT_EQ(ParseSteps(c.steps, &steps, &error), !*c.refused);
+    EXPECT_EQ(error, bound);
+
+    std::string items = c.steps;
+    for (size_t at = 0; (at = items.find(',', at)) != std::string::npos; at += 3) {
+      items.replace(at, 1, "\",\"");
+    }
+    const Result<Preset> preset = ParsePreset(R"({"version": 1, "steps": [")" + items + "\"]}");
+    EXPECT_EQ(preset.ok(), !*c.refused);
+    if (*c.refused) {
+      EXPECT_EQ(preset.status().reason(), "steps: " + bound);
+    }
+
+    std::vector<std::pair<std::string, std::string>> painting = entries;
+    for (auto& [key, text] : painting) {
+      if (key == "Steps") text = c.steps;
+    }
+    const Result<LikeSettings> like = LikeFromEntries(painting);
+    EXPECT_EQ(like.ok(), !*c.refused);
+    if (*c.refused) {
+      EXPECT_EQ(like.status().reason(), "its Steps entry: " + bound);
+    }
+  }
+}
+
+TEST(PaintItAgain, ControlsThatAreNotStrictOrTooManyAreRefused) {
+  const std::string controls = NubarosEntries().back().second;  // {"HScroll2":0,...}
+  const struct {
+    std::string controls;
+    const char* reason;
+  } cases[] = {
+      {R"({"HScroll3": 40, )" + controls.substr(1), "HScroll3: given twice"},
+      {"{" + Keys(kMaxJsonKeys + 1).substr(2) + "}",
+       "not JSON this program reads: more than 1000 keys"},
+      {controls + std::string(1, '\0') + "{}", "not JSON this program reads: a NUL byte"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<std::pair<std::string, std::string>> painting = NubarosEntries();
+    painting.back().second = c.controls;
+    const Result<LikeSettings> like = LikeFromEntries(painting);
+    ASSERT_FALSE(like.ok());
+    EXPECT_EQ(like.status().reason().rfind(std::string("its Controls entry: ") + c.reason, 0), 0u)
+        << like.status().reason();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "batch/options.h"
 #include "core/choose_picture.h"
 #include "core/session.h"
 #include "core/status.h"
@@ -33,7 +34,9 @@ TEST(BatchProgram, DefaultStepsSaveEachPhotoIntoTheOutputFolder) {
                                 "in/a.jpg", "in/b.bmp", "in/c.d.png"},
                                dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, std::string("in/c.d.png: ") + kPortrait + "\n");
+  // A portrait squeezed into 4:3 is said to be, without failing.
+  EXPECT_EQ(r.err, std::string("in/c.d.png: ") + kPortrait +
+                       " (--upright paints it upright)\nin/c.d.png: " + batch::kSqueezed + "\n");
   EXPECT_EQ(NamesIn(dir / "out/sub"),
             (std::set<std::string>{"NB5a 1.BMP", "NB5b 1.BMP", "NB5c 1.BMP"}));
 
@@ -248,7 +251,8 @@ TEST(BatchProgram, CutShortPhotoIsPaintedButNotOk) {
   const std::vector<QJsonObject> report = test::ReadReport(r.out);
   ASSERT_EQ(report.size(), 2u);
   EXPECT_TRUE(report[0]["ok"].toBool(false));
-  EXPECT_EQ(Strings(report[0]["messages"]), std::vector<std::string>{kPortrait});
+  EXPECT_EQ(Strings(report[0]["messages"]),
+            (std::vector<std::string>{kPortrait, batch::kSqueezed}));
   EXPECT_FALSE(report[1]["ok"].toBool(true));
   EXPECT_EQ(report[1]["width"].toDouble(), 160);
   EXPECT_EQ(
@@ -311,7 +315,13 @@ TEST(BatchProgram, StandardErrorHoldsOnlyTheMessagesAndNothingWhenQuiet) {
   const Outcome loud = RunProgram(args, dir.path());
   EXPECT_EQ(loud.status, 1);
   // Not a terminal: no progress line, only the messages.
-  EXPECT_EQ(loud.err, std::string("p.png: ") + kPortrait + "\np.png: " + kLoadWithLines + "\n");
+  EXPECT_EQ(loud.err, std::string("p.png: ") + kPortrait +
+                          " (--upright paints it upright)\np.png: " + batch::kSqueezed +
+                          "\np.png: " + kLoadWithLines + "\n");
+  // With --upright the photo is painted upright: no question, no hint.
+  std::vector<std::string> upright = args;
+  upright.insert(upright.begin() + 1, "--upright");
+  EXPECT_EQ(RunProgram(upright, dir.path()).err.find("--upright"), std::string::npos);
   std::vector<std::string> quiet = args;
   quiet.insert(quiet.begin() + 1, "-q");
   const Outcome silent = RunProgram(quiet, dir.path());
@@ -353,6 +363,9 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
       // `--report *.jpg`: the first photo became the report's name.
       {{"--report", "a.jpg", "b.jpg"}, "an existing file that is not a report"},
       {{"--report", "notes.txt", "b.jpg"}, "a text that is not a report"},
+      {{"--report", "p.json", "b.jpg"}, "a preset"},
+      // A preset on one line that is a report's first line too: only being read protects it.
+      {{"--report", "both.json", "--preset", "both.json", "b.jpg"}, "the preset read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -365,6 +378,8 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
     std::filesystem::create_hard_link(dir / "a.jpg", dir / "hard.jsonl");
     test::WriteText(dir / "list.txt", "b.jpg\na.jpg\n");
     test::WriteText(dir / "notes.txt", "\n  keep me {\n");
+    test::WriteText(dir / "p.json", "{\n  \"version\": 1\n}\n");
+    test::WriteText(dir / "both.json", "{\"photo\":\"a.jpg\",\"ok\":true,\"version\":1}\n");
     const std::vector<uint8_t> photo = test::ReadBytes(dir / "a.jpg");
     const std::set<std::string> before = NamesIn(dir.path());
     std::vector<std::string> args{"paint", "--seed", "1", "-o", "out"};
@@ -376,13 +391,16 @@ TEST(BatchProgram, ReportThatNamesAGivenFileIsAUsageErrorAndDestroysNothing) {
     EXPECT_EQ(test::ReadBytes(dir / "list.txt").size(), 12u);
     EXPECT_EQ(NamesIn(dir.path()), before);  // no output folder, no report, no painting
     EXPECT_EQ(test::ReadBytes(dir / "notes.txt").size(), 13u);
+    EXPECT_EQ(test::ReadBytes(dir / "p.json").size(), 19u);
+    EXPECT_EQ(test::ReadBytes(dir / "both.json").size(), 40u);
   }
-  // An earlier report, or an empty file, is replaced.
+  // An earlier report, one cut short, or an empty file, is replaced.
   test::TempFolder dir;
   ASSERT_TRUE(test::MakePhoto(dir / "a.jpg", 160, 120));
-  test::WriteText(dir / "old.jsonl", "\n{\"photo\":\"x.jpg\"}\n");
+  test::WriteText(dir / "old.jsonl", "{\"photo\":\"x.jpg\",\"ok\":true}\n");
+  test::WriteText(dir / "cut.jsonl", "{\"photo\":\"x.jpg\",\"ok\":tr");
   test::WriteText(dir / "empty.jsonl", "");
-  for (const char* report : {"old.jsonl", "empty.jsonl"}) {
+  for (const char* report : {"old.jsonl", "cut.jsonl", "empty.jsonl"}) {
     SCOPED_TRACE(report);
     const Outcome r =
         RunProgram({"paint", "-q", "--seed", "1", "--report", report, "a.jpg"}, dir.path());
@@ -457,12 +475,13 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   EXPECT_EQ(r.status, 1);
   const std::string shownEvil = "evil\\x1b]0;TITLE\\x07\\x1b[2J.jpg";
   const std::string shownCut = "cut\\x0ashort.jpg";
-  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + "\n" + shownCut + ": " + kCannotRead + ": " +
-                            shownCut + ": ",
+  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + " (--upright paints it upright)\n" +
+                            shownEvil + ": " + batch::kSqueezed + "\n" + shownCut + ": " +
+                            kCannotRead + ": " + shownCut + ": ",
                         0),
             0u)
       << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
   for (char c : r.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
 
   // The report keeps the names exact; the portrait warning leaves ok true.
@@ -470,7 +489,8 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[0]["photo"].toString().toStdString(), evil);
   EXPECT_TRUE(report[0]["ok"].toBool(false));
-  EXPECT_EQ(Strings(report[0]["messages"]), std::vector<std::string>{kPortrait});
+  EXPECT_EQ(Strings(report[0]["messages"]),
+            (std::vector<std::string>{kPortrait, batch::kSqueezed}));
   EXPECT_EQ(Strings(report[0]["saved"]),
             std::vector<std::string>{"NB5evil\x1b]0;TITLE\x07\x1b[2J 1.BMP"});
   EXPECT_EQ(report[1]["photo"].toString().toStdString(), cut);
@@ -545,8 +565,9 @@ TEST(BatchProgram, PhotosFromAListInItsOrder) {
        false,
        {"new\nline.jpg", "a.jpg"},
        0},
-      {{"--files-from=-", "-0"}, "\0c.jpg\0\0"s, true, {"c.jpg"}, 0},
-      {{"--files-from", "list.txt"}, "\n\r\n", false, {}, 0},  // nothing to paint
+      {{"--files-from=-", "-0"}, "\0"s, true, {}, 0},           // printf '%s\0', no names
+      {{"--files-from=-", "-0"}, "\0c.jpg\0\0"s, true, {}, 2},  // empty entries refused
+      {{"--files-from", "list.txt"}, "\n\r\n", false, {}, 0},   // nothing to paint
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.list));

@@ -6,9 +6,11 @@
 #include "adjust/blend.h"
 #include "adjust/saturation.h"
 #include "auto/auto_painting.h"
+#include "batch/options.h"
 #include "batch/program.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
+#include "core/shape.h"
 #include "core/startup.h"
 #include "io/picture_file.h"
 #include "line/line_drawing.h"
@@ -119,7 +121,12 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
     s.saveFolder = dir / "mine";
     fs::create_directory(s.saveFolder);
     ASSERT_TRUE(ChoosePicture(s, (dir / "in").string(), c.photo));
+    // The batch mode says, after the choice, that it squeezed the photo into 4:3.
+    std::vector<std::string> messages = svc.messages;
+    if (Squeezed(s.st.ImageWidth, s.st.ImageHeight)) messages.push_back(batch::kSqueezed);
+    const size_t chosen = svc.messages.size();
     c.clicks(s);
+    messages.insert(messages.end(), svc.messages.begin() + chosen, svc.messages.end());
 
     const std::vector<uint8_t> text = test::ReadBytes(dir / "r.jsonl");
     const std::vector<QJsonObject> report = test::ReadReport({text.begin(), text.end()});
@@ -131,7 +138,7 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
     EXPECT_EQ(o["height"].toDouble(), s.st.ImageHeight);
     EXPECT_EQ(o["aspect"].toDouble(), *s.st.Aspect);
     EXPECT_EQ(Strings(o["steps"]), c.steps);
-    EXPECT_EQ(Strings(o["messages"]), svc.messages);
+    EXPECT_EQ(Strings(o["messages"]), messages);
     EXPECT_EQ(o["line_pixels"].toInteger(), LinePixels(s, c.area));
     EXPECT_GT(o["line_pixels"].toInteger(), 0);
 

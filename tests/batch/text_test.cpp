@@ -80,5 +80,46 @@ TEST(TerminalText, ProgressLineShowsNamesEscaped) {
   EXPECT_EQ(drawn.find('\n'), std::string::npos);
 }
 
+TEST(ProgressBoard, SummaryLineSaysHowManyPaintingsWentWhereAndHowManyPhotosFailed) {
+  const struct {
+    size_t paintings;
+    std::string folder;
+    size_t failed, photos;
+    std::string line;
+  } cases[] = {
+      {3, "/home/u/out", 0, 3, "3 paintings saved in /home/u/out; no photo failed"},
+      {1, "/o", 0, 1, "1 painting saved in /o; no photo failed"},
+      {2, "/o", 1, 3, "2 paintings saved in /o; 1 of 3 photos failed"},
+      {0, "/o", 1, 1, "0 paintings saved in /o; 1 of 1 photo failed"},
+      {0, "/o\x1b[2J", 0, 0, "0 paintings saved in /o\\x1b[2J; no photo failed"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SummaryLine(c.paintings, c.folder, c.failed, c.photos), c.line);
+  }
+}
+
+// The summary replaces the progress line on a terminal only, and never with -q.
+TEST(ProgressBoard, SummaryOnlyWhereTheProgressLineIsDrawn) {
+  const struct {
+    bool terminal, quiet, shown;
+  } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.terminal << c.quiet);
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    {
+      ProgressBoard board(out, c.terminal, c.quiet, 1);
+      board.Draw();
+      board.Finish("done");
+    }
+    std::fclose(out);
+    const std::string drawn(text, size);
+    std::free(text);
+    EXPECT_EQ(drawn.ends_with("done\n"), c.shown) << drawn;
+  }
+}
+
 }  // namespace
 }  // namespace nb::batch

@@ -192,12 +192,15 @@ TEST(StrokesFor, GrowsWithTheSquareOfTheWidthRoundedHalfToEven) {
 TEST(GridSizeFor, GivesTheStartSizeAt1024AndRoomForTheStrokesBeyond) {
   struct Case {
     int width;
+    double aspect;
     GridSize want;
-  } cases[] = {{1024, {1051, 791}}, {512, {539, 407}}, {4096, {4123, 3095}}, {8192, {8219, 6167}}};
+  } cases[] = {{1024, 0.75, {1051, 791}},  {512, 0.75, {539, 407}}, {4096, 0.75, {4123, 3095}},
+               {8192, 0.75, {8219, 6167}}, {512, 1, {539, 535}},    {512, 1.5, {539, 791}},
+               {512, 1.6, {539, 842}},     {1024, 1, {1051, 1047}}, {4096, 4, {4123, 16407}}};
   for (const Case& c : cases) {
-    const GridSize g = GridSizeFor(c.width);
-    EXPECT_EQ(g.width, c.want.width) << c.width;
-    EXPECT_EQ(g.height, c.want.height) << c.width;
+    const GridSize g = GridSizeFor(c.width, c.aspect);
+    EXPECT_EQ(g.width, c.want.width) << c.width << " " << c.aspect;
+    EXPECT_EQ(g.height, c.want.height) << c.width << " " << c.aspect;
   }
   EXPECT_EQ(RenderWidthOf(100), kMinRenderWidth);
   EXPECT_EQ(RenderWidthOf(100000), kMaxRenderWidth);
@@ -226,7 +229,7 @@ TEST(Command9, RendersAndSavesAtTheSessionsWidth) {
     EXPECT_EQ(s.panel.HScroll17.Max(), c.hMax);
     EXPECT_EQ(s.panel.VScroll2.Max(), c.vMax);
     EXPECT_EQ(s.panel.HScroll4.Value(), 1000);
-    EXPECT_GE(s.st.Paint.Width(), GridSizeFor(c.width).width);
+    EXPECT_GE(s.st.Paint.Width(), GridSizeFor(c.width, 0.75).width);
     const test::Bmp bmp = test::ReadBmp(f.dir / "NB1photo 1.BMP");
     ASSERT_TRUE(bmp.ok);
     EXPECT_EQ(bmp.width, c.padWidth);

@@ -294,5 +294,60 @@ TEST(NewFile, SignalWhileWritingLeavesOnlyCompleteFiles) {
   }
 }
 
+// Replaces folder/name with a file of content, as a preset is saved over another.
+Status ReplaceWith(const fs::path& folder, const std::string& name, const std::string& content) {
+  Result<NewFile> file = NewFile::Create(folder, name);
+  if (!file) return file.status();
+  if (Status s =
+          WriteAll(file->fd(), reinterpret_cast<const uint8_t*>(content.data()), content.size());
+      !s) {
+    return s;
+  }
+  if (Status s = file->Sync(); !s) return s;
+  return file->Replace(name);
+}
+
+TEST(NewFile, ReplacesAnEntryInOneStepWhateverTheNamesLength) {
+  for (const Kind& kind : kKinds) {
+    UseKind use(kind);
+    for (size_t length : {size_t{1}, size_t{2}, size_t{255}}) {
+      SCOPED_TRACE(std::string(kind.name) + ", name of " + std::to_string(length) + " bytes");
+      TempFolder dir;
+      const std::string name = NameOfBytes(length);
+      test::WriteText(dir / name, "an older and longer content");
+      const Status replaced = ReplaceWith(dir.path(), name, "new");
+      ASSERT_TRUE(replaced) << replaced.reason();
+      EXPECT_EQ(dir.Names(), std::set<std::string>{name});
+      EXPECT_EQ(TextOfFile(dir / name), "new");
+    }
+  }
+}
+
+TEST(NewFile, SignalWhileReplacingLeavesTheOldFileOrTheNewOne) {
+  for (const Kind& kind : kKinds) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + strsignal(sig));
+      TempFolder dir;
+      const std::string content(1 << 20, 'p');
+      test::WriteText(dir / "p", content);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        detail::ForceNamedTemporary(kind.named);
+        while (ReplaceWith(dir.path(), "p", content)) {
+        }
+        _exit(3);
+      }
+      ASSERT_GT(child, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ::kill(child, sig);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+      EXPECT_EQ(dir.Names(), std::set<std::string>{"p"});
+      EXPECT_EQ(fs::file_size(dir / "p"), content.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nb

@@ -137,6 +137,32 @@ TEST(Command6, SkipsNamesAlreadyInTheFolder) {
   EXPECT_EQ(std::string(two.begin(), two.end()), "two");
 }
 
+// A companion's name (a time-lapse beside the painting) taken moves the number on too; the
+// names of other extensions are no obstacle.
+TEST(Command6, SkipsNumbersWhoseCompanionNameIsTaken) {
+  Loaded f;
+  f.s().companions = {".webp"};
+  for (const char* name : {"NB5photo 1.webp", "NB5photo 2.BMP", "NB5photo 3.mp4"}) {
+    test::WriteText(f.dir / name, "x");
+  }
+  Command6Click(f.s());
+  EXPECT_EQ(f.s().st.SaveCount, 3);
+  EXPECT_TRUE(test::ReadBmp(f.dir / "NB5photo 3.BMP").ok);
+}
+
+// A run that writes no files still numbers its saves, as the run it stands for would.
+TEST(Command6, WithoutWritingFilesASaveOnlyTakesItsNumber) {
+  Loaded f;
+  f.s().writesFiles = false;
+  f.s().saveFolder = f.dir / "missing";
+  Command6Click(f.s());
+  Command6Click(f.s());
+  EXPECT_EQ(f.s().st.SaveCount, 2);
+  EXPECT_EQ(f.s().st.PadSaved, 1);
+  EXPECT_TRUE(f.services.messages.empty());
+  EXPECT_TRUE(f.dir.Names().empty());
+}
+
 // A failed save shows one message naming the path and the reason, and changes no state.
 void ExpectFailedSave(Loaded& f, const std::filesystem::path& folder) {
   Session& s = f.s();

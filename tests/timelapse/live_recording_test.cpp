@@ -13,38 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// However long the span, the frames stay within their number; a short span is taken whole;
-// a longer one thins out gradually: each gap between frames is as wide as the one before or
-// twice as wide, never narrower.
-TEST(RepaintThinner, TakesAShortSpanWholeAndThinsALongOneGradually) {
-  struct Case {
-    int frames;
-    int64_t repaints;
-  };
-  for (const Case c : {Case{150, 74}, Case{150, 75}, Case{150, 5000}, Case{150, 1000000},
-                       Case{20, 1000}, Case{3, 10}, Case{2, 10}}) {
-    SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.repaints));
-    RepaintThinner thinner(c.frames);
-    int taken = 0;
-    int64_t last = 0, gap = 1;
-    for (int64_t r = 1; r <= c.repaints; ++r) {
-      if (!thinner.Take()) continue;
-      ++taken;
-      ASSERT_TRUE(r - last == gap || r - last == 2 * gap) << "repaint " << r;
-      gap = r - last;
-      last = r;
-    }
-    const int inner = c.frames - 2;
-    if (c.repaints <= (inner + 1) / 2) {
-      EXPECT_EQ(taken, c.repaints);
-    }
-    EXPECT_LE(taken, inner);
-    if (c.repaints >= 1000000) {
-      EXPECT_EQ(taken, inner);
-    }
-  }
-}
-
 // A pad 12 x 9, white, drawn on by hand; the time-lapses go to a temporary folder.
 class Live : public testing::Test {
  protected:
@@ -87,7 +55,7 @@ TEST_F(Live, ASpanOfManyMoreRepaintsThanFramesStillEndsOnThePainting) {
   live_.Begin(pad());
   for (int i = 0; i < 3000; ++i) {
     Draw(i);
-    live_.Repaint(pad());
+    live_.Mark(pad());
   }
   ASSERT_TRUE(live_.Save(f_.s(), dir_ / "NB5p 1.BMP"));
   const test::WebpFrames back = Read("NB5p 1.BMP");
@@ -103,24 +71,24 @@ TEST_F(Live, ASpanOfManyMoreRepaintsThanFramesStillEndsOnThePainting) {
 
 // The recording takes the size of the pad it ends on, starting again from the span's first
 // frame, whether the pad grows (a full-size render) or shrinks back, and whether or not a
-// repaint came at the new size before the save.
+// command marked its progress at the new size before the save.
 TEST_F(Live, APadOfAnotherSizeStartsTheSpanOverAtThatSize) {
   struct Case {
     int width, height;
-    int repaints;  // at the new size
+    int repaints;  // progress marks at the new size
   };
-  for (const Case c : {Case{20, 15, 5}, Case{20, 15, 0}, Case{6, 4, 5}}) {
+  for (const Case c : {Case{20, 15, 500}, Case{20, 15, 0}, Case{6, 4, 500}}) {
     SCOPED_TRACE(std::to_string(c.width) + " wide, repaints " + std::to_string(c.repaints));
     Resize(12, 9);
     live_.Begin(pad());
     for (int i = 0; i < 40; ++i) {
       Draw(i);
-      live_.Repaint(pad());
+      live_.Mark(pad());
     }
     Resize(c.width, c.height);
     for (int i = 0; i < c.repaints; ++i) {
       Draw(i);
-      live_.Repaint(pad());
+      live_.Mark(pad());
     }
     Draw(c.repaints);
     const std::string name = "NB1p " + std::to_string(c.width) + std::to_string(c.repaints);
@@ -129,8 +97,12 @@ TEST_F(Live, APadOfAnotherSizeStartsTheSpanOverAtThatSize) {
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.width, c.width);
     EXPECT_EQ(back.height, c.height);
-    // The first frame, the repaints at the new size (each a change), the painting.
-    EXPECT_EQ(back.frames.size(), size_t(c.repaints + 2));
+    // The first frame, frames of the marks at the new size (each a change), the painting.
+    if (c.repaints == 0) {
+      EXPECT_EQ(back.frames.size(), 2u);
+    } else {
+      EXPECT_GT(back.frames.size(), 2u);
+    }
     EXPECT_TRUE(White(back.frames.front()));
     EXPECT_EQ(back.frames.back(), Painting());
   }
@@ -142,7 +114,7 @@ TEST_F(Live, AFileThatCannotBeWrittenIsSaidAndTheNextSpanStartsAtTheSave) {
   fs::create_directory(dir_ / "NB5p 1.webp");
   live_.Begin(pad());
   Draw(1);
-  live_.Repaint(pad());
+  live_.Mark(pad());
   EXPECT_FALSE(live_.Save(f_.s(), dir_ / "NB5p 1.BMP"));
   ASSERT_EQ(f_.services.messages.size(), 1u);
   const std::string& said = f_.services.messages[0];
@@ -155,7 +127,7 @@ TEST_F(Live, AFileThatCannotBeWrittenIsSaidAndTheNextSpanStartsAtTheSave) {
 
   const std::vector<uint32_t> atSave = Painting();
   Draw(2);
-  live_.Repaint(pad());
+  live_.Mark(pad());
   ASSERT_TRUE(live_.Save(f_.s(), dir_ / "NB5p 2.BMP"));
   const test::WebpFrames back = Read("NB5p 2.BMP");
   ASSERT_TRUE(back.ok);

@@ -32,7 +32,7 @@ class Recording : public testing::Test {
   // Paints the photo into the folder `out` (made here) with the steps and options.
   PhotoReport Paint(const std::string& out, const std::string& steps,
                     std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
-                    int threads = 1) {
+                    const std::string& unrecorded = "", int threads = 1) {
     Options o;
     o.outputDir = (dir_ / out).string();
     fs::create_directory(o.outputDir);
@@ -42,7 +42,8 @@ class Recording : public testing::Test {
     o.fps = kFps;
     std::string error;
     EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
-    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr, threads);
+    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr, unrecorded,
+                      threads);
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -90,8 +91,8 @@ TEST_F(Recording, LeavesThePaintingsAsTheyWere) {
 // Painted in bands, the paintings and every frame of their process are those of one thread.
 TEST_F(Recording, ThreadsChangeNeitherThePaintingsNorTheirFrames) {
   const std::string steps = "line,surface,save,auto,full";
-  const PhotoReport one = Paint("one", steps, timelapse::Kind::kWebp, Format::kBmp, 1);
-  const PhotoReport three = Paint("three", steps, timelapse::Kind::kWebp, Format::kBmp, 3);
+  const PhotoReport one = Paint("one", steps, timelapse::Kind::kWebp, Format::kBmp, "", 1);
+  const PhotoReport three = Paint("three", steps, timelapse::Kind::kWebp, Format::kBmp, "", 3);
   ASSERT_TRUE(one.ok) << testing::PrintToString(one.messages);
   ASSERT_TRUE(three.ok) << testing::PrintToString(three.messages);
   int files = 0;
@@ -138,6 +139,35 @@ TEST_F(Recording, AFullSizeSaveEndsOnTheFullSizePainting) {
   EXPECT_EQ(back.width, painting.width);
   EXPECT_EQ(back.height, painting.height);
   ASSERT_FALSE(back.frames.empty());
+  EXPECT_EQ(back.frames.back(), painting.pixels);
+}
+
+// A square photo painted at its own shape is recorded at the painting's own size.
+TEST_F(Recording, ASquarePhotoAtItsOwnShapeIsRecordedAtItsSize) {
+  std::vector<uint32_t> photo;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) photo.push_back(static_cast<uint32_t>(6 * x) | (6u * y) << 8);
+  }
+  ASSERT_TRUE(WritePictureFile(dir_ / "square.bmp", BmpFormat(), {photo.data(), 40, 40}).ok());
+  Options o;
+  o.outputDir = (dir_ / "out").string();
+  fs::create_directory(o.outputDir);
+  o.photoShape = true;
+  o.timelapse = timelapse::Kind::kWebp;
+  o.frames = kFrames;
+  std::string error;
+  ASSERT_TRUE(ParseSteps("line,surface,save", &o.steps, &error)) << error;
+  const PhotoReport r = PaintPhoto(o, kSeed, (dir_ / "square.bmp").string(), nullptr, nullptr);
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB5square 1.BMP");
+  ASSERT_TRUE(painting.ok);
+  EXPECT_EQ(painting.width, 516);
+  EXPECT_EQ(painting.height, 510);
+  const test::WebpFrames back =
+      test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB5square 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.width, 516);
+  EXPECT_EQ(back.height, 510);
   EXPECT_EQ(back.frames.back(), painting.pixels);
 }
 
@@ -190,26 +220,82 @@ TEST_F(Recording, Mp4HoldsThePaintingForASecond) {
   EXPECT_EQ(info.frames, kFrames + kFps);
 }
 
-// A time-lapse that cannot be written is said, naming the file and why; the painting is saved
-// all the same and nothing is put in place of what held the name.
-TEST_F(Recording, AFailedTimeLapseStillSavesThePainting) {
-  fs::create_directory(dir_ / "taken");
-  test::WriteText(dir_ / "taken" / "NB5photo 1.webp", "mine");
-  fs::create_directories(dir_ / "folder" / "NB5photo 1.webp");
-  for (const std::string out : {"taken", "folder"}) {
-    const PhotoReport r = Paint(out, "line,surface,save", timelapse::Kind::kWebp);
-    EXPECT_FALSE(r.ok);
-    ASSERT_EQ(r.saved.size(), 1u);
-    EXPECT_TRUE(test::ReadBmp(r.saved[0]).ok);
-    ASSERT_EQ(r.messages.size(), 1u) << out;
-    const std::string& m = r.messages[0];
-    EXPECT_EQ(m.rfind("保存できません\n" + (dir_ / out / "NB5photo 1.webp").string() + "\n", 0), 0u)
-        << m;
-    EXPECT_GT(m.size(), m.rfind('\n') + 1) << "a reason: " << m;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / out), fs::directory_iterator()), 2);
+// A painting and its time-lapse take their number together: a name of either taken (by a file,
+// a folder, an earlier run in another format) moves both on, and nothing is replaced.
+TEST_F(Recording, APaintingAndItsTimeLapseShareTheirNumber) {
+  const struct {
+    std::vector<std::string> taken;  // files already in the folder
+    std::string number;              // that the painting and its time-lapse get
+  } cases[] = {
+      {{"NB5photo 1.webp"}, "2"},
+      {{"NB5photo 1.webp/"}, "2"},  // a folder
+      {{"NB5photo 1.png", "NB5photo 1.webp"}, "2"},
+      {{"NB5photo 1.webp", "NB5photo 2.BMP", "NB5photo 3.webp"}, "4"},
+      {{"NB5photo 1.png", "NB5photo 2.mp4"}, "1"},  // other formats are no obstacle
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.taken));
+    fs::remove_all(dir_ / "out");
+    fs::create_directory(dir_ / "out");
+    for (const std::string& name : c.taken) {
+      if (name.ends_with('/')) {
+        fs::create_directory(dir_ / "out" / name);
+      } else {
+        test::WriteText(dir_ / "out" / name, "mine");
+      }
+    }
+    const PhotoReport r = Paint("out", "line,surface,save", timelapse::Kind::kWebp);
+    EXPECT_TRUE(r.ok) << testing::PrintToString(r.messages);
+    const fs::path painting = dir_ / "out" / ("NB5photo " + c.number + ".BMP");
+    EXPECT_EQ(r.saved, std::vector<std::string>{painting.string()});
+    EXPECT_TRUE(test::ReadBmp(painting).ok);
+    EXPECT_TRUE(
+        test::DecodeWebp(test::ReadBytes(dir_ / "out" / ("NB5photo " + c.number + ".webp"))).ok);
+    for (const std::string& name : c.taken) {
+      if (!name.ends_with('/')) {
+        EXPECT_EQ(test::ReadBytes(dir_ / "out" / name).size(), 4u) << name;
+      }
+    }
   }
-  EXPECT_EQ(test::ReadBytes(dir_ / "taken" / "NB5photo 1.webp"),
-            (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+}
+
+// A time-lapse that cannot fit in memory gives way: each painting is saved as without one, and
+// a message names the time-lapse file that is missing.
+TEST_F(Recording, ATimeLapseWithoutMemoryIsDroppedAndThePaintingsSaved) {
+  const PhotoReport plain = Paint("plain", "line,save,surface,save", std::nullopt);
+  const std::string why = "time-lapse not recorded: 900 MB needed, 800 MB available";
+  const PhotoReport r =
+      Paint("out", "line,save,surface,save", timelapse::Kind::kMp4, Format::kBmp, why);
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(r.saved.size(), 2u);
+  std::vector<std::string> messages;
+  for (const std::string n : {"1", "2"}) {
+    EXPECT_EQ(test::ReadBytes(dir_ / "out" / ("NB5photo " + n + ".BMP")),
+              test::ReadBytes(dir_ / "plain" / ("NB5photo " + n + ".BMP")));
+    messages.push_back(std::string(kNoMemory) + "\n" +
+                       (dir_ / "out" / ("NB5photo " + n + ".mp4")).string() + "\n" + why);
+  }
+  EXPECT_EQ(r.messages, messages);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
+}
+
+// The run that finds where the frames fall writes no files, so that nothing of it can be left
+// behind, and it needs no temporary folder.
+TEST_F(Recording, FindsItsFramesWithoutATemporaryFolder) {
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", (dir_ / "missing").c_str(), 1);
+  const PhotoReport r = Paint("out", "line,surface,save", timelapse::Kind::kWebp);
+  if (before) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
+  const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB5photo 1.webp"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.frames.size(), size_t{kFrames});
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
 }  // namespace

@@ -84,6 +84,32 @@ TEST(App, PaintRunsTheBatchModeWithoutADisplay) {
   EXPECT_FALSE(r.err.contains("no display"));
 }
 
+// Options are checked before the display: one of neither ours nor Qt's is named with the usage;
+// Qt's own pass on to the display check.
+TEST(App, UnknownOptionsAreNamedBeforeTheDisplayIsChecked) {
+  if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
+  const struct {
+    QStringList args;
+    int code;
+    QString says;
+  } cases[] = {
+      {{"--frobnicate"}, 2, "nubaros: unknown option '--frobnicate'\nusage: nubaros"},
+      {{"-x", "a.jpg"}, 2, "nubaros: unknown option '-x'\n"},
+      {{"a.jpg", "-platform", "offscreen", "--frob=1"}, 2, "unknown option '--frob=1'"},
+      {{"--reverse=yes"}, 2, "unknown option '--reverse=yes'"},
+      {{"a.jpg", "-style"}, 2, "option '-style' needs a value"},
+      {{"a.jpg", "b.jpg"}, 2, "more than one photo: b.jpg"},
+      {{"-platform", "offscreen", "-style", "Fusion", "a.jpg"}, 1, "no display"},
+      {{"--style=Fusion", "-reverse", "--qwindowtitle", "t", "-display", ":0"}, 1, "no display"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Outcome r = Start(c.args, WithoutDisplay());
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+  }
+}
+
 TEST(App, MoreThanOnePhotoIsAUsageError) {
   if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
   QProcessEnvironment env = WithoutDisplay();

@@ -1,6 +1,8 @@
 // The instructions window, and quitting.
 #include "ui/form2.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -14,12 +16,16 @@
 namespace nb::test {
 namespace {
 
-QWidget* ShownManual() {
+// The window of that name, when it is shown.
+QWidget* Shown(const char* name) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == "Form2" && w->isVisible()) return w;
+    if (w->objectName() == name && w->isVisible()) return w;
   }
   return nullptr;
 }
+
+QWidget* ShownManual() { return Shown("Form2"); }
+QWidget* ShownHelp() { return Shown("HelpPage"); }
 
 TEST(Form2, Command7ShowsTheManualBesideTheMainWindow) {
   Window win;
@@ -75,6 +81,31 @@ TEST(Form2, ClosingTheManualKeepsTheProgramAndReopensItFresh) {
   ASSERT_NE(ShownManual(), nullptr);
   EXPECT_EQ(ShownManual()->findChild<QPlainTextEdit*>("Text1")->toPlainText(),
             QString::fromUtf8(ui::ManualText()));
+}
+
+TEST(HelpPage, F1AndTheControlAreasMenuOpenThePageOnEachAddition) {
+  Window win;
+  QApplication::setActiveWindow(win.form.get());
+  QTest::keyClick(win.form.get(), Qt::Key_F1);
+  QWidget* page = ShownHelp();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->windowTitle(), QString::fromUtf8("追加機能の説明"));
+  const QString text = page->findChild<QPlainTextEdit*>("HelpText")->toPlainText();
+  for (const char* topic : {"4096", "縦長で保存", "写真の形で描く", "描画を記録", "保存先",
+                            "PNG で保存", "Ctrl+Shift+S", "Ctrl+Shift+O", "ドラッグ",
+                            "マウスのボタンを押している間", "ダブルクリック", "Esc"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
+  }
+  page->close();
+  ASSERT_EQ(ShownHelp(), nullptr);
+
+  win.form->SetMenuHook([](QMenu* menu) { menu->actions().back()->trigger(); });
+  const QPoint at = win.Find("HScroll3")->geometry().bottomLeft() + QPoint(0, 3);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, win.form->mapToGlobal(at));
+  QApplication::sendEvent(win.form.get(), &event);
+  EXPECT_NE(ShownHelp(), nullptr);
+  win.form.reset();
+  EXPECT_EQ(ShownHelp(), nullptr);
 }
 
 TEST(Form1, Command1QuitsClosingAllWindows) {

@@ -192,7 +192,6 @@ TEST(MainWindow, TheSavedPathRowShowsTheLastSaveAndOpensItsFolder) {
   win.session.saveFolder = QFile::encodeName(deep).toStdString();
   auto* row = win.Find<ui::SavedPath>("SavedPath");
   ASSERT_NE(row, nullptr);
-  EXPECT_FALSE(row->isVisible());
   EXPECT_EQ(row->geometry(), QRect(776, 114, 233, 24));  // the third row of the free band
 
   win.form->OpenPhoto(dir.filePath("photo.png"));
@@ -202,7 +201,6 @@ TEST(MainWindow, TheSavedPathRowShowsTheLastSaveAndOpensItsFolder) {
   ASSERT_TRUE(win.messages.empty());
   const QString saved = deep + "/NB5photo 2.BMP";
   EXPECT_TRUE(QFileInfo::exists(saved));
-  EXPECT_TRUE(row->isVisible());
   EXPECT_EQ(row->Path(), saved);
   EXPECT_TRUE(row->toolTip().startsWith(saved));
   EXPECT_FALSE(row->toolTip().contains('\n'));

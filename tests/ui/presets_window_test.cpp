@@ -20,6 +20,7 @@
 #include "batch/like.h"
 #include "batch/preset.h"
 #include "batch/report.h"
+#include "io/png_with_text.h"
 #include "io/png_writer.h"
 #include "ui_test_support.h"
 
@@ -122,7 +123,7 @@ TEST_F(PresetsWindow, ASaveThatFailsSaysSoAndACancelDoesNothing) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList());
 }
 
-TEST_F(PresetsWindow, TheControlAreasMenuOffersBothInJapanese) {
+TEST_F(PresetsWindow, TheControlAreasMenuOffersBothAndTheHelpPageInJapanese) {
   QStringList captions;
   QTimer::singleShot(0, [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -134,7 +135,8 @@ TEST_F(PresetsWindow, TheControlAreasMenuOffersBothInJapanese) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, win_.form->mapToGlobal(at));
   QApplication::sendEvent(win_.form.get(), &event);
   EXPECT_EQ(captions,
-            (QStringList{QString::fromUtf8("設定を保存…"), QString::fromUtf8("設定を読み込む…")}));
+            (QStringList{QString::fromUtf8("設定を保存…"), QString::fromUtf8("設定を読み込む…"), "",
+                         QString::fromUtf8("追加機能の説明")}));
 }
 
 /// A painting of the photo "photo.png" as nubaros saves it, with HScroll3 at 40.
@@ -210,6 +212,32 @@ TEST_F(DroppedPainting, WithNonsenseEntriesItIsRefusedAndAnyOtherPngIsAPhoto) {
   Drop(Painting(entries_));
   EXPECT_EQ(win_.session.st.FileName, "NB5photo 1.png");
   EXPECT_EQ(Slider("HScroll3")->value(), 85);
+}
+
+// A painting whose entries are followed by other programs' text that libpng would decompress
+// to 168 MB, and by entries given twice.
+TEST_F(DroppedPainting, ReadsOnlyItsOwnEntriesEachOnce) {
+  std::vector<std::string> chunks;
+  for (const auto& [key, text] : entries_) {
+    chunks.push_back(PngChunk("iTXt", key + std::string(5, '\0') + text));
+  }
+  const std::string bomb = Compressed(std::string(7'000'000, 'a'));
+  const std::vector<std::string> flood(24, ZtxtChunk("Comment", bomb));
+  chunks.insert(chunks.end(), flood.begin(), flood.end());
+  const QString path = dir_.filePath("NB5photo 1.png");
+  ASSERT_TRUE(WriteBytes(PathOf(path), PngWithChunks(2, 2, chunks)));
+  const std::optional<long> grown = PeakMemoryGrowthKb([&] { Drop(path); });
+  if (!grown) GTEST_SKIP() << "the kernel does not let the test reset the memory peak";
+  EXPECT_LT(*grown, 40'000) << "KB";
+  EXPECT_EQ(Slider("HScroll3")->value(), 40);
+  EXPECT_TRUE(win_.messages.empty());
+
+  chunks.push_back(PngChunk("iTXt", "Steps" + std::string(5, '\0') + "save"));
+  ASSERT_TRUE(WriteBytes(PathOf(path), PngWithChunks(2, 2, chunks)));
+  Drop(path);
+  ASSERT_EQ(win_.messages.size(), 1u);
+  EXPECT_EQ(win_.messages[0], std::string(batch::kCannotReadLike) + "\n" + PathOf(path).string() +
+                                  ": its Steps entry is given twice");
 }
 
 // The painted width and the upright box travel too: a width the list holds is chosen, another

@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 
+#include "batch/program.h"
 #include "output/test_files.h"
 #include "timelapse/read_back.h"
 #include "ui/saved_path.h"
@@ -93,6 +95,31 @@ TEST_F(RecordRow, EachSaveWritesTheTimeLapseOfItsPaintingBesideIt) {
   }
 }
 
+// The frames come from the commands' rows and strokes, as the batch mode's do, not from the
+// repaints (a few dozen a second, whatever the work).
+TEST_F(RecordRow, HasAboutAsManyFramesAsTheBatchModesTimeLapseOfTheSameSteps) {
+  NB_NEED_PROGRAM();
+  Click("Record");
+  Paint("Command6");
+  ASSERT_TRUE(win_.messages.empty());
+  const QString saved = win_.Find<ui::SavedPath>("SavedPath")->Path();
+  const QString webp = QDir(dir_.path()).filePath("NB5p 1.webp");
+  EXPECT_TRUE(win_.Find<ui::SavedPath>("SavedPath")->toolTip().contains(webp));
+  const WebpFrames window = DecodeWebp(ReadBytes(QFile::encodeName(webp).toStdString()));
+  ASSERT_TRUE(window.ok);
+
+  const test::Outcome batch = RunProgram({"paint", "-q", "--seed", "1", "--timelapse", "webp",
+                                          "--steps", "line,surface,save", "-o", "batch", "p.png"},
+                                         Folder());
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const WebpFrames reference = DecodeWebp(ReadBytes(Folder() / "batch" / "NB5p 1.webp"));
+  ASSERT_TRUE(reference.ok);
+  std::printf("frames: window %zu, batch %zu\n", window.frames.size(), reference.frames.size());
+  EXPECT_GE(window.frames.size() * 10, reference.frames.size() * 9)
+      << window.frames.size() << " against " << reference.frames.size();
+  EXPECT_LE(window.frames.size(), 151u);
+}
+
 TEST_F(RecordRow, WithTheBoxOffNoTimeLapseIsWritten) {
   for (int clicks : {0, 2}) {  // never ticked; ticked and cleared again before the save
     SCOPED_TRACE(clicks);
@@ -122,19 +149,20 @@ TEST_F(RecordRow, ClearingTheBoxDropsTheRecordingUnderWay) {
   EXPECT_FALSE(White(back.frames.front()));
 }
 
-// A name taken by a folder: the time-lapse cannot be written, which is said with the file and
-// the reason; the painting is saved and nothing of the time-lapse is left.
-TEST_F(RecordRow, ATimeLapseThatCannotBeWrittenIsSaidAndThePaintingStaysSaved) {
+// A painting and its time-lapse take their number together: a time-lapse name taken (here by a
+// folder) moves both on while the box is ticked, and is no obstacle while it is not.
+TEST_F(RecordRow, ATakenTimeLapseNameMovesThePaintingOnWhileRecording) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("NB5p 1.webp"));
   Click("Record");
   Paint("Command6");
-  ASSERT_EQ(win_.messages.size(), 1u);
-  const std::string webp = (Folder() / "NB5p 1.webp").string();
-  EXPECT_EQ(win_.messages[0].rfind(std::string(kCannotSave) + "\n" + webp + "\n", 0), 0u)
-      << win_.messages[0];
-  EXPECT_TRUE(ReadBmp(Folder() / "NB5p 1.BMP").ok);
-  EXPECT_EQ(Names(), (QStringList{"NB5p 1.BMP", "NB5p 1.webp", "p.png"}));
+  ASSERT_TRUE(win_.messages.empty()) << win_.messages.front();
+  EXPECT_TRUE(ReadBmp(Folder() / "NB5p 2.BMP").ok);
+  EXPECT_TRUE(DecodeWebp(ReadBytes(Folder() / "NB5p 2.webp")).ok);
   EXPECT_TRUE(QDir(dir_.filePath("NB5p 1.webp")).isEmpty());
+  Click("Record");
+  Paint("Command6");  // chosen again: the count starts over, the taken name no obstacle
+  EXPECT_EQ(Names(),
+            (QStringList{"NB5p 1.BMP", "NB5p 1.webp", "NB5p 2.BMP", "NB5p 2.webp", "p.png"}));
 }
 
 }  // namespace

@@ -118,5 +118,32 @@ TEST(RenderRow, ThePreviewTipSaysWhatBecameOfThePhotosColourProfile) {
   EXPECT_FALSE(preview->toolTip().contains('\n'));
 }
 
+TEST(RenderRow, ThePreviewTipOfAPortraitNamesTheUprightBoxWhileItIsOff) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WritePicture(dir.filePath("tall.png"), 30, 40, Qt::gray));
+  ASSERT_TRUE(WritePicture(dir.filePath("wide.png"), 40, 30, Qt::gray));
+  Window win;
+  QWidget* preview = win.Find("Image1");
+  auto* upright = win.Find<QCheckBox>("Upright");
+  const QString hint = QString::fromUtf8("「縦長で保存」にチェックを入れると縦長のまま描きます");
+  struct Step {
+    const char* photo;  // chosen, or nullptr to tick the box
+    bool hinted;
+  } const steps[] = {
+      {"wide.png", false}, {"tall.png", true}, {nullptr, false}, {"wide.png", false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.photo ? step.photo : "ticked");
+    if (step.photo) {
+      win.form->OpenPhoto(dir.filePath(step.photo));
+    } else {
+      upright->setChecked(true);
+    }
+    EXPECT_EQ(preview->toolTip().contains(hint), step.hinted) << preview->toolTip().toStdString();
+    EXPECT_FALSE(preview->toolTip().contains('\n'));
+  }
+  // The specified warning stays as it is.
+  EXPECT_EQ(win.messages, std::vector<std::string>{kPortrait});
+}
+
 }  // namespace
 }  // namespace nb::test

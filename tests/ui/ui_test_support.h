@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,6 +29,9 @@ inline QApplication& App() {
       return existing;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window remembers settings in the user's configuration folder: never the real one.
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     static int argc = 1;
     static char name[] = "qt_tests";
     static char* argv[] = {name, nullptr};
@@ -35,7 +40,27 @@ inline QApplication& App() {
   return *app;
 }
 
-/// The main window after start-up, shown, with message boxes replaced by a record.
+/// A fresh configuration folder for the windows made meanwhile, the previous one afterwards.
+struct FreshConfig {
+  FreshConfig() {
+    App();
+    ++active;
+    before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+  }
+  ~FreshConfig() {
+    qputenv("XDG_CONFIG_HOME", before);
+    --active;
+  }
+  FreshConfig(const FreshConfig&) = delete;
+  FreshConfig& operator=(const FreshConfig&) = delete;
+  QTemporaryDir dir;
+  QByteArray before;
+  static inline int active = 0;
+};
+
+/// The main window after start-up, shown, with message boxes replaced by a record. Its
+/// remembered settings start empty, unless a FreshConfig of the test holds them.
 struct Window {
   Window() {
     App();
@@ -49,6 +74,8 @@ struct Window {
     return form->findChild<W*>(QString::fromUtf8(name));
   }
 
+  std::unique_ptr<FreshConfig> config = FreshConfig::active > 0 ? nullptr
+                                                                : std::make_unique<FreshConfig>();
   ui::QtServices services;
   Session session{services};
   std::vector<std::string> messages;

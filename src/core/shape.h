@@ -1,0 +1,46 @@
+#pragma once
+// The shape a photo is painted at: squeezed into 4:3 (the window's own rule) or its own, and
+// what grows with a taller shape: the grids, the strokes, the contour count.
+#include <string>
+
+namespace nb {
+
+/// Height / width of a 4:3 landscape: the tallest shape the squeezed choice paints.
+inline constexpr double kLandscapeAspect = 0.75;
+/// The tallest photo painted at its own shape (height / width).
+inline constexpr double kMaxPhotoAspect = 4;
+/// The most rows a painting may have: a WebP frame's limit.
+inline constexpr int kMaxPaintedRows = 16383;
+/// Rows of the pad the viewport shows.
+inline constexpr int kVisiblePadRows = 385;
+
+inline constexpr char kTooSlender[] = "写真が細長すぎます";
+
+/// Aspect of a width x height photo: its own height / width with `photoShape`, else at most
+/// kLandscapeAspect.
+double AspectOf(double width, double height, bool photoShape);
+
+/// True when the squeezed choice changes the photo's shape (it is taller than 4:3).
+bool Squeezed(double width, double height);
+
+struct GridSize {
+  int width, height;
+};
+/// The work grids strokes of width w need at `aspect`: 1051 x 791 at 1024 and 4:3. Strokes
+/// reach 16 cells past their area, the sampling four columns past it and the level test one
+/// row and column past the sampling.
+GridSize GridSizeFor(int width, double aspect);
+
+/// The last stroke number at `aspect` of a painting whose 4:3 count is n0: n0 up to
+/// kLandscapeAspect, then RoundHalfEven(n0 x aspect / 0.75), so that taller paintings keep the
+/// density of a 4:3 one.
+int StrokesAtShape(int n0, double aspect);
+
+/// A contour count measured at `aspect` brought to what it would be over a 4:3 area, for the
+/// automatic mode's density.
+double ContourCountAtShape(double count, double aspect);
+
+/// "W x H" of a picture's size, for messages.
+std::string SizeText(double width, double height);
+
+}  // namespace nb

@@ -1,0 +1,166 @@
+// The third row of the free band: the save folder, PNG, a save that finds its folder unwritable,
+// and the additions remembered from one start to the next.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "ui/saved_path.h"
+#include "ui_test_support.h"
+
+namespace nb::test {
+namespace {
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+/// The action of the save row's menu with this caption, triggered.
+void TriggerSaveMenu(Window& win, const char* caption) {
+  bool found = false;
+  win.form->SetMenuHook([&](QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+      if (a->text() == QString::fromUtf8(caption)) {
+        found = true;
+        a->trigger();
+      }
+    }
+  });
+  auto* row = win.Find<ui::SavedPath>("SavedPath");
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, row->rect().center(),
+                         row->mapToGlobal(row->rect().center()));
+  QApplication::sendEvent(row, &menu);
+  win.form->SetMenuHook({});
+  EXPECT_TRUE(found) << caption;
+}
+
+TEST(SaveRow, ShowsTheSaveFolderUntilTheFirstSave) {
+  Window win;
+  auto* row = win.Find<ui::SavedPath>("SavedPath");
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_EQ(row->geometry(), QRect(776, 114, 233, 24));
+  const QString folder = QDir::currentPath();
+  EXPECT_EQ(row->toolTip().section(QString::fromUtf8("（"), 0, 0),
+            QString::fromUtf8("保存先：") + folder);
+  EXPECT_TRUE(row->Path().isEmpty());
+}
+
+TEST(SaveRow, AnUnwritableFolderOffersTheFolderDialogOnceAndSavesThePaintingThere) {
+  struct Case {
+    const char* button;
+    bool choose;  // a folder, or a cancel
+  } cases[] = {{"Command6", true}, {"Command9", true}, {"Command6", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.choose ? " chosen" : " cancelled"));
+    QTemporaryDir dir, chosen;
+    ASSERT_TRUE(WritePicture(dir.filePath("photo.png"), 40, 30, Qt::darkCyan));
+    ASSERT_TRUE(QFile(dir.filePath("file")).open(QIODevice::WriteOnly));
+    Window win;
+    // Under a file: no folder can be there, whoever runs the test.
+    win.session.saveFolder = QFile::encodeName(dir.filePath("file/sub")).toStdString();
+    int asked = 0;
+    win.form->SetFolderHook([&] {
+      ++asked;
+      return c.choose ? chosen.path() : QString();
+    });
+    win.form->OpenPhoto(dir.filePath("photo.png"));
+    QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+    QTest::mouseClick(win.Find(c.button), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(win.messages.size(), 1u);
+    EXPECT_EQ(win.messages[0].rfind(kCannotSave, 0), 0u);
+    EXPECT_NE(win.messages[0].find("file/sub"), std::string::npos) << "the path";
+    auto* row = win.Find<ui::SavedPath>("SavedPath");
+    if (!c.choose) {
+      EXPECT_TRUE(Entries(chosen.path()).isEmpty());
+      EXPECT_TRUE(row->Path().isEmpty());
+      EXPECT_EQ(win.session.st.SaveCount, 0);
+      continue;
+    }
+    const QStringList saved = Entries(chosen.path());
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0], std::string(c.button) == "Command6" ? "NB5photo 1.BMP" : "NB1photo 1.BMP");
+    EXPECT_EQ(row->Path(), QDir(chosen.path()).filePath(saved[0]));
+    // The next save goes there too, without a question.
+    QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+    QTest::mouseClick(win.Find("Command6"), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Entries(chosen.path()).size(), 2);
+  }
+}
+
+TEST(SaveRow, TheMenuChoosesTheFolderAndPng) {
+  QTemporaryDir dir, chosen;
+  ASSERT_TRUE(WritePicture(dir.filePath("photo.png"), 40, 30, Qt::darkCyan));
+  Window win;
+  win.form->SetFolderHook([&] { return chosen.path(); });
+  TriggerSaveMenu(win, "保存先を選ぶ…");
+  auto* row = win.Find<ui::SavedPath>("SavedPath");
+  EXPECT_EQ(row->text(), QString::fromUtf8("保存先：") + chosen.path());
+  TriggerSaveMenu(win, "PNG で保存");
+  win.form->OpenPhoto(dir.filePath("photo.png"));
+  QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+  QTest::mouseClick(win.Find("Command6"), Qt::LeftButton);
+  EXPECT_EQ(Entries(chosen.path()), QStringList{"NB5photo 1.png"});
+  EXPECT_EQ(row->Path(), QDir(chosen.path()).filePath("NB5photo 1.png"));
+  EXPECT_TRUE(QImage(row->Path()).width() > 0);
+}
+
+TEST(RememberedSettings, ComeBackAtTheNextStartAndAFirstStartIsTheUsualOne) {
+  FreshConfig config;
+  QTemporaryDir chosen;
+  {
+    Window first;
+    EXPECT_EQ(first.Find<QComboBox>("RenderWidth")->currentData().toInt(), 1024);
+    EXPECT_FALSE(first.Find<QCheckBox>("Upright")->isChecked());
+    EXPECT_FALSE(first.Find<QCheckBox>("Record")->isChecked());
+    EXPECT_EQ(first.session.saveFolder, ".");
+    first.form->SetFolderHook([&] { return chosen.path(); });
+    TriggerSaveMenu(first, "保存先を選ぶ…");
+    TriggerSaveMenu(first, "PNG で保存");
+    auto* widths = first.Find<QComboBox>("RenderWidth");
+    widths->setCurrentIndex(widths->findData(2048));
+    first.Find<QCheckBox>("Upright")->setChecked(true);
+    first.Find<QCheckBox>("Record")->setChecked(true);
+  }
+  Window second;
+  EXPECT_EQ(second.Find<QComboBox>("RenderWidth")->currentData().toInt(), 2048);
+  EXPECT_EQ(second.session.renderWidth, 2048);
+  EXPECT_TRUE(second.Find<QCheckBox>("Upright")->isChecked());
+  EXPECT_TRUE(second.session.upright);
+  EXPECT_TRUE(second.Find<QCheckBox>("Record")->isChecked());
+  EXPECT_EQ(second.session.saveFolder, std::filesystem::path(chosen.path().toStdString()));
+  ASSERT_NE(second.session.writer, nullptr);
+  EXPECT_EQ(second.session.writer->Extension(), ".png");
+  EXPECT_TRUE(second.messages.empty());
+}
+
+TEST(RememberedSettings, AFolderGoneOrUnwritableFallsBackToTheCurrentFolderSilently) {
+  FreshConfig config;
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile(dir.filePath("file")).open(QIODevice::WriteOnly));
+  for (const QString& folder : {dir.filePath("gone"), dir.filePath("file")}) {
+    SCOPED_TRACE(folder.toStdString());
+    {
+      QSettings settings(ui::Form1::SettingsFile(), QSettings::IniFormat);
+      settings.setValue("save/folder", folder);
+    }
+    Window win;
+    EXPECT_EQ(win.session.saveFolder, ".");
+    EXPECT_TRUE(win.messages.empty());
+    EXPECT_TRUE(win.Find<ui::SavedPath>("SavedPath")
+                    ->toolTip()
+                    .startsWith(QString::fromUtf8("保存先：") + QDir::currentPath() +
+                                QString::fromUtf8("（")));
+  }
+}
+
+}  // namespace
+}  // namespace nb::test

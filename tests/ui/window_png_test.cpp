@@ -1,0 +1,79 @@
+// A PNG saved from the window carries what the batch mode's --like needs to paint it again.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <functional>
+
+#include "batch/program.h"
+#include "io/png_text.h"
+#include "ui/saved_path.h"
+#include "ui_test_support.h"
+
+namespace nb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QImage Pixels(const fs::path& path) {
+  return QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
+  NB_NEED_PROGRAM();
+  struct Case {
+    const char* what;
+    int w, h;
+    std::function<void(Window&)> paint;  // after the choice, ending in a save
+  } cases[] = {
+      {"線描, a slider, 面描, 512x384 保存", 120, 90,
+       [](Window& win) {
+         QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+         win.Find<QScrollBar>("HScroll3")->setValue(40);  // contour density
+         QTest::mouseClick(win.Find("Command3"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command6"), Qt::LeftButton);
+       }},
+      {"a typed box, お ま か せ, 1024x768 保存 of an upright portrait", 90, 120,
+       [](Window& win) {
+         auto* box = win.Find<QLineEdit>("Text37");  // blend, typed away from its slider
+         box->setText("3");
+         win.Find<QScrollBar>("HScroll5")->setValue(6);
+         box->setText("3");
+         QTest::mouseClick(win.Find("Command4"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    ASSERT_TRUE(MakePhoto(dir / "photo.jpg", c.w, c.h));
+    Window win;
+    win.session.saveFolder = dir / "window";
+    fs::create_directory(win.session.saveFolder);
+    // PNG and the upright box, as the next start would bring them back.
+    win.Find<QCheckBox>("Upright")->setChecked(true);
+    {
+      QSettings settings(ui::Form1::SettingsFile(), QSettings::IniFormat);
+      settings.setValue("save/png", true);
+    }
+    win.form->RunStartUp();
+    win.form->OpenPhoto(QString::fromStdString((dir / "photo.jpg").string()));
+    c.paint(win);
+    ASSERT_EQ(win.messages, std::vector<std::string>{}) << "";
+    const fs::path saved =
+        QFile::encodeName(win.Find<ui::SavedPath>("SavedPath")->Path()).toStdString();
+    ASSERT_EQ(saved.extension(), ".png");
+
+    const test::Outcome again = RunProgram(
+        {"paint", "-q", "--like", saved.string(), "-o", "again", "photo.jpg"}, dir.path());
+    ASSERT_EQ(again.status, 0) << again.err;
+    const fs::path repainted = dir / "again" / saved.filename();
+    ASSERT_TRUE(fs::exists(repainted));
+    EXPECT_EQ(Pixels(repainted), Pixels(saved));
+  }
+}
+
+}  // namespace
+}  // namespace nb::test
