@@ -212,9 +212,12 @@ void BM_FillBase(benchmark::State& state) {
 }
 BENCHMARK(BM_FillBase)->Arg(511)->Arg(1023)->Unit(benchmark::kMillisecond);
 
-// The strokes of a pad (512), a full-size render (1024) and a print (4096), on 1 or 2 threads.
+// The strokes of a pad (512), a full-size render (1024) and a print (4096), on 1 or 2 threads,
+// as the batch mode paints them (marks reported after each run of strokes), and at 1024 as the
+// window does (every band stopping at each mark for a repaint).
 void BM_PaintStrokes(benchmark::State& state) {
   Bench b("dogs_tree.jpg");
+  b.services.watchesPainting = state.range(2) != 0;
   Command2Click(*b.s);
   const int w = static_cast<int>(state.range(0));
   b.s->SetThreads(static_cast<int>(state.range(1)));
@@ -231,12 +234,13 @@ void BM_PaintStrokes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintStrokes)
-    ->ArgsProduct({{512, 1024}, {1, 2}})
-    ->ArgNames({"w", "threads"})
+    ->ArgsProduct({{512, 1024}, {1, 2}, {0}})
+    ->ArgsProduct({{1024}, {2}, {1}})
+    ->ArgNames({"w", "threads", "watched"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintStrokes)
-    ->ArgsProduct({{4096}, {1, 2}})
-    ->ArgNames({"w", "threads"})
+    ->ArgsProduct({{4096}, {1, 2}, {0}})
+    ->ArgNames({"w", "threads", "watched"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

@@ -1,6 +1,7 @@
 #include "core/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace nb {
 
@@ -12,15 +13,19 @@ inline void Relax() {
 #endif
 }
 
-// Rounds of strokes between two marks take tens to hundreds of microseconds: a short spin
-// catches the next one without a sleep, a longer one would steal the core of a busy machine.
-constexpr int kSpins = 200;
+// The strokes between two marks take from a few to a few hundred microseconds, and a thread
+// put to sleep takes tens of microseconds to wake: spinning for about as long as the work
+// between marks keeps the threads in step, and a longer wait (a busy machine, a window
+// repainting) still gives the core away.
+constexpr auto kSpin = std::chrono::microseconds(200);
 
 template <class Done>
 void SpinThenWait(const std::atomic<int>& value, Done done) {
-  for (int i = 0; i < kSpins; ++i) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (int i = 0;; ++i) {
     if (done(value.load(std::memory_order_acquire))) return;
     Relax();
+    if (i % 64 == 63 && std::chrono::steady_clock::now() > until) break;
   }
   for (int seen = value.load(std::memory_order_acquire); !done(seen);
        seen = value.load(std::memory_order_acquire)) {

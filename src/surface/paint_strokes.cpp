@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -205,7 +208,10 @@ PaintCell TableColour(const double v[3]) { return {v[0] + 0.0, v[1] + 0.0, v[2] 
 // are far larger than the caches, a stroke then need not wait for each row in turn. Wide strokes
 // paint rows y - size..y + size, tall ones y - 2 size..y + 2 size; the line tests of both reach
 // 2 size rows. The pad is the one of the last batch that drew, if any.
-void PrefetchRows(const Canvas& c, int x, int y, int k, int size, int rows) {
+// Inlined always: GCC takes a function that only prefetches for one without effects, and drops
+// every call to it.
+[[gnu::always_inline]] inline void PrefetchRows(const Canvas& c, int x, int y, int k, int size,
+                                                int rows) {
   if (size > 2) return;  // few strokes, each over many rows
   const int reach = 2 * size, painted = k % 2 == 0 ? size : reach;
   const int top = y - reach < 0 ? 0 : y - reach, bottom = y + reach >= rows ? rows - 1 : y + reach;
@@ -226,7 +232,7 @@ void PrefetchRows(const Canvas& c, int x, int y, int k, int size, int rows) {
 struct Draws {
   int x, y;
   int size;
-  int firstBand, lastBand;  // of the rows the stroke reaches, when painted in bands
+  int slot;  // of its colour in the paint grid's table, from the first of the painting's
   bool reTint;
   double reTintR[3];
   double transformR[3];
@@ -307,21 +313,42 @@ void StrokeColour(const Rules& rules, const Draws& d, const int32_t* const chann
   }
 }
 
-// Horizontal bands of the rows strokes paint, one per thread, of as equal heights as rows allow.
-struct Bands {
-  int rows, count;
-  int Of(int row) const {
-    row = std::clamp(row, 0, rows - 1);
-    return static_cast<int>(static_cast<int64_t>(row) * count / rows);
+// The cells a stroke paints, rows top..bottom and columns left..right; its centre, which it
+// reads, is one of them. Strokes whose reaches do not meet commute: the line mask, which they
+// read further out, does not change while strokes paint.
+struct Reach {
+  int top, bottom, left, right;
+  bool Meets(const Reach& o) const {
+    return top <= o.bottom && o.top <= bottom && left <= o.right && o.left <= right;
   }
 };
 
-// Strokes in bands: the calling thread draws every stroke's random numbers in their order, a
-// window at a time (a window ends at a progress mark), and each band's thread paints, in their
-// order, the strokes that reach its rows. A stroke reaching several bands is painted once every
-// band it reaches has done all earlier strokes that share a row with it, by the last of them to
-// get there; the others go on with their strokes that share no row with it, and wait for it
-// before one that does. Every cell then sees its strokes in the serial order.
+Reach ReachOf(const Draws& d, int k) {
+  const bool wide = k % 2 == 0;
+  const int rows = wide ? d.size : 2 * d.size, columns = wide ? 2 * d.size : d.size;
+  return {d.y - rows, d.y + rows, d.x - columns, d.x + columns};
+}
+
+// A counter one thread raises and others wait on, alone on its cache line.
+struct alignas(64) Signal {
+  std::atomic<int> value{0};
+  void Raise(int v) {
+    value.store(v, std::memory_order_release);
+    value.notify_all();
+  }
+  void WaitFor(int least) const { WaitAtLeast(value, least); }
+};
+
+// Strokes in bands. The strokes between two progress marks (an interval) are split by the rows
+// they paint into horizontal bands, one per thread, and each band's thread paints its strokes in
+// their order. A stroke that crosses a band edge, or meets such a stroke painted before it in the
+// interval, is left to the calling thread, which paints these (the seam strokes) in their order
+// once every band is done, then reports the mark. Every cell thus sees its strokes in the serial
+// order, whatever the band edges, and the pad at a mark is the serial painter's.
+//
+// The calling thread also draws the random numbers, an interval ahead of the bands; its band is
+// made thinner by the time that takes, measured as it paints, so that all threads finish
+// together. The edges only change which thread paints a stroke, never the painting.
 class BandedPainter {
  public:
   BandedPainter(SourceView src, const Rules& rules, int w, int n, double aspect,
@@ -335,190 +362,281 @@ class BandedPainter {
         grid_(target.paint),
         stride_(target.paint.Width()),
         strokesPerStage_(n / 100.0),
-        pool_(pool),
+        strokesPerTick_(n / 1000.0),
+        bands_(pool.Threads()),
         // The largest stroke reaches 16 rows below the last row a centre may fall on.
-        bands_{std::min(grid_.Height(), static_cast<int>(Floor(aspect * w)) + 17), pool.Threads()},
-        arrived_(new std::atomic<int>[kWindow]),
-        lists_(static_cast<size_t>(pool.Threads())) {
-    window_.resize(kWindow);
-    for (std::vector<int>& list : lists_) list.reserve(kWindow);
+        rows_(std::min(grid_.Height(), static_cast<int>(Floor(aspect * w)) + 17)),
+        pool_(pool),
+        done_(new Signal[static_cast<size_t>(bands_)]),
+        buckets_(static_cast<size_t>(rows_ / kBucketRows + 1)) {
+    for (Interval& iv : intervals_) {
+      iv.draws.resize(kMaxInterval);
+      iv.lists.resize(static_cast<size_t>(bands_));
+      for (std::vector<int>& list : iv.lists) list.reserve(kMaxInterval);
+      iv.seam.reserve(kMaxInterval);
+    }
+    edges_.resize(static_cast<size_t>(bands_) + 1);
+    seconds_.resize(static_cast<size_t>(bands_));
+    firstRows_ = static_cast<double>(rows_) / bands_;
   }
 
   double Paint(Random& rng, Slider& progress, bool exactMarks) {
     base_ = grid_.AddSlots(static_cast<size_t>(n_) + 1);
-    const double strokesPerTick = n_ / 1000.0;
-    Pace pace;
-    for (int first = 0, window = 0; first <= n_; ++window) {
-      const int count = DrawWindow(rng, first, progress, strokesPerTick, exactMarks);
-      first_ = first;
-      canvas_ = CanvasOf(target_);
-      const bool bands = pace.Bands(window);
-      const auto start = std::chrono::steady_clock::now();
-      if (bands) {
-        pool_.Run([this](int band) { PaintBand(band); });
+    exact_ = exactMarks;
+    slider_ = &progress;
+    shown_ = progress.Value();
+    pool_.Run([this, &rng, &progress](int part) {
+      if (part == 0) {
+        Lead(rng, progress);
       } else {
-        PaintAlone(count);
+        Follow(part);
       }
-      pace.Took(bands, std::chrono::steady_clock::now() - start, count);
-      if (!exactMarks) {
-        // The marks of the window in their order, every slider value as the serial painter sets it.
-        for (int k = first; k < first + count - 1; ++k) progress.SetValue(k / strokesPerTick);
-      }
-      first += count;
-      progress.SetValue((first - 1) / strokesPerTick);
-    }
+    });
     return lastG_;
   }
 
  private:
-  // Bands pay while each band's thread has a core; on a machine busy with other work a band
-  // keeps waiting for one that is not running, and the calling thread alone is faster. The
-  // time a stroke takes each way is followed window by window, and the faster way paints: the
-  // same strokes either way.
-  struct Pace {
-    double perStroke[2] = {};  // alone, in bands; 0 until measured
+  // Strokes drawn ahead at most; an interval longer than this (a mark every 25,600 strokes at
+  // 8192) is cut, without a report, into several.
+  static constexpr int kMaxInterval = 8192;
+  static constexpr int kAhead = 8;
+  static constexpr int kBucketRows = 32;
 
-    bool Bands(int window) const {
-      if (perStroke[1] == 0) return true;
-      if (perStroke[0] == 0) return false;
-      const bool faster = perStroke[1] < perStroke[0];
-      return window % 32 == 31 ? !faster : faster;  // now and then the other way, as it may change
-    }
-    void Took(bool bands, std::chrono::steady_clock::duration time, int strokes) {
-      const double t = std::chrono::duration<double>(time).count() / std::max(strokes, 1);
-      double& p = perStroke[bands ? 1 : 0];
-      p = p == 0 ? t : 0.75 * p + 0.25 * t;
-    }
+  struct Interval {
+    std::vector<Draws> draws;
+    std::vector<std::vector<int>> lists;  // per band, the strokes its thread paints
+    std::vector<int> seam;                // painted by the calling thread after the bands
+    int first = 0, count = 0;             // count 0: the run is over
+    bool mark = false;                    // ends where the slider moves
+    Canvas canvas{};
   };
 
-  void PaintAlone(int count) {
-    for (int i = 0; i < std::min(static_cast<int>(kAhead), count); ++i) {
-      Prefetch(window_[static_cast<size_t>(i)], first_ + i);
-    }
-    for (int i = 0; i < count; ++i) {
-      if (i + static_cast<int>(kAhead) < count) {
-        Prefetch(window_[static_cast<size_t>(i) + kAhead], first_ + i + static_cast<int>(kAhead));
+  // The calling thread: draws an interval ahead, paints band 0 and the seam strokes, reports.
+  void Lead(Random& rng, Slider& progress) {
+    Draw(rng, 0, intervals_[0]);
+    Release(0);
+    for (int i = 0;; ++i) {
+      Interval& now = intervals_[i % 2];
+      Interval& next = intervals_[(i + 1) % 2];
+      const auto start = Clock::now();
+      PaintList(now, now.lists[0]);
+      const auto painted = Clock::now();
+      const int following = now.first + now.count;
+      if (following <= n_) {
+        Draw(rng, following, next);
+      } else {
+        next.count = 0;
       }
-      PaintOne(window_[static_cast<size_t>(i)], first_ + i);
+      const auto drawn = Clock::now();
+      for (int b = 1; b < bands_; ++b) done_[b].WaitFor(i + 1);
+      PaintList(now, now.seam);
+      Balance(Seconds(drawn - painted), Seconds(painted - start), now);
+      if (now.mark) {
+        try {
+          Report(now, progress);
+        } catch (...) {
+          stopped_ = true;
+          released_.Raise(i + 2);
+          throw;
+        }
+      }
+      if (next.count == 0) {
+        released_.Raise(i + 2);
+        return;
+      }
+      Release(i + 1);
     }
   }
 
-  // Strokes drawn ahead (about 300 KB of draws): short enough that a window painted the slower
-  // way costs little, long enough that waking the bands costs little.
-  static constexpr int kWindow = 4096;
-  static constexpr size_t kAhead = 8;
+  // Another band's thread: paints its strokes of each interval once it is released.
+  void Follow(int band) {
+    for (int i = 0;; ++i) {
+      released_.WaitFor(i + 1);
+      if (stopped_) return;
+      const Interval& now = intervals_[i % 2];
+      if (now.count == 0) return;
+      const auto start = Clock::now();
+      PaintList(now, now.lists[static_cast<size_t>(band)]);
+      seconds_[static_cast<size_t>(band)] = Seconds(Clock::now() - start);
+      done_[band].Raise(i + 1);
+    }
+  }
 
-  // Draws the strokes from `first` on up to the next progress mark (or a window's worth) and
-  // lists them by band; returns how many.
-  int DrawWindow(Random& rng, int first, const Slider& progress, double strokesPerTick,
-                 bool exactMarks) {
-    for (std::vector<int>& list : lists_) list.clear();
-    const int shown = progress.Value();
-    int count = 0;
-    while (first + count <= n_ && count < kWindow) {
-      const int k = first + count;
-      Draws& d = window_[static_cast<size_t>(count)];
+  void Release(int i) {
+    intervals_[i % 2].canvas = CanvasOf(target_);  // the window repaints only between marks
+    released_.Raise(i + 1);
+  }
+
+  // Draws the strokes from `first` to the next mark and sorts them out by band.
+  void Draw(Random& rng, int first, Interval& iv) {
+    for (std::vector<int>& list : iv.lists) list.clear();
+    iv.seam.clear();
+    for (const int b : touched_) buckets_[static_cast<size_t>(b)].clear();
+    touched_.clear();
+    seamReach_.clear();
+    SetEdges();
+    iv.first = first;
+    const int cap = std::min(n_, first + kMaxInterval - 1);
+    const int last = exact_ ? NextMove(first, cap, shown_) : cap;
+    const int value = slider_->ValueFor(last / strokesPerTick_);
+    iv.mark = !exact_ || value != shown_;
+    shown_ = value;
+    const int count = last - first + 1;
+    // Sizes fall as k rises: one size for the whole interval, unless it holds a change.
+    const int firstSize = SizeOf(Floor(first / strokesPerStage_));
+    const bool oneSize = SizeOf(Floor(last / strokesPerStage_)) == firstSize;
+    for (int index = 0; index < count; ++index) {
+      const int k = first + index;
+      Draws& d = iv.draws[static_cast<size_t>(index)];
       DrawAhead(rng, rules_, w_, aspect_, d);
-      d.size = SizeOf(Floor(k / strokesPerStage_));
-      d.firstBand = bands_.Of(d.y - Painted(k, d.size));
-      d.lastBand = bands_.Of(d.y + Painted(k, d.size));
-      for (int b = d.firstBand; b <= d.lastBand; ++b) {
-        lists_[static_cast<size_t>(b)].push_back(count);
-      }
-      arrived_[static_cast<size_t>(count)].store(0, std::memory_order_relaxed);
-      ++count;
-      if (exactMarks && progress.ValueFor(k / strokesPerTick) != shown) break;
+      d.size = oneSize ? firstSize : SizeOf(Floor(k / strokesPerStage_));
+      Sort(ReachOf(d, k), index, iv);
     }
-    return count;
+    iv.count = count;
+    // Each thread's colours side by side, not on cache lines another thread writes.
+    int slot = first;
+    for (const std::vector<int>& list : iv.lists) {
+      for (const int index : list) iv.draws[static_cast<size_t>(index)].slot = slot++;
+    }
+    for (const int index : iv.seam) iv.draws[static_cast<size_t>(index)].slot = slot++;
   }
 
-  void Prefetch(const Draws& d, int k) const {
+  // The first stroke from `first` to `last` whose mark moves the slider off `shown`, else `last`.
+  // The slider's value only rises with k: the stroke is found from where it should be, then
+  // checked stroke by stroke.
+  int NextMove(int first, int last, int shown) const {
+    const auto moves = [this, shown](int k) {
+      return slider_->ValueFor(k / strokesPerTick_) != shown;
+    };
+    if (moves(first)) return first;
+    const double guess = (shown + 0.5) * strokesPerTick_ - 2;
+    int k =
+        std::isfinite(guess) ? static_cast<int>(std::clamp(guess, 0.0 + first, 0.0 + last)) : first;
+    while (k > first && moves(k)) --k;
+    while (k < last && !moves(k + 1)) ++k;
+    return k < last ? k + 1 : last;
+  }
+
+  // Moves the slider as the serial painter does over the interval's strokes: at each stroke
+  // whose mark moves it, in order.
+  void Report(const Interval& iv, Slider& progress) const {
+    const int last = iv.first + iv.count - 1;
+    for (int k = iv.first; k <= last; ++k) {
+      k = NextMove(k, last, progress.Value());
+      progress.SetValue(k / strokesPerTick_);
+    }
+  }
+
+  void Sort(Reach r, int index, Interval& iv) {
+    r.top = std::max(r.top, 0);
+    r.bottom = std::min(r.bottom, rows_ - 1);
+    const int band = BandOf(r.top);
+    bool seam = band != BandOf(r.bottom);
+    const int low = r.top / kBucketRows, high = r.bottom / kBucketRows;
+    if (!seam && !seamReach_.empty()) {
+      for (int b = low; b <= high && !seam; ++b) {
+        for (const int s : buckets_[static_cast<size_t>(b)]) {
+          if (seamReach_[static_cast<size_t>(s)].Meets(r)) {
+            seam = true;
+            break;
+          }
+        }
+      }
+    }
+    if (!seam) {
+      iv.lists[static_cast<size_t>(band)].push_back(index);
+      return;
+    }
+    iv.seam.push_back(index);
+    const int s = static_cast<int>(seamReach_.size());
+    seamReach_.push_back(r);
+    for (int b = low; b <= high; ++b) {
+      std::vector<int>& bucket = buckets_[static_cast<size_t>(b)];
+      if (bucket.empty()) touched_.push_back(b);
+      bucket.push_back(s);
+    }
+  }
+
+  int BandOf(int row) const {
+    int band = 0;
+    while (band + 1 < bands_ && row >= edges_[static_cast<size_t>(band) + 1]) ++band;
+    return band;
+  }
+
+  void SetEdges() {
+    const int first = static_cast<int>(std::lround(firstRows_));
+    edges_[0] = 0;
+    for (int b = 1; b <= bands_; ++b) {
+      edges_[static_cast<size_t>(b)] =
+          bands_ == 1 ? rows_
+                      : first + static_cast<int>(static_cast<int64_t>(rows_ - first) * (b - 1) /
+                                                 (bands_ - 1));
+    }
+  }
+
+  // Moves band 0's edge so that drawing and painting it takes the calling thread as long as the
+  // slowest other band takes its thread, by half the rows the last interval says, so that one
+  // uneven interval does not throw it far.
+  void Balance(double draw, double paint0, const Interval& iv) {
+    if (bands_ == 1 || iv.count < 64) return;
+    double paint = paint0, slowest = 0;
+    for (int b = 1; b < bands_; ++b) {
+      paint += seconds_[static_cast<size_t>(b)];
+      slowest = std::max(slowest, seconds_[static_cast<size_t>(b)]);
+    }
+    const double perRow = paint / rows_;
+    if (perRow <= 0) return;
+    const double rows = (slowest - paint0 - draw) / (perRow * (1 + 1.0 / (bands_ - 1)));
+    const double even = static_cast<double>(rows_) / bands_;
+    firstRows_ = std::clamp(firstRows_ + 0.5 * rows, 0.0, even);
+  }
+
+  void PaintList(const Interval& iv, const std::vector<int>& list) {
+    const size_t count = list.size();
+    for (size_t i = 0; i < std::min(count, static_cast<size_t>(kAhead)); ++i) {
+      Prefetch(iv, list[i]);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 3 * kAhead < count) {
+        const char* ahead = reinterpret_cast<const char*>(&iv.draws[list[i + 3 * kAhead]]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + sizeof(Draws) - 1);
+      }
+      if (i + kAhead < count) Prefetch(iv, list[i + kAhead]);
+      if (i + 2 < count) PrefetchColour(iv.draws[static_cast<size_t>(list[i + 2])]);
+      const int index = list[i];
+      PaintOne(iv, iv.draws[static_cast<size_t>(index)], iv.first + index);
+    }
+  }
+
+  [[gnu::always_inline]] void Prefetch(const Interval& iv, int index) const {
+    const Draws& d = iv.draws[static_cast<size_t>(index)];
     const size_t at = static_cast<size_t>(d.y) * stride_ + d.x;
     for (const int32_t* channel : channels_) __builtin_prefetch(channel + at);
     if (d.reTint) __builtin_prefetch(grid_.Row(0) + at);
-    PrefetchRows(canvas_, d.x, d.y, k, d.size, grid_.Height());
+    PrefetchRows(iv.canvas, d.x, d.y, iv.first + index, d.size, grid_.Height());
   }
 
-  // The rows a stroke paints reach this far above and below its centre. Strokes that paint no
-  // common row commute: they read the paint only at their centre, and the line mask (which
-  // they read further out) stays as it is while strokes paint.
-  static int Painted(int k, int size) { return k % 2 == 0 ? size : 2 * size; }
-
-  // A stroke that reaches this band and others, not known to be painted yet: strokes of this
-  // band that share no row with it need not wait for it.
-  struct Pending {
-    int index, top, bottom, bands;
-  };
-  static constexpr int kMaxPending = 16;
-
-  // A straddling stroke's count of bands that reached it; the last paints it and sets it past.
-  bool Painted(const Pending& p) const {
-    return arrived_[static_cast<size_t>(p.index)].load(std::memory_order_acquire) > p.bands;
-  }
-  void WaitPainted(const Pending& p) const {
-    WaitAtLeast(arrived_[static_cast<size_t>(p.index)], p.bands + 1);
+  // The colour a re-tint will read, once its cell has arrived.
+  [[gnu::always_inline]] void PrefetchColour(const Draws& d) const {
+    if (!d.reTint) return;
+    const PaintCell* entry = grid_.EntryOf(grid_.Row(0)[static_cast<size_t>(d.y) * stride_ + d.x]);
+    if (entry) __builtin_prefetch(entry);
   }
 
-  void PaintBand(int band) noexcept {
-    const std::vector<int>& list = lists_[static_cast<size_t>(band)];
-    Pending pending[kMaxPending];
-    int waiting = 0;
-    for (size_t i = 0; i < std::min(kAhead, list.size()); ++i) {
-      Prefetch(window_[static_cast<size_t>(list[i])], first_ + list[i]);
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (i + kAhead < list.size()) {
-        const int ahead = list[i + kAhead];
-        Prefetch(window_[static_cast<size_t>(ahead)], first_ + ahead);
-      }
-      const int index = list[i];
-      const Draws& d = window_[static_cast<size_t>(index)];
-      const int k = first_ + index;
-      const int top = d.y - Painted(k, d.size), bottom = d.y + Painted(k, d.size);
-      // Earlier strokes of several bands that share a row with this one come first.
-      int kept = 0;
-      for (int p = 0; p < waiting; ++p) {
-        if (Painted(pending[p])) continue;
-        if (pending[p].top <= bottom && top <= pending[p].bottom) {
-          WaitPainted(pending[p]);
-          continue;
-        }
-        pending[kept++] = pending[p];
-      }
-      waiting = kept;
-      if (d.firstBand == d.lastBand) {
-        PaintOne(d, k);
-        continue;
-      }
-      // Every earlier stroke of this band that shares a row with k is done: the last of k's
-      // bands to get here paints it, the others go on.
-      const int bands = d.lastBand - d.firstBand + 1;
-      std::atomic<int>& arrived = arrived_[static_cast<size_t>(index)];
-      if (arrived.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
-        PaintOne(d, k);
-        arrived.store(bands + 1, std::memory_order_release);
-        arrived.notify_all();
-        continue;
-      }
-      if (waiting == kMaxPending) {
-        WaitPainted(pending[0]);
-        std::copy(pending + 1, pending + waiting, pending);
-        --waiting;
-      }
-      pending[waiting++] = {index, top, bottom, bands};
-    }
-  }
-
-  void PaintOne(const Draws& d, int k) {
+  void PaintOne(const Interval& iv, const Draws& d, int k) {
     const size_t at = static_cast<size_t>(d.y) * stride_ + d.x;
     double v[3];
     StrokeColour(rules_, d, channels_, grid_, grid_.Row(0), at, v);
     if (k == n_) lastG_ = v[1];
     if (v[0] + v[1] + v[2] == 0) return;
-    const size_t slot = base_ + static_cast<size_t>(k);
+    const size_t slot = base_ + static_cast<size_t>(d.slot);
     grid_.SetSlot(slot, TableColour(v));
-    StrokeAt(canvas_, d.x, d.y, k, d.size, v[0], v[1], v[2], PaintGrid::SlotCode(slot));
+    StrokeAt(iv.canvas, d.x, d.y, k, d.size, v[0], v[1], v[2], PaintGrid::SlotCode(slot));
   }
+
+  using Clock = std::chrono::steady_clock;
+  static double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
   const Rules rules_;
   const int32_t* const channels_[3];
@@ -527,15 +645,25 @@ class BandedPainter {
   StrokeCanvas target_;
   PaintGrid& grid_;
   const ptrdiff_t stride_;
-  const double strokesPerStage_;
+  const double strokesPerStage_, strokesPerTick_;
+  const int bands_, rows_;
   WorkerPool& pool_;
-  const Bands bands_;
-  std::unique_ptr<std::atomic<int>[]> arrived_;  // per stroke of the window
-  std::vector<std::vector<int>> lists_;          // per band: the window's strokes that reach it
-  std::vector<Draws> window_;
+  Interval intervals_[2];
+  Signal released_;                        // intervals the bands may paint
+  std::unique_ptr<Signal[]> done_;         // per band: intervals it has painted
+  std::vector<double> seconds_;            // per band: time it took to paint its last interval
+  bool stopped_ = false;                   // set before the release that ends the bands' work
+  std::vector<int> edges_;                 // first row of each band, then the rows' end
+  double firstRows_ = 0;                   // band 0's height, as balanced
+  std::vector<std::vector<int>> buckets_;  // seam strokes by rows, kBucketRows a bucket
+  std::vector<int> touched_;               // buckets in use
+  std::vector<Reach> seamReach_;           // the interval's seam strokes so far
+  const Slider* slider_ = nullptr;
+  int shown_ = 0;  // the slider's value after the interval drawn last
+  // Whether each mark is reported with exactly its strokes painted; else the marks of an
+  // interval are reported after it, for a hook that does not look at the pad.
+  bool exact_ = true;
   size_t base_ = 0;
-  int first_ = 0;  // stroke number of the window's first
-  Canvas canvas_{};
   double lastG_ = 0;
 };
 

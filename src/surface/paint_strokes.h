@@ -26,12 +26,12 @@ struct StrokeCanvas {
 /// 0..floor(aspect x (w - 1))), coarse to fine, drawing their centres and colours from `rng`;
 /// zeroes the paint grid over the stroke area first. `progress` follows k / (n / 1000).
 /// Returns the green of the last stroke's colour (none when n < 0).
-/// With `workers`, the rows are painted in as many bands as it has threads, each on its own
-/// thread, with the very result of the painter without (the reference). `progress` moves on
-/// the calling thread through every value, and whatever its Change throws leaves here with no
-/// stroke being painted. With `exactMarks` (and always without `workers`) the strokes up to
-/// each mark, and none after, are painted when it moves; without, the bands may be a window of
-/// strokes ahead, for a Change that does not look at the pad or the grids.
+/// With `workers`, the strokes are painted in as many bands of rows as it has threads, with the
+/// very result of the painter without (the reference): `progress` moves on the calling thread
+/// through every value, and whatever its Change throws leaves here with no stroke being painted.
+/// With `exactMarks` (and always without `workers`) exactly the strokes up to each mark are
+/// painted when it moves; without, the bands may be several thousand strokes past it, for a
+/// Change that does not look at the pad or the grids.
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
                                    StrokeRules rules, int w, int n, double aspect, Random& rng,
                                    StrokeCanvas canvas, Slider& progress,

@@ -1,8 +1,9 @@
 // The stroke painter in bands against the one on the calling thread alone, which stays the
-// reference: the same cells, codes, pad, slider, last green and random draws, the same pad at
+// reference: the same cells, pad, slider, last green and random draws, the same pad at
 // every progress mark, and the same place where a throwing progress hook stops them.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -43,7 +44,7 @@ const StrokeCase kCases[] = {
 
 void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
 
-// What a progress hook sees at a mark: the slider and a digest of the pad and the paint codes.
+// What a progress hook sees at a mark: the slider and a digest of the pad and the paint.
 struct Mark {
   int value;
   uint64_t digest;
@@ -57,7 +58,8 @@ uint64_t Digest(const Session& s, int w) {
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < w + 17; ++x) {
       mix(s.Picture4.PointAt(x, y));
-      mix(s.st.Paint.Row(y)[x]);
+      const PaintCell c = s.st.Paint.At(x, y);
+      for (const double v : {c.r, c.g, c.b}) mix(std::bit_cast<uint64_t>(v));
     }
   }
   return h;
@@ -92,8 +94,8 @@ struct Painting {
   }
 };
 
-// Cells (raw codes: stroke k's colour at the same slot), colour table, pad and slider agree,
-// and unless a hook stopped them (the bands draw a window ahead), the random draws taken.
+// Cells (the colours their codes stand for), the colour table's size, pad and slider agree, and
+// unless a hook stopped them (the bands draw an interval ahead), the random draws taken.
 void ExpectSamePainting(Painting& banded, Painting& reference, bool stopped = false) {
   const Session &a = banded.scene.s(), &b = reference.scene.s();
   const PaintGrid &ga = a.st.Paint, &gb = b.st.Paint;
@@ -103,7 +105,7 @@ void ExpectSamePainting(Painting& banded, Painting& reference, bool stopped = fa
     for (int x = 0; x < ga.Width(); ++x) {
       const uint32_t ca = ga.Row(y)[x], cb = gb.Row(y)[x];
       const PaintCell va = ga.Decode(ca), vb = gb.Decode(cb);
-      const bool same = ca == cb && va.r == vb.r && va.g == vb.g && va.b == vb.b &&
+      const bool same = va.r == vb.r && va.g == vb.g && va.b == vb.b &&
                         a.Picture4.PointAt(x, y) == b.Picture4.PointAt(x, y);
       if (!same && differing++ == 0)
         ADD_FAILURE() << "first difference at (" << x << ", " << y << ")";
