@@ -63,6 +63,8 @@ class PaintGrid {
     table_.push_back(v);
     return kTabled | static_cast<uint32_t>(table_.size() - 1) << 4;
   }
+  /// Makes room for `entries` more colours at once, so that adding them never copies the table.
+  void Reserve(size_t entries) { table_.reserve(table_.size() + entries); }
   /// Adds `count` slots, the first at the returned index, for colours set later with SetSlot:
   /// a painter's threads each fill their own slots, the table never moving meanwhile.
   size_t AddSlots(size_t count) {

@@ -232,7 +232,6 @@ PaintCell TableColour(const double v[3]) { return {v[0] + 0.0, v[1] + 0.0, v[2] 
 struct Draws {
   int x, y;
   int size;
-  int slot;  // of its colour in the paint grid's table, from the first of the painting's
   bool reTint;
   double reTintR[3];
   double transformR[3];
@@ -299,8 +298,10 @@ void Transform(const Rules& rules, const Draws& d, double v[3]) {
 }
 
 // The colour of a stroke from its draws, the photo and the paint under its centre, capped.
-void StrokeColour(const Rules& rules, const Draws& d, const int32_t* const channels[3],
-                  const PaintGrid& grid, const uint32_t* paint, size_t at, double v[3]) {
+[[gnu::always_inline]] inline void StrokeColour(const Rules& rules, const Draws& d,
+                                                const int32_t* const channels[3],
+                                                const PaintGrid& grid, const uint32_t* paint,
+                                                size_t at, double v[3]) {
   for (int c = 0; c < 3; ++c) v[c] = channels[c][at];
   if (d.reTint) ReTint(rules, d, grid.Decode(paint[at]), v);
   Transform(rules, d, v);
@@ -368,10 +369,12 @@ class BandedPainter {
         rows_(std::min(grid_.Height(), static_cast<int>(Floor(aspect * w)) + 17)),
         pool_(pool),
         done_(new Signal[static_cast<size_t>(bands_)]),
-        buckets_(static_cast<size_t>(rows_ / kBucketRows + 1)) {
+        blocksAcross_(static_cast<size_t>((w + 16) / kBlock + 1)),
+        blocks_(blocksAcross_ * static_cast<size_t>(rows_ / kBlock + 1)) {
     for (Interval& iv : intervals_) {
       iv.draws.resize(kMaxInterval);
       iv.lists.resize(static_cast<size_t>(bands_));
+      iv.slots.resize(static_cast<size_t>(bands_) + 1);
       for (std::vector<int>& list : iv.lists) list.reserve(kMaxInterval);
       iv.seam.reserve(kMaxInterval);
     }
@@ -400,12 +403,13 @@ class BandedPainter {
   // 8192) is cut, without a report, into several.
   static constexpr int kMaxInterval = 8192;
   static constexpr int kAhead = 8;
-  static constexpr int kBucketRows = 32;
+  static constexpr int kBlock = 32;  // rows and columns of a block of seam strokes
 
   struct Interval {
     std::vector<Draws> draws;
     std::vector<std::vector<int>> lists;  // per band, the strokes its thread paints
     std::vector<int> seam;                // painted by the calling thread after the bands
+    std::vector<size_t> slots;            // the first slot of each list, the seam's last
     int first = 0, count = 0;             // count 0: the run is over
     bool mark = false;                    // ends where the slider moves
     Canvas canvas{};
@@ -413,24 +417,26 @@ class BandedPainter {
 
   // The calling thread: draws an interval ahead, paints band 0 and the seam strokes, reports.
   void Lead(Random& rng, Slider& progress) {
-    Draw(rng, 0, intervals_[0]);
+    Drawing drawing = BeginDraw(0, intervals_[0]);
+    EndDraw(rng, drawing);
     Release(0);
     for (int i = 0;; ++i) {
       Interval& now = intervals_[i % 2];
       Interval& next = intervals_[(i + 1) % 2];
       const auto start = Clock::now();
-      PaintList(now, now.lists[0]);
-      const auto painted = Clock::now();
       const int following = now.first + now.count;
       if (following <= n_) {
-        Draw(rng, following, next);
+        Drawing drawing = BeginDraw(following, next);
+        PaintList(now, now.lists[0], now.slots[0], &rng, &drawing);
+        EndDraw(rng, drawing);
       } else {
+        PaintList(now, now.lists[0], now.slots[0]);
         next.count = 0;
       }
       const auto drawn = Clock::now();
       for (int b = 1; b < bands_; ++b) done_[b].WaitFor(i + 1);
-      PaintList(now, now.seam);
-      Balance(Seconds(drawn - painted), Seconds(painted - start), now);
+      PaintList(now, now.seam, now.slots.back());
+      Balance(Seconds(drawn - start), now);
       if (now.mark) {
         try {
           Report(now, progress);
@@ -456,7 +462,7 @@ class BandedPainter {
       const Interval& now = intervals_[i % 2];
       if (now.count == 0) return;
       const auto start = Clock::now();
-      PaintList(now, now.lists[static_cast<size_t>(band)]);
+      PaintList(now, now.lists[static_cast<size_t>(band)], now.slots[static_cast<size_t>(band)]);
       seconds_[static_cast<size_t>(band)] = Seconds(Clock::now() - start);
       done_[band].Raise(i + 1);
     }
@@ -468,12 +474,23 @@ class BandedPainter {
   }
 
   // Draws the strokes from `first` to the next mark and sorts them out by band.
-  void Draw(Random& rng, int first, Interval& iv) {
+  // Drawing an interval: its start, then its strokes one at a time (between strokes the calling
+  // thread paints, so that the draws fill the time its painting waits for memory), then its end.
+  // Nothing drawn depends on the paint.
+  struct Drawing {
+    Interval* iv = nullptr;
+    int drawn = 0;
+    int firstSize = 0;
+    bool oneSize = false;
+  };
+
+  Drawing BeginDraw(int first, Interval& iv) {
     for (std::vector<int>& list : iv.lists) list.clear();
     iv.seam.clear();
-    for (const int b : touched_) buckets_[static_cast<size_t>(b)].clear();
+    for (const size_t b : touched_) blocks_[b].clear();
     touched_.clear();
     seamReach_.clear();
+    seamRows_ = {rows_, -1, 0, 0};
     SetEdges();
     iv.first = first;
     const int cap = std::min(n_, first + kMaxInterval - 1);
@@ -481,24 +498,37 @@ class BandedPainter {
     const int value = slider_->ValueFor(last / strokesPerTick_);
     iv.mark = !exact_ || value != shown_;
     shown_ = value;
-    const int count = last - first + 1;
+    iv.count = last - first + 1;
     // Sizes fall as k rises: one size for the whole interval, unless it holds a change.
     const int firstSize = SizeOf(Floor(first / strokesPerStage_));
-    const bool oneSize = SizeOf(Floor(last / strokesPerStage_)) == firstSize;
-    for (int index = 0; index < count; ++index) {
-      const int k = first + index;
+    return {&iv, 0, firstSize, SizeOf(Floor(last / strokesPerStage_)) == firstSize};
+  }
+
+  // Draws up to `strokes` more strokes of the interval.
+  void DrawSome(Random& rng, Drawing& drawing, int strokes) {
+    Interval& iv = *drawing.iv;
+    const int end = std::min(iv.count, drawing.drawn + strokes);
+    for (int index = drawing.drawn; index < end; ++index) {
+      const int k = iv.first + index;
       Draws& d = iv.draws[static_cast<size_t>(index)];
       DrawAhead(rng, rules_, w_, aspect_, d);
-      d.size = oneSize ? firstSize : SizeOf(Floor(k / strokesPerStage_));
+      d.size = drawing.oneSize ? drawing.firstSize : SizeOf(Floor(k / strokesPerStage_));
       Sort(ReachOf(d, k), index, iv);
     }
-    iv.count = count;
-    // Each thread's colours side by side, not on cache lines another thread writes.
-    int slot = first;
-    for (const std::vector<int>& list : iv.lists) {
-      for (const int index : list) iv.draws[static_cast<size_t>(index)].slot = slot++;
+    drawing.drawn = end;
+  }
+
+  void EndDraw(Random& rng, Drawing& drawing) {
+    DrawSome(rng, drawing, drawing.iv->count);
+    Interval& iv = *drawing.iv;
+    // Each thread's colours side by side in the table, not on cache lines another thread
+    // writes: the interval's slots go to the bands' lists in turn, then to the seam strokes.
+    size_t slot = static_cast<size_t>(iv.first);
+    for (size_t b = 0; b < iv.lists.size(); ++b) {
+      iv.slots[b] = slot;
+      slot += iv.lists[b].size();
     }
-    for (const int index : iv.seam) iv.draws[static_cast<size_t>(index)].slot = slot++;
+    iv.slots.back() = slot;
   }
 
   // The first stroke from `first` to `last` whose mark moves the slider off `shown`, else `last`.
@@ -532,13 +562,18 @@ class BandedPainter {
     r.bottom = std::min(r.bottom, rows_ - 1);
     const int band = BandOf(r.top);
     bool seam = band != BandOf(r.bottom);
-    const int low = r.top / kBucketRows, high = r.bottom / kBucketRows;
-    if (!seam && !seamReach_.empty()) {
-      for (int b = low; b <= high && !seam; ++b) {
-        for (const int s : buckets_[static_cast<size_t>(b)]) {
-          if (seamReach_[static_cast<size_t>(s)].Meets(r)) {
-            seam = true;
-            break;
+    // The seam strokes so far are filed by blocks of rows and columns; a stroke looks only at
+    // those of the blocks it reaches.
+    const int top = r.top / kBlock, bottom = r.bottom / kBlock;
+    const int left = std::max(r.left, 0) / kBlock, right = std::max(r.right, 0) / kBlock;
+    if (!seam && r.bottom >= seamRows_.top && r.top <= seamRows_.bottom) {
+      for (int y = top; y <= bottom && !seam; ++y) {
+        for (int x = left; x <= right && !seam; ++x) {
+          for (const int s : blocks_[Block(x, y)]) {
+            if (seamReach_[static_cast<size_t>(s)].Meets(r)) {
+              seam = true;
+              break;
+            }
           }
         }
       }
@@ -550,12 +585,18 @@ class BandedPainter {
     iv.seam.push_back(index);
     const int s = static_cast<int>(seamReach_.size());
     seamReach_.push_back(r);
-    for (int b = low; b <= high; ++b) {
-      std::vector<int>& bucket = buckets_[static_cast<size_t>(b)];
-      if (bucket.empty()) touched_.push_back(b);
-      bucket.push_back(s);
+    seamRows_.top = std::min(seamRows_.top, r.top);
+    seamRows_.bottom = std::max(seamRows_.bottom, r.bottom);
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        std::vector<int>& block = blocks_[Block(x, y)];
+        if (block.empty()) touched_.push_back(Block(x, y));
+        block.push_back(s);
+      }
     }
   }
+
+  size_t Block(int x, int y) const { return static_cast<size_t>(y) * blocksAcross_ + x; }
 
   int BandOf(int row) const {
     int band = 0;
@@ -577,22 +618,28 @@ class BandedPainter {
   // Moves band 0's edge so that drawing and painting it takes the calling thread as long as the
   // slowest other band takes its thread, by half the rows the last interval says, so that one
   // uneven interval does not throw it far.
-  void Balance(double draw, double paint0, const Interval& iv) {
+  void Balance(double own, const Interval& iv) {
     if (bands_ == 1 || iv.count < 64) return;
-    double paint = paint0, slowest = 0;
+    double paint = own, slowest = 0;
     for (int b = 1; b < bands_; ++b) {
       paint += seconds_[static_cast<size_t>(b)];
       slowest = std::max(slowest, seconds_[static_cast<size_t>(b)]);
     }
     const double perRow = paint / rows_;
     if (perRow <= 0) return;
-    const double rows = (slowest - paint0 - draw) / (perRow * (1 + 1.0 / (bands_ - 1)));
+    const double rows = (slowest - own) / (perRow * (1 + 1.0 / (bands_ - 1)));
     const double even = static_cast<double>(rows_) / bands_;
     firstRows_ = std::clamp(firstRows_ + 0.5 * rows, 0.0, even);
   }
 
-  void PaintList(const Interval& iv, const std::vector<int>& list) {
+  // Paints the strokes of a list in their order, their colours from slot `slot` on; with
+  // `drawing`, draws the strokes of that interval in between, in even steps.
+  void PaintList(const Interval& iv, const std::vector<int>& list, size_t slot,
+                 Random* rng = nullptr, Drawing* drawing = nullptr) {
     const size_t count = list.size();
+    const int perStroke = drawing ? (drawing->iv->count + static_cast<int>(count)) /
+                                        std::max(static_cast<int>(count), 1)
+                                  : 0;
     for (size_t i = 0; i < std::min(count, static_cast<size_t>(kAhead)); ++i) {
       Prefetch(iv, list[i]);
     }
@@ -605,7 +652,8 @@ class BandedPainter {
       if (i + kAhead < count) Prefetch(iv, list[i + kAhead]);
       if (i + 2 < count) PrefetchColour(iv.draws[static_cast<size_t>(list[i + 2])]);
       const int index = list[i];
-      PaintOne(iv, iv.draws[static_cast<size_t>(index)], iv.first + index);
+      PaintOne(iv, iv.draws[static_cast<size_t>(index)], iv.first + index, slot + i);
+      if (drawing) DrawSome(*rng, *drawing, perStroke);
     }
   }
 
@@ -624,13 +672,13 @@ class BandedPainter {
     if (entry) __builtin_prefetch(entry);
   }
 
-  void PaintOne(const Interval& iv, const Draws& d, int k) {
+  void PaintOne(const Interval& iv, const Draws& d, int k, size_t ownSlot) {
     const size_t at = static_cast<size_t>(d.y) * stride_ + d.x;
     double v[3];
     StrokeColour(rules_, d, channels_, grid_, grid_.Row(0), at, v);
     if (k == n_) lastG_ = v[1];
     if (v[0] + v[1] + v[2] == 0) return;
-    const size_t slot = base_ + static_cast<size_t>(d.slot);
+    const size_t slot = base_ + ownSlot;
     grid_.SetSlot(slot, TableColour(v));
     StrokeAt(iv.canvas, d.x, d.y, k, d.size, v[0], v[1], v[2], PaintGrid::SlotCode(slot));
   }
@@ -649,15 +697,17 @@ class BandedPainter {
   const int bands_, rows_;
   WorkerPool& pool_;
   Interval intervals_[2];
-  Signal released_;                        // intervals the bands may paint
-  std::unique_ptr<Signal[]> done_;         // per band: intervals it has painted
-  std::vector<double> seconds_;            // per band: time it took to paint its last interval
-  bool stopped_ = false;                   // set before the release that ends the bands' work
-  std::vector<int> edges_;                 // first row of each band, then the rows' end
-  double firstRows_ = 0;                   // band 0's height, as balanced
-  std::vector<std::vector<int>> buckets_;  // seam strokes by rows, kBucketRows a bucket
-  std::vector<int> touched_;               // buckets in use
-  std::vector<Reach> seamReach_;           // the interval's seam strokes so far
+  Signal released_;                 // intervals the bands may paint
+  std::unique_ptr<Signal[]> done_;  // per band: intervals it has painted
+  std::vector<double> seconds_;     // per band: time it took to paint its last interval
+  bool stopped_ = false;            // set before the release that ends the bands' work
+  std::vector<int> edges_;          // first row of each band, then the rows' end
+  double firstRows_ = 0;            // band 0's height, as balanced
+  const size_t blocksAcross_;
+  std::vector<std::vector<int>> blocks_;  // the interval's seam strokes, by the blocks they reach
+  std::vector<size_t> touched_;           // blocks in use
+  std::vector<Reach> seamReach_;          // the interval's seam strokes so far
+  Reach seamRows_{};                      // the rows they reach, top to bottom
   const Slider* slider_ = nullptr;
   int shown_ = 0;  // the slider's value after the interval drawn last
   // Whether each mark is reported with exactly its strokes painted; else the marks of an
@@ -671,9 +721,7 @@ class BandedPainter {
 
 void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, double g, double b) {
   const double v[3] = {r, g, b};
-  const size_t slot = canvas.paint.AddSlots(1);
-  canvas.paint.SetSlot(slot, TableColour(v));
-  StrokeAt(CanvasOf(canvas), x, y, k, size, r, g, b, PaintGrid::SlotCode(slot));
+  StrokeAt(CanvasOf(canvas), x, y, k, size, r, g, b, canvas.paint.Add(TableColour(v)));
 }
 
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
@@ -690,8 +738,7 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
     return BandedPainter(src, rules, w, n, aspect, target, *workers)
         .Paint(rng, progress, exactMarks);
   }
-  // Stroke k's colour takes slot base + k, whether or not it is painted.
-  const size_t base = grid.AddSlots(static_cast<size_t>(n) + 1);
+  grid.Reserve(static_cast<size_t>(n) + 1);
 
   const int32_t* const channels[3] = {src.r.Row(0), src.g.Row(0), src.b.Row(0)};
   const uint32_t* const paint = grid.Row(0);
@@ -701,7 +748,6 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
 
   constexpr int kAhead = 8;
   Draws ahead[kAhead];
-  Canvas last{target.lines.Row(0), grid.Row(0), nullptr, 0, 0, stride};  // no pad until one draws
   double v[3] = {};
   for (int first = 0; first <= n; first += kAhead) {
     const int count = std::min(kAhead, n - first + 1);
@@ -711,8 +757,6 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
       const size_t at = static_cast<size_t>(d.y) * stride + d.x;
       for (const int32_t* channel : channels) __builtin_prefetch(channel + at);
       if (d.reTint) __builtin_prefetch(paint + at);
-      PrefetchRows(last, d.x, d.y, first + b, SizeOf(Floor((first + b) / strokesPerStage)),
-                   grid.Height());
     }
 
     // Taken again for each batch that draws: a window may repaint between strokes.
@@ -731,11 +775,9 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
       StrokeColour(rules, d, channels, grid, paint, at, v);
       const int size = SizeOf(Floor(k / strokesPerStage));
       if (v[0] + v[1] + v[2] != 0) {
-        if (!drawn) last = canvas = CanvasOf(target);
+        if (!drawn) canvas = CanvasOf(target);
         drawn = true;
-        const size_t slot = base + static_cast<size_t>(k);
-        grid.SetSlot(slot, TableColour(v));
-        StrokeAt(canvas, d.x, d.y, k, size, v[0], v[1], v[2], PaintGrid::SlotCode(slot));
+        StrokeAt(canvas, d.x, d.y, k, size, v[0], v[1], v[2], grid.Add(TableColour(v)));
       }
       progress.SetValue(k / strokesPerTick);
     }

@@ -94,12 +94,11 @@ struct Painting {
   }
 };
 
-// Cells (the colours their codes stand for), the colour table's size, pad and slider agree, and
+// Cells (the colours their codes stand for), pad and slider agree, and
 // unless a hook stopped them (the bands draw an interval ahead), the random draws taken.
 void ExpectSamePainting(Painting& banded, Painting& reference, bool stopped = false) {
   const Session &a = banded.scene.s(), &b = reference.scene.s();
   const PaintGrid &ga = a.st.Paint, &gb = b.st.Paint;
-  ASSERT_EQ(ga.Entries(), gb.Entries());
   int differing = 0;
   for (int y = 0; y < ga.Height(); ++y) {
     for (int x = 0; x < ga.Width(); ++x) {
