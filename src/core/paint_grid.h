@@ -9,6 +9,7 @@
 
 #include "core/area.h"
 #include "core/grid.h"
+#include "core/pixels.h"
 
 namespace nb {
 
@@ -92,7 +93,10 @@ class PaintGrid {
   void Compact();
 
   WorkGrid<uint32_t> codes_;
-  std::vector<PaintCell> table_;
+  // Slots added for a painter's threads are left uninitialised: each is set before a cell
+  // names it.
+  using Table = std::vector<PaintCell, PixelAllocator<PaintCell>>;
+  Table table_;
 };
 
 /// One channel of the paint grid, indexed (x, y) as the other grids are.
