@@ -5,17 +5,39 @@
 // A painting of width 4096 then needs about a third less memory than three doubles a cell.
 #include <cassert>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "core/area.h"
 #include "core/grid.h"
-#include "core/pixels.h"
 
 namespace nb {
 
 /// The painted colour of one cell: unrounded and uncapped.
 struct PaintCell {
   double r, g, b;
+};
+
+/// The standard allocator, but a new element is left uninitialised (default-initialised).
+template <class T>
+struct DefaultInit : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInit<U>;
+  };
+  DefaultInit() = default;
+  template <class U>
+  DefaultInit(const DefaultInit<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
 };
 
 class PaintGrid {
@@ -94,8 +116,9 @@ class PaintGrid {
 
   WorkGrid<uint32_t> codes_;
   // Slots added for a painter's threads are left uninitialised: each is set before a cell
-  // names it.
-  using Table = std::vector<PaintCell, PixelAllocator<PaintCell>>;
+  // names it. (Not the pictures' huge pages: the table is mapped anew for each painting, and
+  // zeroing huge pages cost a 4096-wide render more than the table's use of them saved.)
+  using Table = std::vector<PaintCell, DefaultInit<PaintCell>>;
   Table table_;
 };
 
