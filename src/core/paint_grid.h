@@ -54,7 +54,7 @@ class PaintGrid {
 
   int Width() const { return codes_.Width(); }
   int Height() const { return codes_.Height(); }
-  void Grow(int width, int height) { codes_.Grow(width, height); }
+  void Grow(int width, int height, WorkerPool* pool = nullptr) { codes_.Grow(width, height, pool); }
 
   uint32_t* Row(int y) { return codes_.Row(y); }
   const uint32_t* Row(int y) const { return codes_.Row(y); }
