@@ -68,9 +68,13 @@ class Session {
   void Tick() { svc.Progress(); }
   /// A pass's progress: the calculation slider with this divisor, or repaints only when the
   /// divisor is 0.
+  /// Passes whose rows are independent share them out among the painting's threads where
+  /// nothing looks at the pad row by row.
   RowProgress Rows(double divisor) {
-    return divisor > 0 ? RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), divisor)
-                       : RowProgress::Ticks(svc);
+    const RowProgress p = divisor > 0
+                              ? RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), divisor)
+                              : RowProgress::Ticks(svc);
+    return p.Sharing(svc.WatchesPainting() ? nullptr : Workers());
   }
 
   void Randomize() { rng_.Seed(svc.RandomSeed()); }

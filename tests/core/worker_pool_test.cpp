@@ -7,7 +7,11 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
+
+#include "core/headless_services.h"
+#include "core/row_progress.h"
 
 namespace nb {
 namespace {
@@ -65,6 +69,30 @@ TEST(WorkerPool, WaitAtLeastReturnsOnceAnotherThreadCountsThere) {
   EXPECT_EQ(counter.load(), 5);
   WaitAtLeast(counter, 3);  // already past
   counting.join();
+}
+
+// A pass sharing its rows out: every row done once, whichever thread, and every row reported
+// after, in order, on the calling thread; short passes and no pool stay row by row.
+TEST(WorkerPool, RowsSharedOutAreEachDoneOnceThenReportedInOrder) {
+  WorkerPool pool(3);
+  for (const auto& [first, last, shared] : {std::tuple{0, 99, true}, std::tuple{5, 17, true},
+                                            std::tuple{0, 500, false}, std::tuple{3, 2, true}}) {
+    SCOPED_TRACE(testing::Message() << first << ".." << last << (shared ? " shared" : ""));
+    HeadlessServices services;
+    std::vector<int> done(600, 0);
+    const std::thread::id caller = std::this_thread::get_id();
+    int reports = 0;
+    services.onProgress = [&] {
+      EXPECT_EQ(std::this_thread::get_id(), caller);
+      ++reports;
+    };
+    const RowProgress progress = RowProgress::Ticks(services).Sharing(shared ? &pool : nullptr);
+    progress.ForRows(first, last, [&](int y) { ++done[static_cast<size_t>(y)]; });
+    for (int y = 0; y < 600; ++y) {
+      EXPECT_EQ(done[static_cast<size_t>(y)], y >= first && y <= last ? 1 : 0) << y;
+    }
+    EXPECT_EQ(reports, std::max(last - first + 1, 0));
+  }
 }
 
 }  // namespace

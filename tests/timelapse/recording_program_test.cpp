@@ -88,20 +88,28 @@ TEST_F(Recording, LeavesThePaintingsAsTheyWere) {
   }
 }
 
-// Painted in bands, the paintings and every frame of their process are those of one thread.
+// Painted on three threads, the paintings and every frame of their process are those of one
+// thread: recorded (every band stops at each mark, rows one at a time) and not (bands run
+// between marks, passes share out their rows).
 TEST_F(Recording, ThreadsChangeNeitherThePaintingsNorTheirFrames) {
-  const std::string steps = "line,surface,save,auto,full";
-  const PhotoReport one = Paint("one", steps, timelapse::Kind::kWebp, Format::kBmp, "", 1);
-  const PhotoReport three = Paint("three", steps, timelapse::Kind::kWebp, Format::kBmp, "", 3);
-  ASSERT_TRUE(one.ok) << testing::PrintToString(one.messages);
-  ASSERT_TRUE(three.ok) << testing::PrintToString(three.messages);
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(dir_ / "one")) {
-    const fs::path name = entry.path().filename();
-    EXPECT_EQ(test::ReadBytes(entry.path()), test::ReadBytes(dir_ / "three" / name)) << name;
-    ++files;
+  const std::string steps = "line,surface,saturation,blend,save,auto,full";
+  for (const std::optional<timelapse::Kind> kind :
+       {std::optional<timelapse::Kind>(timelapse::Kind::kWebp), std::optional<timelapse::Kind>()}) {
+    SCOPED_TRACE(kind ? "recorded" : "not recorded");
+    const std::string one = kind ? "one" : "one-plain", three = kind ? "three" : "three-plain";
+    const PhotoReport r1 = Paint(one, steps, kind, Format::kBmp, "", 1);
+    const PhotoReport r3 = Paint(three, steps, kind, Format::kBmp, "", 3);
+    ASSERT_TRUE(r1.ok) << testing::PrintToString(r1.messages);
+    ASSERT_TRUE(r3.ok) << testing::PrintToString(r3.messages);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_ / one)) {
+      const fs::path name = entry.path().filename();
+      EXPECT_EQ(test::ReadBytes(entry.path()), test::ReadBytes(dir_ / three / name)) << name;
+      ++files;
+    }
+    // The pad's and the full-size painting, each with its time-lapse when recorded.
+    EXPECT_EQ(files, kind ? 4 : 2);
   }
-  EXPECT_EQ(files, 4);  // the pad's and the full-size painting, each with its time-lapse
 }
 
 // The WebP: the frames asked for at the pad's size, the first the empty pad, the last the
