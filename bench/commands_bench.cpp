@@ -129,20 +129,34 @@ BENCHMARK(BM_Command6)->Unit(benchmark::kMillisecond);
 
 void BM_Command9(benchmark::State& state, const char* photo) {
   Bench b(photo, 4000, 3000);
+  b.s->SetThreads(static_cast<int>(state.range(0)));
   Command2Click(*b.s);
   TimeSaves(state, b, Command9Click);
 }
-BENCHMARK_CAPTURE(BM_Command9, photo_1024x768, "dogs_tree.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Command9, photo_1024x768, "dogs_tree.jpg")
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 // The full-size render at print widths, on the 12 MP photo.
 void BM_Command9Width(benchmark::State& state) {
   Bench b("park_dogs.jpg", 4000, 3000);
   Command2Click(*b.s);
   b.s->renderWidth = static_cast<int>(state.range(0));
+  b.s->SetThreads(static_cast<int>(state.range(1)));
   TimeSaves(state, b, Command9Click);
 }
-BENCHMARK(BM_Command9Width)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Command9Width)
+    ->ArgsProduct({{2048, 4096}, {1, 2}})
+    ->ArgNames({"w", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The full-size render at 1024 of a 4:3 picture (0) and of a square one at its own shape (1),
 // both of the same busy content at the same scale: the square one has a third more area and
@@ -198,21 +212,37 @@ void BM_FillBase(benchmark::State& state) {
 }
 BENCHMARK(BM_FillBase)->Arg(511)->Arg(1023)->Unit(benchmark::kMillisecond);
 
+// The strokes of a pad (512), a full-size render (1024) and a print (4096), on 1 or 2 threads,
+// as the batch mode paints them (marks reported after each run of strokes), and at 1024 as the
+// window does (every band stopping at each mark for a repaint).
 void BM_PaintStrokes(benchmark::State& state) {
   Bench b("dogs_tree.jpg");
+  b.services.watchesPainting = state.range(2) != 0;
   Command2Click(*b.s);
   const int w = static_cast<int>(state.range(0));
-  if (w == 1024) {
-    Sample(*b.s, 1028);
-    b.s->Picture4.Resize(1028, 771);
+  b.s->SetThreads(static_cast<int>(state.range(1)));
+  if (w > 512) {
+    const GridSize grids = GridSizeFor(w, b.s->Aspect());
+    b.s->st.GrowGrids(grids.width, grids.height);
+    Sample(*b.s, w + 4);
+    b.s->Picture4.Resize(w + 4, static_cast<float>(0.75 * (w + 4)));
   }
   b.s->st.SurfaceFactorR = b.s->st.SurfaceFactorG = b.s->st.SurfaceFactorB = 2.5;
   const SurfaceSettings surface = ReadSurfaceSettings(b.s->panel, b.s->st);
   for (auto _ : state) {
-    PaintSessionStrokes(*b.s, surface, StrokeRules::SurfaceType, w, w == 512 ? 100000 : 400000);
+    PaintSessionStrokes(*b.s, surface, StrokeRules::SurfaceType, w, StrokesFor(w));
   }
 }
-BENCHMARK(BM_PaintStrokes)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStrokes)
+    ->ArgsProduct({{512, 1024}, {1, 2}, {0}})
+    ->ArgsProduct({{1024}, {2}, {1}})
+    ->ArgNames({"w", "threads", "watched"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStrokes)
+    ->ArgsProduct({{4096}, {1, 2}, {0}})
+    ->ArgNames({"w", "threads", "watched"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // The floor: 400,001 random strokes of the painter's sizes and shape (two blocks sharing the
 // centre, wide and tall in turn), each line stopped by a line pixel, three doubles and one

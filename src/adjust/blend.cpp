@@ -12,20 +12,23 @@ void BlendArea(SourceView src, const PaintGrid& paint, const BlendSettings& blen
   const double paintWeight = 10 - level;
   const int lastX = std::min(area.lastX, src.r.Width() - 1);
   const int lastY = std::min(area.lastY, src.r.Height() - 1);
-  for (int y = 1; y <= lastY; ++y) {
+  uint32_t* const pixels = pad.RowsTarget(lastY);
+  const int width = pad.Width(), height = pad.Height();
+  progress.ForRows(1, lastY, [&](int y) {
+    if (!pixels || y >= height) return;
     const int32_t* sr = src.r.Row(y);
     const int32_t* sg = src.g.Row(y);
     const int32_t* sb = src.b.Row(y);
     const uint32_t* cells = paint.Row(y);
-    for (int x = 1; x <= lastX; ++x) {
+    uint32_t* row = pixels + static_cast<size_t>(y) * width;
+    for (int x = 1; x <= std::min(lastX, width - 1); ++x) {
       const PaintCell c = paint.Decode(cells[x]);
       const double r = Floor((level * sr[x] + paintWeight * c.r) / 10);
       const double g = Floor((level * sg[x] + paintWeight * c.g) / 10);
       const double b = Floor((level * sb[x] + paintWeight * c.b) / 10);
-      pad.PSetAt(x, y, RGB(r, g, b));
+      row[x] = RGB(r, g, b);
     }
-    progress.AfterRow(y);
-  }
+  });
 }
 
 void Command5Click(Session& s) {

@@ -54,17 +54,16 @@ void CaptureSketchPad(Session& s) {
 void ReplotArea(const PaintGrid& paint, Area area, Surface& pad, const RowProgress& progress) {
   const auto [lastX, lastY] = Inside(paint, area);
   const int width = pad.Width(), height = pad.Height();
-  for (int y = 0; y <= lastY; ++y) {
-    if (y < height) {
-      uint32_t* row = pad.DrawTarget() + static_cast<size_t>(y) * width;
-      const uint32_t* cells = paint.Row(y);
-      for (int x = 0; x <= std::min(lastX, width - 1); ++x) {
-        const PaintCell c = paint.Decode(cells[x]);
-        row[x] = RGB(c.r, c.g, c.b);
-      }
+  uint32_t* const pixels = lastY >= 0 && height > 0 ? pad.DrawTarget() : nullptr;
+  progress.ForRows(0, lastY, [&](int y) {
+    if (!pixels || y >= height) return;
+    uint32_t* row = pixels + static_cast<size_t>(y) * width;
+    const uint32_t* cells = paint.Row(y);
+    for (int x = 0; x <= std::min(lastX, width - 1); ++x) {
+      const PaintCell c = paint.Decode(cells[x]);
+      row[x] = RGB(c.r, c.g, c.b);
     }
-    progress.AfterRow(y);
-  }
+  });
 }
 
 }  // namespace nb

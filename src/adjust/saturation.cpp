@@ -42,13 +42,12 @@ void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGri
   const double factor = saturation.factor;
   const int lastX = std::min(area.lastX, src.r.Width() - 1);
   const int lastY = std::min(area.lastY, src.r.Height() - 1);
-  for (int y = 0; y <= lastY; ++y) {
+  progress.ForRows(0, lastY, [&](int y) {
     int32_t* r = src.r.Row(y);
     int32_t* g = src.g.Row(y);
     int32_t* b = src.b.Row(y);
     for (int x = 0; x <= lastX; ++x) SaturatePixel(r[x], g[x], b[x], factor);
-    progress.AfterRow(y);
-  }
+  });
 }
 
 void Command8Click(Session& s) {

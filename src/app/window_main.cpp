@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cores.h"
 #include "core/session.h"
 #include "ui/form1.h"
 #include "ui/main_window.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
 
   nb::ui::QtServices services;
   nb::Session session(services);
+  session.SetThreads(nb::UsableCores());  // one painting at a time: every core it may use
   nb::ui::MainWindow window(session, services);
   window.form().RunStartUp();
   window.show();

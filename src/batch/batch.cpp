@@ -27,6 +27,7 @@
 #include "batch/report_file.h"
 #include "batch/runner.h"
 #include "batch/text.h"
+#include "core/cores.h"
 #include "core/session.h"
 
 namespace nb {
@@ -184,9 +185,10 @@ class Painters {
         budget_(o.memory ? *o.memory : DefaultMemoryBudget()),
         plan_(RenderPlanOf(o)) {
     for (const Step& s : o.steps) stepTexts_.push_back(s.Text());
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const int cores = UsableCores();
     const size_t workers =
-        std::min(groups_.size(), o.jobs > 0 ? static_cast<size_t>(o.jobs) : cores);
+        std::min(groups_.size(), static_cast<size_t>(o.jobs > 0 ? o.jobs : cores));
+    threadsPerPhoto_ = ThreadsPerPhoto(cores, static_cast<int>(workers), o.threads);
     for (size_t t = 0; t < workers; ++t) threads_.emplace_back([this] { Work(); });
   }
   Painters(const Painters&) = delete;
@@ -243,7 +245,7 @@ class Painters {
     const MemoryBudget::Hold memory(budget_,
                                     needs.bytes + (unrecorded.empty() ? needs.recording : 0));
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
-    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, unrecorded);
+    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, unrecorded, threadsPerPhoto_);
     board_.End(slot);
     return r;
   }
@@ -260,6 +262,7 @@ class Painters {
   MemoryBudget budget_;
   const RenderPlan plan_;
   size_t nextGroup_ = 0, next_ = 0;
+  int threadsPerPhoto_ = 1;
   std::vector<std::thread> threads_;  // last: started once everything above is ready
 };
 

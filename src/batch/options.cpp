@@ -398,6 +398,16 @@ std::vector<OptionDef> MakeOptionTable() {
          if (s) p.options.jobs = static_cast<int>(jobs);
          return s;
        }},
+      {"Output", "", "--threads", "N",
+       "threads each photo is painted on, 1 to " + std::to_string(kMaxThreads) +
+           ", no more than the cores the process may use (default: those cores shared out among "
+           "the photos painted at once); the painting is the same on any number",
+       [](S& p, V v) {
+         int64_t threads = 0;
+         Status s = Whole(v, 1, kMaxThreads, "--threads", &threads);
+         if (s) p.options.threads = static_cast<int>(threads);
+         return s;
+       }},
       {"Output", "", "--timelapse", "FORMAT",
        "webp or mp4: also write beside each saved painting the process that led to it, "
        "under the same name with this extension, ending on the painting held for a second; "

@@ -38,6 +38,7 @@ enum class Format { kBmp, kPng };
 /// Seeds stay below 2^53 so that every JSON reader gets the report's seed back exactly.
 inline constexpr uint64_t kMaxSeed = (uint64_t{1} << 53) - 1;
 inline constexpr int kMaxJobs = 256;
+inline constexpr int kMaxThreads = 256;
 /// The most steps a photo runs, and of them saves (save and full), whether from --steps, a
 /// preset or --like. A painting by hand takes a few dozen steps, and a save at 1024 x 768 about
 /// a second and a few MB; the bounds leave room for experiments while a hostile list cannot
@@ -80,6 +81,7 @@ struct Options {
   Format format = Format::kBmp;
   std::optional<std::string> reportPath;  // "-" for standard output
   int jobs = 0;                           // 0: one per core
+  int threads = 0;                        // --threads: each photo's; 0: the cores shared out
   std::optional<uint64_t> memory;         // --memory in bytes; empty: a quarter of what is free
   bool quiet = false;
   /// Full-size runs at this width: digits, or kPhotoWidth; empty: 1024.

@@ -138,6 +138,8 @@ class BatchServices : public HeadlessServices {
     slot_->rows.store(session->panel.HScroll2.Value(), std::memory_order_relaxed);
     slot_->strokeProgress.store(strokesMoved_ ? strokes : 0, std::memory_order_relaxed);
   }
+  // The progress board reads the sliders alone; a recording takes frames of the pad.
+  bool WatchesPainting() const override { return recording != nullptr; }
   void BeginStep(int index, bool strokes) {
     if (!slot_) return;
     // A step that paints leaves the stroke slider full; the next one may not reset it at once.
@@ -255,7 +257,7 @@ namespace {
 PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
                       const fs::path& saveFolder,
                       const std::function<void(const std::string&)>& onMessage,
-                      ProgressSlot* progress, Recording* recording) {
+                      ProgressSlot* progress, Recording* recording, int threads) {
   const auto start = std::chrono::steady_clock::now();
   PhotoReport r;
   r.photo = photo;
@@ -266,6 +268,7 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     auto session = std::make_unique<Session>(svc);  // about 35 MB, freed when the photo is done
     Session& s = *session;
     svc.session = &s;
+    s.SetThreads(threads);
     StartUp(s);
     s.saveFolder = saveFolder;
     if (o.timelapse) s.companions = {std::string(".") + timelapse::ExtensionOf(*o.timelapse)};
@@ -304,9 +307,10 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
 
 // The progress marks and the final pad size of each span of a run of the photo, counted in a run
 // that writes no files.
-std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo) {
+std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo,
+                                        int threads) {
   Recording counting;
-  PaintOnce(o, seed, photo, o.outputDir, nullptr, nullptr, &counting);
+  PaintOnce(o, seed, photo, o.outputDir, nullptr, nullptr, &counting, threads);
   return counting.Counted();
 }
 
@@ -338,9 +342,9 @@ PhotoReport RefusedPhoto(const Options& o, uint64_t seed, const std::string& pho
 
 PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress, const std::string& unrecorded) {
+                       ProgressSlot* progress, const std::string& unrecorded, int threads) {
   if (o.timelapse && !unrecorded.empty()) {
-    PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr);
+    PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
     // The paintings are saved as promised; only their time-lapses are missing.
     for (const std::string& saved : r.saved) {
       const std::string message = UnrecordedMessage(saved, *o.timelapse, unrecorded);
@@ -350,10 +354,11 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     }
     return r;
   }
-  if (!o.timelapse) return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr);
+  if (!o.timelapse)
+    return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
   const auto start = std::chrono::steady_clock::now();
-  Recording recording(o, CountMarks(o, seed, photo));
-  PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording);
+  Recording recording(o, CountMarks(o, seed, photo, threads));
+  PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording, threads);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
 }

@@ -28,7 +28,7 @@ inline constexpr char kNoMemory[] = "メモリが足りません";
 /// one, and for each painting a message names the time-lapse file that is missing.
 PhotoReport PaintPhoto(const Options& options, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress, const std::string& unrecorded = "");
+                       ProgressSlot* progress, const std::string& unrecorded = "", int threads = 1);
 
 /// Whether one of the options' steps is a full-size save.
 bool HasFullStep(const Options& options);

@@ -59,8 +59,12 @@ class Slider {
   /// the value changed.
   void SetValue(double v) {
     // Inline: long commands set their progress slider after every step.
-    const int next = static_cast<int>(ToWhole(v, std::min(min_, max_), std::max(min_, max_)));
+    const int next = ValueFor(v);
     if (next != value_) Change(next);
+  }
+  /// The value SetValue(v) would leave.
+  int ValueFor(double v) const {
+    return static_cast<int>(ToWhole(v, std::min(min_, max_), std::max(min_, max_)));
   }
   void SetMin(int v);
   void SetMax(int v);

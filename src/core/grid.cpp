@@ -34,6 +34,18 @@ void FreeLarge(void* p, size_t bytes) {
   if (p) ::munmap(p, (bytes + 4095) & ~size_t{4095});
 }
 
+void TouchPages(void* block, size_t bytes, WorkerPool& pool) {
+  constexpr size_t kPage = 4096;
+  auto* const bytesOf = static_cast<volatile uint8_t*>(block);
+  const size_t pages = (bytes + kPage - 1) / kPage;
+  const auto parts = static_cast<size_t>(pool.Threads());
+  pool.Run([&](int part) {
+    const size_t from = pages * static_cast<size_t>(part) / parts;
+    const size_t to = pages * (static_cast<size_t>(part) + 1) / parts;
+    for (size_t page = from; page < to; ++page) bytesOf[page * kPage] = 0;
+  });
+}
+
 }  // namespace detail
 
 GridArena::GridArena(size_t bytes)

@@ -6,12 +6,19 @@
 
 #include "core/area.h"
 #include "core/pixels.h"
+#include "core/worker_pool.h"
 
 namespace nb {
 
 /// One block of zeroed memory from the system holding all the grids of a work state, asked for
 /// in huge pages: the grids' first writes then cost a few faults instead of thousands. Memory is
 /// only paid for once written.
+namespace detail {
+/// Writes a zero into every page of a block of zero pages, the pages shared out among the
+/// pool's threads.
+void TouchPages(void* block, size_t bytes, WorkerPool& pool);
+}  // namespace detail
+
 class GridArena {
  public:
   explicit GridArena(size_t bytes);
@@ -59,11 +66,14 @@ class WorkGrid {
   /// Grows to at least width x height cells; every cell keeps its value at its (x, y) and new
   /// cells are 0. Never shrinks. Throws std::bad_alloc when the memory is not there, the grid
   /// then unchanged.
-  void Grow(int width, int height) {
+  /// With `pool`, the new block's pages are first touched on all its threads: the system
+  /// zeroes each page at its first write, which at print sizes takes longer than the copy.
+  void Grow(int width, int height, WorkerPool* pool = nullptr) {
     if (width <= width_ && height <= height_) return;
     const int w = width > width_ ? width : width_, h = height > height_ ? height : height_;
     const size_t bytes = static_cast<size_t>(w) * h * sizeof(T);
     T* cells = static_cast<T*>(detail::AllocateLarge(bytes));  // zero pages
+    if (pool) detail::TouchPages(cells, bytes, *pool);
     for (int y = 0; y < height_; ++y) {
       std::memcpy(cells + static_cast<size_t>(y) * w, Row(y), sizeof(T) * width_);
     }

@@ -26,6 +26,9 @@ class HeadlessServices : public Services {
   std::function<LoadResult(const std::string&)> loader;
   /// Run at each progress point of a command, when set (a test that stops one midway).
   std::function<void()> onProgress;
+  /// Whether the progress points look at the pad (as a window's repaint does).
+  bool watchesPainting = true;
+  bool WatchesPainting() const override { return watchesPainting; }
 
  protected:
   void OnProgress() override {

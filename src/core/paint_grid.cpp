@@ -21,7 +21,7 @@ void PaintGrid::Compact() {
   // Renumbers the colours still named, in the order the cells name them; the steps stay.
   constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
   std::vector<uint32_t> renumbered(table_.size(), kUnseen);
-  std::vector<PaintCell> kept;
+  Table kept;
   for (int y = 0; y < Height(); ++y) {
     uint32_t* row = Row(y);
     for (int x = 0; x < Width(); ++x) {

@@ -5,6 +5,9 @@
 // A painting of width 4096 then needs about a third less memory than three doubles a cell.
 #include <cassert>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "core/area.h"
@@ -15,6 +18,26 @@ namespace nb {
 /// The painted colour of one cell: unrounded and uncapped.
 struct PaintCell {
   double r, g, b;
+};
+
+/// The standard allocator, but a new element is left uninitialised (default-initialised).
+template <class T>
+struct DefaultInit : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInit<U>;
+  };
+  DefaultInit() = default;
+  template <class U>
+  DefaultInit(const DefaultInit<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
 };
 
 class PaintGrid {
@@ -31,7 +54,7 @@ class PaintGrid {
 
   int Width() const { return codes_.Width(); }
   int Height() const { return codes_.Height(); }
-  void Grow(int width, int height) { codes_.Grow(width, height); }
+  void Grow(int width, int height, WorkerPool* pool = nullptr) { codes_.Grow(width, height, pool); }
 
   uint32_t* Row(int y) { return codes_.Row(y); }
   const uint32_t* Row(int y) const { return codes_.Row(y); }
@@ -65,6 +88,18 @@ class PaintGrid {
   }
   /// Makes room for `entries` more colours at once, so that adding them never copies the table.
   void Reserve(size_t entries) { table_.reserve(table_.size() + entries); }
+  /// Adds `count` slots, the first at the returned index, for colours set later with SetSlot:
+  /// a painter's threads each fill their own slots, the table never moving meanwhile.
+  size_t AddSlots(size_t count) {
+    if (table_.size() + count > kMaxEntries) Compact();
+    assert(table_.size() + count <= kMaxEntries);
+    const size_t first = table_.size();
+    table_.resize(first + count);
+    return first;
+  }
+  /// The code of a slot's colour (+ step 0..kMaxStep).
+  static uint32_t SlotCode(size_t slot) { return kTabled | static_cast<uint32_t>(slot) << 4; }
+  void SetSlot(size_t slot, PaintCell v) { table_[slot] = v; }
 
   /// Sets columns 0..lastX of rows 0..lastY to v, then drops the colours no cell names.
   void Fill(Area area, PaintCell v) {
@@ -80,7 +115,11 @@ class PaintGrid {
   void Compact();
 
   WorkGrid<uint32_t> codes_;
-  std::vector<PaintCell> table_;
+  // Slots added for a painter's threads are left uninitialised: each is set before a cell
+  // names it. (Not the pictures' huge pages: the table is mapped anew for each painting, and
+  // zeroing huge pages cost a 4096-wide render more than the table's use of them saved.)
+  using Table = std::vector<PaintCell, DefaultInit<PaintCell>>;
+  Table table_;
 };
 
 /// One channel of the paint grid, indexed (x, y) as the other grids are.

@@ -1,6 +1,10 @@
 #pragma once
+#include <algorithm>
+#include <atomic>
+
 #include "core/control_panel.h"
 #include "core/services.h"
+#include "core/worker_pool.h"
 
 namespace nb {
 
@@ -17,10 +21,39 @@ class RowProgress {
   static RowProgress OnSlider(Slider& slider, Services& services, double aspect, double divisor) {
     return RowProgress(&slider, &services, aspect, divisor);
   }
+  /// The same, for a pass that may share its rows out among the pool's threads: only where
+  /// nothing looks at the pad between rows, since each row is then reported after all are done.
+  RowProgress Sharing(WorkerPool* pool) const {
+    RowProgress p = *this;
+    p.pool_ = pool;
+    return p;
+  }
 
   void AfterRow(double row) const {
     if (slider_ != nullptr) slider_->SetValue(row * 511 / (aspect_ * divisor_));
     if (services_ != nullptr) services_->Progress();
+  }
+
+  /// Runs row(y) for y = first..last, each followed by AfterRow(y). With a pool, for a pass
+  /// whose rows are independent of each other, the rows are painted in runs on its threads,
+  /// then reported in order.
+  template <class Row>
+  void ForRows(int first, int last, Row row) const {
+    constexpr int kRun = 8;
+    if (pool_ == nullptr || last - first < 2 * kRun) {
+      for (int y = first; y <= last; ++y) {
+        row(y);
+        AfterRow(y);
+      }
+      return;
+    }
+    std::atomic<int> next{first};
+    pool_->Run([&](int) {
+      for (int from = next.fetch_add(kRun); from <= last; from = next.fetch_add(kRun)) {
+        for (int y = from; y <= std::min(from + kRun - 1, last); ++y) row(y);
+      }
+    });
+    for (int y = first; y <= last; ++y) AfterRow(y);
   }
 
  private:
@@ -29,6 +62,7 @@ class RowProgress {
   Slider* slider_ = nullptr;
   Services* services_ = nullptr;
   double aspect_ = 0, divisor_ = 0;
+  WorkerPool* pool_ = nullptr;
 };
 
 }  // namespace nb

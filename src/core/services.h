@@ -39,6 +39,10 @@ class Services {
   virtual uint64_t RandomSeed() = 0;
   /// Reads a JPG, BMP or PNG file.
   virtual LoadResult LoadPicture(const std::string& path) = 0;
+  /// Whether OnProgress() looks at the pad or the grids (a repaint, a time-lapse frame): then a
+  /// painter has painted exactly the strokes up to each mark when it reports it. Without, it
+  /// may report a run of marks at once, in order, and save waiting at each.
+  virtual bool WatchesPainting() const { return true; }
   /// Called after each row or batch of strokes. Throws Stopped once a stop was requested,
   /// before and after letting the platform show the progress (a window may take the stop
   /// request while it repaints).

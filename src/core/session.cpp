@@ -26,6 +26,12 @@ Session::Session(Services& services)
   };
 }
 
+void Session::SetThreads(int threads) {
+  if (threads == Threads()) return;
+  workers_.reset();
+  if (threads > 1) workers_ = std::make_unique<WorkerPool>(threads);
+}
+
 void Session::ClearSketchPad() {
   formAutoRedraw = true;
   Picture4.SetAutoRedraw(true);

@@ -15,6 +15,7 @@
 #include "core/services.h"
 #include "core/surface.h"
 #include "core/work_state.h"
+#include "core/worker_pool.h"
 
 namespace nb {
 
@@ -67,9 +68,13 @@ class Session {
   void Tick() { svc.Progress(); }
   /// A pass's progress: the calculation slider with this divisor, or repaints only when the
   /// divisor is 0.
+  /// Passes whose rows are independent share them out among the painting's threads where
+  /// nothing looks at the pad row by row.
   RowProgress Rows(double divisor) {
-    return divisor > 0 ? RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), divisor)
-                       : RowProgress::Ticks(svc);
+    const RowProgress p = divisor > 0
+                              ? RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), divisor)
+                              : RowProgress::Ticks(svc);
+    return p.Sharing(svc.WatchesPainting() ? nullptr : Workers());
   }
 
   void Randomize() { rng_.Seed(svc.RandomSeed()); }
@@ -121,10 +126,17 @@ class Session {
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 
+  /// Paints on `threads` threads from now on (1: on the calling thread alone).
+  void SetThreads(int threads);
+  int Threads() const { return workers_ ? workers_->Threads() : 1; }
+  /// The threads to paint on, when there is more than one.
+  WorkerPool* Workers() { return workers_.get(); }
+
  private:
   std::unique_ptr<WorkState> state_;
   uint64_t keptVersion_ = 0;
   Random rng_;
+  std::unique_ptr<WorkerPool> workers_;
 };
 
 }  // namespace nb

@@ -2,6 +2,7 @@
 // A picture box: a pixel picture with a persistent image and a screen. With persistence
 // (AutoRedraw) on, drawing goes into the persistent image and that is what shows; with it off,
 // drawing goes to the screen only.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -71,6 +72,15 @@ class Surface {
     Pixels& buf = autoRedraw_ ? image_ : screen_;
     HoldRows(buf, y + 1);
     return buf.data() + static_cast<size_t>(y) * width_;
+  }
+
+  /// The buffer drawing goes to now, rows 0..lastRow (or the last row) held at once: for a
+  /// pass that plots rows on several threads, each writing its own. Null when no row is.
+  uint32_t* RowsTarget(int lastRow) {
+    return lastRow < 0 || height_ == 0
+               ? nullptr
+               : RowTarget(std::min(lastRow, height_ - 1)) -
+                     static_cast<size_t>(std::min(lastRow, height_ - 1)) * width_;
   }
 
   /// The buffer drawing goes to now (width() x height() colour values), for loops that plot

@@ -75,18 +75,20 @@ struct WorkState {
   PaintChannel PaintG{Paint, &PaintCell::g};
   PaintChannel PaintB{Paint, &PaintCell::b};
 
-  /// Grows every grid to at least width x height cells, keeping their contents.
-  void GrowGrids(int width, int height) {
-    SrcR.Grow(width, height);
-    SrcG.Grow(width, height);
-    SrcB.Grow(width, height);
+  /// Grows every grid to at least width x height cells, keeping their contents. With `pool`,
+  /// the grids every render fills (the photo's channels, the paint) are first touched on all
+  /// its threads.
+  void GrowGrids(int width, int height, WorkerPool* pool = nullptr) {
+    SrcR.Grow(width, height, pool);
+    SrcG.Grow(width, height, pool);
+    SrcB.Grow(width, height, pool);
     SrcGray.Grow(width, height);
     LineMask.Grow(width, height);
     LevelMap.Grow(width, height);
     LineR.Grow(width, height);
     LineG.Grow(width, height);
     LineB.Grow(width, height);
-    Paint.Grow(width, height);
+    Paint.Grow(width, height, pool);
   }
 
   SourceGrids Source() { return {SrcR, SrcG, SrcB, SrcGray}; }

@@ -20,17 +20,14 @@ inline unsigned LinePixel(uint8_t mask, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 // Plots the row's line pixels; near-white lines are left out so the pad shows through.
-void PlotRow(Surface& pad, int y, int m, const uint8_t* __restrict mask,
+void PlotRow(uint32_t* __restrict row, int last, const uint8_t* __restrict mask,
              const uint8_t* __restrict r, const uint8_t* __restrict g,
              const uint8_t* __restrict b) {
-  const int last = std::min(m, pad.Width() - 1);
   // Rows without a line pixel leave the pad untouched. Both loops are free of branches, as
   // line pixels fall at random.
   unsigned any = 0;
   for (int x = 0; x <= last; ++x) any |= LinePixel(mask[x], r[x], g[x], b[x]);
   if (!any) return;
-  uint32_t* __restrict row = pad.RowTarget(y);
-  if (row == nullptr) return;
   for (int x = 0; x <= last; ++x) {
     const bool line = LinePixel(mask[x], r[x], g[x], b[x]);
     const uint32_t colour =
@@ -44,7 +41,9 @@ void PlotRow(Surface& pad, int y, int m, const uint8_t* __restrict mask,
 void DrawLines(SourceView src, const WorkGrid<uint8_t>& mask, const double (&factor)[3], Area area,
                LineColourGrids lines, Surface* pad, const RowProgress& progress) {
   const int m = area.lastX;
-  for (int y = 0; y <= area.lastY; ++y) {
+  uint32_t* const pixels = pad ? pad->RowsTarget(area.lastY) : nullptr;
+  const int width = pad ? pad->Width() : 0, height = pad ? pad->Height() : 0;
+  progress.ForRows(0, area.lastY, [&](int y) {
     // The grids never overlap; saying so lets the colour loops run in vector registers.
     const int32_t* __restrict srcR = src.r.Row(y);
     const int32_t* __restrict srcG = src.g.Row(y);
@@ -56,9 +55,11 @@ void DrawLines(SourceView src, const WorkGrid<uint8_t>& mask, const double (&fac
     for (int x = 0; x <= m; ++x) lineR[x] = LineColour(factor[0], srcR[x]);
     for (int x = 0; x <= m; ++x) lineG[x] = LineColour(factor[1], srcG[x]);
     for (int x = 0; x <= m; ++x) lineB[x] = LineColour(factor[2], srcB[x]);
-    if (pad) PlotRow(*pad, y, m, maskRow, lineR, lineG, lineB);
-    progress.AfterRow(y);
-  }
+    if (pixels && y < height) {
+      PlotRow(pixels + static_cast<size_t>(y) * width, std::min(m, width - 1), maskRow, lineR,
+              lineG, lineB);
+    }
+  });
 }
 
 }  // namespace nb

@@ -31,20 +31,23 @@ SampleResult SampleSource(const Surface& photo, double imageWidth, double imageH
   }
 
   const int lastY = AreaOf(aspect, n).lastY;
-  for (int y = 0; y <= lastY; ++y) {
+  const auto photoRowAt = [&](int y) -> const uint32_t* {
+    const double py = static_cast<float>(stepY * y);
+    return py >= 0 && py < photo.Height() ? pixels + static_cast<size_t>(py) * photo.Width()
+                                          : nullptr;
+  };
+  const auto sampleRow = [&](int y) {
     int32_t* rowR = out.r.Row(y);
     int32_t* rowG = out.g.Row(y);
     int32_t* rowB = out.b.Row(y);
     uint8_t* rowGray = out.gray.Row(y);
-    const double py = static_cast<float>(stepY * y);
-    const uint32_t* photoRow =
-        py >= 0 && py < photo.Height() ? pixels + static_cast<size_t>(py) * photo.Width() : nullptr;
+    const uint32_t* photoRow = photoRowAt(y);
     uint32_t* previewRow = sumsAndPreview && preview ? preview->RowTarget(y) : nullptr;
     const int lastPreview = previewRow ? std::min(n, preview->Width() - 1) : -1;
     for (int x = 0; x <= n; ++x) {
-      pixelColor = photoRow && columns[x] >= 0 ? int64_t{photoRow[columns[x]]} : -1;
+      const int64_t colour = photoRow && columns[x] >= 0 ? int64_t{photoRow[columns[x]]} : -1;
       // Outside the picture (-1) this is black, brightness 0.
-      const Channels c = SplitColor(pixelColor);
+      const Channels c = SplitColor(colour);
       const int gray = (c.r + c.g + c.b) / 3;
       rowR[x] = c.r;
       rowG[x] = c.g;
@@ -57,8 +60,21 @@ SampleResult SampleSource(const Surface& photo, double imageWidth, double imageH
         if (x <= lastPreview) previewRow[x] = Gray(gray);
       }
     }
-    result.sampled = true;
-    progress.AfterRow(y);
+  };
+  // The sums add up in row order; without them the rows are independent.
+  if (sumsAndPreview) {
+    for (int y = 0; y <= lastY; ++y) {
+      sampleRow(y);
+      progress.AfterRow(y);
+    }
+  } else {
+    progress.ForRows(0, lastY, sampleRow);
+  }
+  result.sampled = lastY >= 0;
+  if (result.sampled) {
+    // The last pixel sampled.
+    const uint32_t* photoRow = photoRowAt(lastY);
+    pixelColor = photoRow && columns[n] >= 0 ? int64_t{photoRow[columns[n]]} : -1;
   }
   if (sums) {
     sums->r = sumR;

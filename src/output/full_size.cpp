@@ -183,7 +183,7 @@ void Command9Click(Session& s) {
   }
   // Before anything changes: a render too large for the memory leaves the session as it was.
   const GridSize grids = GridSizeFor(r.width, aspect);
-  st.GrowGrids(grids.width, grids.height);
+  st.GrowGrids(grids.width, grids.height, s.Workers());
   try {
     RenderAndSave(s, r);
   } catch (const Stopped&) {

@@ -28,23 +28,23 @@ std::optional<double> FillBase(SourceView src, const SurfaceSettings& surface, A
   const double pR = surface.percent[0], pG = surface.percent[1], pB = surface.percent[2];
   const double fR = surface.factor[0], fG = surface.factor[1], fB = surface.factor[2];
   const int m = area.lastX;
-  std::optional<double> lastRed;
-  for (int y = 0; y <= area.lastY; ++y) {
+  uint32_t* const pixels = pad.RowsTarget(area.lastY);
+  const int width = pad.Width(), height = pad.Height();
+  progress.ForRows(0, area.lastY, [&](int y) {
     const int32_t* srcR = src.r.Row(y);
     const int32_t* srcG = src.g.Row(y);
     const int32_t* srcB = src.b.Row(y);
-    uint32_t* row = pad.RowTarget(y);
-    const int last = row ? std::min(m, pad.Width() - 1) : -1;
+    uint32_t* row = pixels && y < height ? pixels + static_cast<size_t>(y) * width : nullptr;
+    const int last = row ? std::min(m, width - 1) : -1;
     if (additive) {
       FillRow<true>(row, last, srcR, srcG, srcB, pR, pG, pB, fR, fG, fB);
     } else {
       FillRow<false>(row, last, srcR, srcG, srcB, pR, pG, pB, fR, fG, fB);
     }
-    // Set at every cell, so the row's last one stands.
-    if (additive && m >= 0) lastRed = BaseValue(additive, srcR[m], pR, fR);
-    progress.AfterRow(y);
-  }
-  return lastRed;
+  });
+  // Set at every cell, so the last row's last one stands.
+  if (!additive || m < 0 || area.lastY < 0) return std::nullopt;
+  return BaseValue(additive, src.r.Row(area.lastY)[m], pR, fR);
 }
 
 }  // namespace nb

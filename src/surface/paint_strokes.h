@@ -6,6 +6,7 @@
 #include "core/random.h"
 #include "core/surface.h"
 #include "core/work_state.h"
+#include "core/worker_pool.h"
 
 namespace nb {
 
@@ -25,9 +26,16 @@ struct StrokeCanvas {
 /// 0..floor(aspect x (w - 1))), coarse to fine, drawing their centres and colours from `rng`;
 /// zeroes the paint grid over the stroke area first. `progress` follows k / (n / 1000).
 /// Returns the green of the last stroke's colour (none when n < 0).
+/// With `workers`, the strokes are painted in as many bands of rows as it has threads, with the
+/// very result of the painter without (the reference): `progress` moves on the calling thread
+/// through every value, and whatever its Change throws leaves here with no stroke being painted.
+/// With `exactMarks` (and always without `workers`) exactly the strokes up to each mark are
+/// painted when it moves; without, the bands may be several thousand strokes past it, for a
+/// Change that does not look at the pad or the grids.
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
                                    StrokeRules rules, int w, int n, double aspect, Random& rng,
-                                   StrokeCanvas canvas, Slider& progress);
+                                   StrokeCanvas canvas, Slider& progress,
+                                   WorkerPool* workers = nullptr, bool exactMarks = true);
 
 /// Draws one stroke of size `size` centred on (x, y) in the colour (r, g, b): wide for even k,
 /// tall for odd k; each line of it runs outwards from the centre and stops at the first line

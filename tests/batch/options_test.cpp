@@ -49,11 +49,12 @@ TEST(BatchOptions, StepOptionsMakeTheStepList) {
 TEST(BatchOptions, ReadsValuesAttachedOrSeparate) {
   for (const Args& args : {
            Args{"--seed", "12", "-o", "out", "--format", "png", "--report", "-", "-j", "3", "-q",
-                "--set", "contour=7", "--set", "Text1=x", "a.jpg", "b.bmp"},
+                "--set", "contour=7", "--set", "Text1=x", "--threads", "5", "a.jpg", "b.bmp"},
            Args{"a.jpg", "--seed=12", "-oout", "--format=png", "--report=-", "-j3", "--quiet",
-                "--set=contour=7", "b.bmp", "--set", "Text1=x"},
+                "--set=contour=7", "b.bmp", "--threads=5", "--set", "Text1=x"},
            Args{"--output", "out", "--jobs", "3", "--seed", "12", "-q", "--report", "-", "--format",
-                "png", "--set", "contour=7", "--set=Text1=x", "--", "a.jpg", "b.bmp"},
+                "png", "--set", "contour=7", "--set=Text1=x", "--threads", "5", "--", "a.jpg",
+                "b.bmp"},
        }) {
     SCOPED_TRACE(testing::PrintToString(args));
     const ParseResult r = ParseOptions(args);
@@ -65,6 +66,7 @@ TEST(BatchOptions, ReadsValuesAttachedOrSeparate) {
     EXPECT_EQ(o.format, Format::kPng);
     EXPECT_EQ(o.reportPath, "-");
     EXPECT_EQ(o.jobs, 3);
+    EXPECT_EQ(o.threads, 5);
     EXPECT_TRUE(o.quiet);
     ASSERT_EQ(o.settings.size(), 2u);
     EXPECT_EQ(o.settings[0].Text(), "contour=7");
@@ -82,6 +84,7 @@ TEST(BatchOptions, DefaultsAndPhotosThatLookLikeOptions) {
   EXPECT_EQ(o.format, Format::kBmp);
   EXPECT_FALSE(o.reportPath.has_value());
   EXPECT_EQ(o.jobs, 0);
+  EXPECT_EQ(o.threads, 0);
   EXPECT_FALSE(o.quiet);
   EXPECT_TRUE(o.settings.empty());
 }
@@ -206,6 +209,8 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
       {{"-j", "0", "a.jpg"}, {"from 1 to 256"}},
       {{"--jobs=257", "a.jpg"}, {"from 1 to 256"}},
       {{"-jx", "a.jpg"}, {"from 1 to 256"}},
+      {{"--threads", "0", "a.jpg"}, {"--threads", "from 1 to 256"}},
+      {{"--threads=257", "a.jpg"}, {"from 1 to 256"}},
       {{"--format", "jpg", "a.jpg"}, {"bmp or png"}},
       {{"--format=BMP", "a.jpg"}, {"bmp or png"}},
       {{"-o", "", "a.jpg"}, {"needs a folder"}},

@@ -143,6 +143,16 @@ else
   fail "no painting: $(ls "$work/out" 2>&1)"
 fi
 
+# The MP4 writer is a module the program loads when a time-lapse is MP4: in nubaros-cli, and
+# found from the unpacked program.
+grep -qE '^/usr/lib/(.+/)?nubaros/nubaros-mp4\.so$' "$work/cli.files" ||
+  fail "the MP4 writer module is not in nubaros-cli"
+if ! (cd "$work" && "$nubaros" paint --seed 1 -q --timelapse mp4 --frames 2 -o mp4 photo.bmp) \
+  >"$work/mp4.log" 2>&1; then
+  fail "an MP4 time-lapse failed: $(cat "$work/mp4.log")"
+fi
+[ -s "$work/mp4/NB5photo 1.mp4" ] || fail "no MP4 time-lapse: $(ls "$work/mp4" 2>&1)"
+
 # The menu entry's Exec line starts the window from the unpacked root (offscreen: no display
 # here). Still running after a few seconds means it found its window program and opened it.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/nubaros.desktop")

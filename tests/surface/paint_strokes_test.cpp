@@ -137,25 +137,6 @@ void RunStrokes(Session& s, int w, int n, StrokeRules rules) {
   PaintSessionStrokes(s, ReadSurfaceSettings(s.panel, s.st), rules, w, n);
 }
 
-// A photo with black patches (strokes there draw nothing), channels past 255 as a saturation
-// change leaves them, lines in a grid, on the diagonal and scattered; stale paint everywhere.
-void SetUpBusyPicture(Scene& scene) {
-  scene.SetSource([](int x, int y) {
-    if ((x / 40 + y / 40) % 5 == 0) return Rgb{0, 0, 0};
-    return Rgb{Scatter(x, y, 1, 300), (2 * x + y) % 256, Scatter(x, y, 2, 256)};
-  });
-  scene.SetLines([](int x, int y) {
-    return x % 61 == 0 || y % 47 == 0 || x == y || Scatter(x, y, 3, 40) == 0;
-  });
-  WorkState& st = scene.s().st;
-  for (int y = 0; y < WorkGrid<double>::kHeight; ++y) {
-    for (int x = 0; x < WorkGrid<double>::kWidth; ++x) {
-      st.PaintR(x, y) = st.PaintG(x, y) = st.PaintB(x, y) = 3.25;
-    }
-  }
-  scene.WholeGridPad(kUnpainted);
-}
-
 struct RunCase {
   const char* name;
   StrokeRules rules;
@@ -175,7 +156,7 @@ TEST_P(PaintStrokesMatchesThePlainLoop, OnABusyPicture) {
   const RunCase& c = GetParam();
   Scene fast(c.pictureWidth, c.pictureHeight), plain(c.pictureWidth, c.pictureHeight);
   for (Scene* scene : {&fast, &plain}) {
-    SetUpBusyPicture(*scene);
+    scene->SetUpBusyPicture(kUnpainted);
     Session& s = scene->s();
     s.panel.Combo1.SetText(c.surfaceType);
     s.panel.Text35.SetText(c.density);

@@ -76,6 +76,24 @@ class Scene : public Fixture {
   /// The session's line mask, paint grid and pad.
   StrokeCanvas Canvas() { return {s().st.LineMask, s().st.Paint, s().Picture4}; }
 
+  /// A photo with black patches (strokes there draw nothing), channels past 255 as a saturation
+  /// change leaves them, lines in a grid, on the diagonal and scattered; stale paint everywhere
+  /// and the pad, as large as the grids, in `padColour`.
+  void SetUpBusyPicture(uint32_t padColour) {
+    SetSource([](int x, int y) {
+      if ((x / 40 + y / 40) % 5 == 0) return Rgb{0, 0, 0};
+      return Rgb{Scatter(x, y, 1, 300), (2 * x + y) % 256, Scatter(x, y, 2, 256)};
+    });
+    SetLines([](int x, int y) {
+      return x % 61 == 0 || y % 47 == 0 || x == y || Scatter(x, y, 3, 40) == 0;
+    });
+    PaintGrid& paint = s().st.Paint;
+    for (int y = 0; y < paint.Height(); ++y) {
+      for (int x = 0; x < paint.Width(); ++x) paint.Set(x, y, {3.25, 3.25, 3.25});
+    }
+    WholeGridPad(padColour);
+  }
+
   /// Sizes the pad like the grids, so that no plot is dropped, and paints it in one colour.
   void WholeGridPad(uint32_t color) {
     s().Picture4.Resize(WorkGrid<int>::kWidth, WorkGrid<int>::kHeight);

@@ -32,7 +32,7 @@ class Recording : public testing::Test {
   // Paints the photo into the folder `out` (made here) with the steps and options.
   PhotoReport Paint(const std::string& out, const std::string& steps,
                     std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
-                    const std::string& unrecorded = "") {
+                    const std::string& unrecorded = "", int threads = 1) {
     Options o;
     o.outputDir = (dir_ / out).string();
     fs::create_directory(o.outputDir);
@@ -42,7 +42,8 @@ class Recording : public testing::Test {
     o.fps = kFps;
     std::string error;
     EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
-    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr, unrecorded);
+    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr, unrecorded,
+                      threads);
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -84,6 +85,30 @@ TEST_F(Recording, LeavesThePaintingsAsTheyWere) {
     }
     fs::remove_all(dir_ / "plain");
     fs::remove_all(dir_ / "recorded");
+  }
+}
+
+// Painted on three threads, the paintings and every frame of their process are those of one
+// thread: recorded (every band stops at each mark, rows one at a time) and not (bands run
+// between marks, passes share out their rows).
+TEST_F(Recording, ThreadsChangeNeitherThePaintingsNorTheirFrames) {
+  const std::string steps = "line,surface,saturation,blend,save,auto,full";
+  for (const std::optional<timelapse::Kind> kind :
+       {std::optional<timelapse::Kind>(timelapse::Kind::kWebp), std::optional<timelapse::Kind>()}) {
+    SCOPED_TRACE(kind ? "recorded" : "not recorded");
+    const std::string one = kind ? "one" : "one-plain", three = kind ? "three" : "three-plain";
+    const PhotoReport r1 = Paint(one, steps, kind, Format::kBmp, "", 1);
+    const PhotoReport r3 = Paint(three, steps, kind, Format::kBmp, "", 3);
+    ASSERT_TRUE(r1.ok) << testing::PrintToString(r1.messages);
+    ASSERT_TRUE(r3.ok) << testing::PrintToString(r3.messages);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_ / one)) {
+      const fs::path name = entry.path().filename();
+      EXPECT_EQ(test::ReadBytes(entry.path()), test::ReadBytes(dir_ / three / name)) << name;
+      ++files;
+    }
+    // The pad's and the full-size painting, each with its time-lapse when recorded.
+    EXPECT_EQ(files, kind ? 4 : 2);
   }
 }
 
