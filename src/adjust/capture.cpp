@@ -52,7 +52,9 @@ void CaptureSketchPad(Session& s) {
 }
 
 void ReplotArea(const PaintGrid& paint, Area area, Surface& pad, const RowProgress& progress) {
-  const auto [lastX, lastY] = Inside(paint, area);
+  // Plain names: a lambda may not capture a structured binding in every compiler.
+  const Area inside = Inside(paint, area);
+  const int lastX = inside.lastX, lastY = inside.lastY;
   const int width = pad.Width(), height = pad.Height();
   uint32_t* const pixels = lastY >= 0 && height > 0 ? pad.DrawTarget() : nullptr;
   progress.ForRows(0, lastY, [&](int y) {
