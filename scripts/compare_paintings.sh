@@ -5,6 +5,8 @@
 # Usage: scripts/compare_paintings.sh BASE_COMMIT [PHOTOS_DIR]
 #   PHOTOS_DIR defaults to $NB_PHOTOS, else shared/photos beside the project (or beside the
 #   folder of worktrees that holds it).
+#   NB_NEW_ARGS: more options for the current tree's program alone, such as "--threads 2" to
+#   check that painting on several threads changes nothing.
 # Exits 0 when everything is identical, 1 on any difference or missing file, 2 on bad use.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -104,7 +106,7 @@ for run in "${runs[@]}"; do
   name=${run%%|*}
   args=${run#*|}
   paint "$cache/nubaros" base "$name" "$args"
-  paint "$root/build/release/nubaros" new "$name" "$args"
+  paint "$root/build/release/nubaros" new "$name" "$args ${NB_NEW_ARGS:-}"
 done
 
 differ=0
