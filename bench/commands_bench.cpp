@@ -159,19 +159,23 @@ BENCHMARK(BM_Command9Width)
     ->Iterations(3);
 
 // The full-size render at 1024 of a 4:3 picture (0) and of a square one at its own shape (1),
-// both of the same busy content at the same scale: the square one has a third more area and
-// strokes, and should cost no more than that. The 4:3 one at width 1182 (2) has the square's
-// area and strokes too: what the square costs beyond it is the shape's own cost, the rest the
-// size's.
+// both of the same busy content at the same scale, on 1 and 2 threads: the square one has a third
+// more area and strokes, and should cost no more than that. The 4:3 one at width 1182 (2) has the
+// square's area and strokes too: what the square costs beyond it is the shape's own cost, the rest
+// the size's.
 void BM_Command9Square(benchmark::State& state) {
   const bool square = state.range(0) == 1;
   Bench b("square.generated", 1200, square ? 1200 : 900, square);
   if (state.range(0) == 2) b.s->renderWidth = 1182;
+  b.s->SetThreads(static_cast<int>(state.range(1)));
   Command2Click(*b.s);
   WarmUp(b, Command9Click);
   TimeSaves(state, b, Command9Click);
 }
-BENCHMARK(BM_Command9Square)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Command9Square)
+    ->ArgsProduct({{0, 1, 2}, {1, 2}})
+    ->ArgNames({"shape", "threads"})
+    ->Unit(benchmark::kMillisecond);
 
 // The full-size sampling without sums, as the full-size render makes it.
 void Sample(Session& s, int n) {
