@@ -18,10 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 /// A window with a line drawing of a 160 x 120 photo, saving into a folder of its own, the
-/// render at 4096 wide.
+/// render at 4096 wide, painted on `threads` threads.
 struct Drawn : Window {
   QTemporaryDir photos, saves;
-  Drawn() {
+  explicit Drawn(int threads = 1) {
+    session.SetThreads(threads);
     EXPECT_TRUE(WritePicture(photos.filePath("photo.png"), 160, 120, QColor(90, 140, 60)));
     session.saveFolder = QFile::encodeName(saves.path()).toStdString();
     form->OpenPhoto(photos.filePath("photo.png"));
@@ -34,8 +35,12 @@ struct Drawn : Window {
   }
 };
 
-TEST(Stop, EscDuringAWideRenderStopsItAtOnceLeavingNothing) {
-  Drawn win;
+// On one thread, and on two as the window paints (its strokes in bands, every band stopping at
+// each mark for the repaint that takes the Esc).
+class EscDuringARender : public testing::TestWithParam<int> {};
+
+TEST_P(EscDuringARender, StopsItAtOnceLeavingNothing) {
+  Drawn win(GetParam());
   ASSERT_TRUE(win.messages.empty());
   QElapsedTimer sinceEsc;
   // Well into the render, when the stroke slider has moved.
@@ -69,6 +74,7 @@ TEST(Stop, EscDuringAWideRenderStopsItAtOnceLeavingNothing) {
   EXPECT_FALSE(win.SavesEmpty());
   EXPECT_TRUE(win.Find<ui::SavedPath>("SavedPath")->text().endsWith("1.BMP"));
 }
+INSTANTIATE_TEST_SUITE_P(Threads, EscDuringARender, testing::Values(1, 2));
 
 TEST(Stop, QuitOrCloseDuringARenderStopsItAndClosesTheWindow) {
   for (const char* how : {"Command1", "close box"}) {
