@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
+#include "core/cgroup.h"
 #include "io/picture_file.h"
 #include "output/full_size.h"
 
@@ -12,26 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first number in a file, or nothing ("max", missing, unreadable).
-std::optional<uint64_t> NumberIn(const fs::path& file) {
-  std::ifstream in(file);
+// The first number of a file's text, or nothing ("max").
+std::optional<uint64_t> FirstNumber(const std::string& text) {
+  std::istringstream in(text);
   uint64_t v = 0;
   if (in >> v) return v;
   return std::nullopt;
-}
-
-// The smallest limit named `file` in the group's folder under `mount` and in its parents. In a
-// container the group's path may name the host's tree: the mount's own file then holds.
-std::optional<uint64_t> GroupLimit(const fs::path& mount, const std::string& group,
-                                   const char* file) {
-  std::optional<uint64_t> lowest;
-  for (fs::path at = (mount / fs::path(group).relative_path()).lexically_normal();;
-       at = at.parent_path()) {
-    if (const auto v = NumberIn(at / file)) lowest = std::min(lowest.value_or(*v), *v);
-    if (at.native().size() <= mount.native().size() || at.parent_path() == at) break;
-  }
-  if (const auto v = NumberIn(mount / file)) lowest = std::min(lowest.value_or(*v), *v);
-  return lowest;
 }
 
 }  // namespace
@@ -62,9 +50,9 @@ std::optional<uint64_t> AvailableMemory(const fs::path& root) {
     const std::string controllers = line.substr(a + 1, b - a - 1), group = line.substr(b + 1);
     std::optional<uint64_t> limit;
     if (controllers.empty()) {
-      limit = GroupLimit(sys, group, "memory.max");
+      limit = GroupLimit(sys, group, "memory.max", FirstNumber);
     } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
-      limit = GroupLimit(sys / "memory", group, "memory.limit_in_bytes");
+      limit = GroupLimit(sys / "memory", group, "memory.limit_in_bytes", FirstNumber);
       if (limit && *limit >= kNoLimit) limit.reset();
     }
     if (limit) available = std::min(available.value_or(*limit), *limit);

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "core/cgroup.h"
+
 namespace nb {
 
 namespace {
@@ -61,16 +63,12 @@ std::optional<int> CoresOfCpuMax(std::string_view text) {
 int UsableCores() {
   int cores = AffinityCores();
   if (const std::optional<std::string> group = OwnCgroup()) {
-    // A limit anywhere above binds too; inside a container the group is "/" and its own
-    // limit sits at the root.
-    std::string path = *group;
-    for (;;) {
-      if (const auto text = FileText("/sys/fs/cgroup" + path + "/cpu.max")) {
-        if (const auto limit = CoresOfCpuMax(*text)) cores = std::min(cores, *limit);
-      }
-      if (path.empty() || path == "/") break;
-      path.resize(path.rfind('/'));
-    }
+    const auto limit = GroupLimit("/sys/fs/cgroup", *group, "cpu.max",
+                                  [](const std::string& text) -> std::optional<uint64_t> {
+                                    if (const auto c = CoresOfCpuMax(text)) return *c;
+                                    return std::nullopt;
+                                  });
+    if (limit) cores = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(cores), *limit));
   }
   return std::max(cores, 1);
 }
