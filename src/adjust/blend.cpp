@@ -28,6 +28,7 @@ void BlendArea(SourceView src, const PaintGrid& paint, const BlendSettings& blen
       const double b = Floor((level * sb[x] + paintWeight * c.b) / 10);
       row[x] = RGB(r, g, b);
     }
+    pad.Changed();
   });
 }
 

@@ -65,6 +65,7 @@ void ReplotArea(const PaintGrid& paint, Area area, Surface& pad, const RowProgre
       const PaintCell c = paint.Decode(cells[x]);
       row[x] = RGB(c.r, c.g, c.b);
     }
+    pad.Changed();
   });
 }
 

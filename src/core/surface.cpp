@@ -53,7 +53,7 @@ void Surface::Resize(double width, double height) {
   if (oldW == width_ && oldH == height_) return;
   Reshape(image_, oldW, oldH);
   Reshape(screen_, oldW, oldH);
-  ++version_;
+  Bump();
 }
 
 void Surface::SetAutoRedraw(bool on) {
@@ -65,7 +65,7 @@ void Surface::SetAutoRedraw(bool on) {
     Pixels().swap(screen_);
   }
   autoRedraw_ = on;
-  ++version_;
+  Bump();
 }
 
 void Surface::ShowPicture(Picture picture) {
@@ -78,7 +78,7 @@ void Surface::ShowPicture(Picture picture) {
     image_.resize(static_cast<size_t>(width_) * height_, backColor_);
   }
   screen_.clear();
-  ++version_;
+  Bump();
 }
 
 void Surface::Cls() {
@@ -86,14 +86,14 @@ void Surface::Cls() {
   Pixels& buf = autoRedraw_ ? image_ : screen_;
   buf.clear();
   if (!autoRedraw_) label_.clear();
-  ++version_;
+  Bump();
 }
 
 void Surface::Print(double x, double y, std::string text) {
   label_ = std::move(text);
   labelX_ = x;
   labelY_ = y;
-  ++version_;
+  Bump();
 }
 
 const uint32_t* Surface::Displayed() const {

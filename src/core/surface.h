@@ -3,6 +3,7 @@
 // (AutoRedraw) on, drawing goes into the persistent image and that is what shows; with it off,
 // drawing goes to the screen only.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -60,7 +61,7 @@ class Surface {
     const size_t i = static_cast<size_t>(y) * width_ + x;
     if (i >= buf.size()) HoldRows(buf, y + 1);
     buf[i] = color;
-    ++version_;
+    Bump();
   }
   void PSetFore(double x, double y) { PSet(x, y, foreColor_); }
 
@@ -68,7 +69,7 @@ class Surface {
   /// along a row; nullptr outside the picture. Counts as a change of the surface.
   uint32_t* RowTarget(int y) {
     if (y < 0 || y >= height_) return nullptr;
-    ++version_;
+    Bump();
     Pixels& buf = autoRedraw_ ? image_ : screen_;
     HoldRows(buf, y + 1);
     return buf.data() + static_cast<size_t>(y) * width_;
@@ -86,7 +87,7 @@ class Surface {
   /// The buffer drawing goes to now (width() x height() colour values), for loops that plot
   /// many pixels with their own bounds checks; counts as a change of the surface.
   uint32_t* DrawTarget() {
-    ++version_;
+    Bump();
     Pixels& buf = autoRedraw_ ? image_ : screen_;
     HoldRows(buf, height_);
     return buf.data();
@@ -110,7 +111,10 @@ class Surface {
   uint32_t BackColor() const { return backColor_; }
   uint32_t ForeColor() const { return foreColor_; }
   /// Rises with every change; lets a window repaint only when something was drawn.
-  uint64_t Version() const { return version_; }
+  uint64_t Version() const { return version_.load(std::memory_order_relaxed); }
+  /// Counts as a change, from any thread: a pass that plots rows through RowsTarget says so
+  /// after each row, so that a window repainting between rows shows them.
+  void Changed() { version_.fetch_add(1, std::memory_order_relaxed); }
 
   // Offset inside the container, moved by the scroll bars.
   int left = 0;
@@ -122,6 +126,10 @@ class Surface {
   void HoldRows(Pixels& buf, int rows) const;
   static int PixelsOf(double units);
   void Reshape(Pixels& buf, int oldW, int oldH);
+  // One thread's change: no locked add for each pixel plotted.
+  void Bump() {
+    version_.store(version_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
 
   double widthUnits_ = 0, heightUnits_ = 0;
   int width_ = 0, height_ = 0;
@@ -133,7 +141,7 @@ class Surface {
   mutable Pixels screen_;
   std::string label_;
   double labelX_ = 0, labelY_ = 0;
-  uint64_t version_ = 0;
+  std::atomic<uint64_t> version_{0};
 };
 
 }  // namespace nb

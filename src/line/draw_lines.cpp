@@ -58,6 +58,7 @@ void DrawLines(SourceView src, const WorkGrid<uint8_t>& mask, const double (&fac
     if (pixels && y < height) {
       PlotRow(pixels + static_cast<size_t>(y) * width, std::min(m, width - 1), maskRow, lineR,
               lineG, lineB);
+      pad->Changed();
     }
   });
 }

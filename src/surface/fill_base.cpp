@@ -41,6 +41,7 @@ std::optional<double> FillBase(SourceView src, const SurfaceSettings& surface, A
     } else {
       FillRow<false>(row, last, srcR, srcG, srcB, pR, pG, pB, fR, fG, fB);
     }
+    if (row) pad.Changed();
   });
   // Set at every cell, so the last row's last one stands.
   if (!additive || m < 0 || area.lastY < 0) return std::nullopt;

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "adjust/blend.h"
+#include "adjust/capture.h"
+#include "line/draw_lines.h"
+#include "line/line_mask.h"
 #include "surface/scene.h"
 
 namespace nb {
@@ -66,6 +72,46 @@ TEST(FillBase, CoversColumnsToMAndRowsToTheFloorOfAspectTimesM) {
     EXPECT_EQ(s.Picture4.PointAt(c.m + 1, c.lastRow), 0);
     EXPECT_EQ(s.Picture4.PointAt(c.m, c.lastRow + 1), 0);
     EXPECT_EQ(s.panel.HScroll2.Value(), c.progress);
+  }
+}
+
+// The window repaints the pad between rows when it has changed: every pass that plots rows
+// says so after each, so the painting shows row by row as it grows.
+TEST(PadPasses, EachRowPlottedCountsAsAChange) {
+  const std::function<void(Session&, const RowProgress&)> passes[] = {
+      [](Session& s, const RowProgress& rows) {
+        FillBase(s.st.Source(), ReadSurfaceSettings(s.panel, s.st), AreaOf(s.Aspect(), 511),
+                 s.Picture4, rows);
+      },
+      [](Session& s, const RowProgress& rows) {
+        const double factor[3] = {1, 1, 1};
+        DrawLines(s.st.Source(), s.st.LineMask, factor, AreaOf(s.Aspect(), 511), s.st.LineColours(),
+                  &s.Picture4, rows);
+      },
+      [](Session& s, const RowProgress& rows) {
+        BlendArea(s.st.Source(), s.st.Paint, {5}, AreaOf(s.Aspect(), 511), s.Picture4, rows);
+      },
+      [](Session& s, const RowProgress& rows) {
+        ReplotArea(s.st.Paint, AreaOf(s.Aspect(), 511), s.Picture4, rows);
+      },
+      [](Session& s, const RowProgress& rows) {
+        BuildLevelMap(s.st.Source(), LineType::kGray, 100, 50, 20, AreaOf(s.Aspect(), 511),
+                      s.st.LevelMap, s.Picture4, rows);
+      },
+  };
+  for (size_t i = 0; i < std::size(passes); ++i) {
+    SCOPED_TRACE(i);
+    Scene scene;
+    scene.SetSource([](int x, int y) { return Rgb{x % 256, y % 256, 7}; });
+    Session& s = scene.s();
+    s.Picture4.Resize(516, 387);
+    std::vector<uint64_t> seen;
+    scene.services.onProgress = [&] { seen.push_back(s.Picture4.Version()); };
+    passes[i](s, RowProgress::Ticks(scene.services));
+    ASSERT_GE(seen.size(), size_t{300});
+    int unchanged = 0;
+    for (size_t row = 1; row < seen.size(); ++row) unchanged += seen[row] <= seen[row - 1];
+    EXPECT_EQ(unchanged, 0);
   }
 }
 
