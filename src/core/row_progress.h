@@ -39,18 +39,28 @@ class RowProgress {
   /// then reported in order.
   template <class Row>
   void ForRows(int first, int last, Row row) const {
-    constexpr int kRun = 8;
-    if (pool_ == nullptr || last - first < 2 * kRun) {
-      for (int y = first; y <= last; ++y) {
+    ForRuns(first, last, 8, [&row](int from, int to, auto after) {
+      for (int y = from; y <= to; ++y) {
         row(y);
-        AfterRow(y);
+        after(y);
       }
+    });
+  }
+
+  /// The same for a pass that carries work from one row to the next: run(from, to, after) does
+  /// rows from..to and calls after(y) after each. On one thread it is called once for all rows;
+  /// with a pool, for runs of `rows` rows (each run starting afresh) on its threads, and the
+  /// rows are reported in order after.
+  template <class Run>
+  void ForRuns(int first, int last, int rows, Run run) const {
+    if (pool_ == nullptr || pool_->Threads() < 2 || last - first < 2 * rows) {
+      run(first, last, [this](int y) { AfterRow(y); });
       return;
     }
     std::atomic<int> next{first};
     pool_->Run([&](int) {
-      for (int from = next.fetch_add(kRun); from <= last; from = next.fetch_add(kRun)) {
-        for (int y = from; y <= std::min(from + kRun - 1, last); ++y) row(y);
+      for (int from = next.fetch_add(rows); from <= last; from = next.fetch_add(rows)) {
+        run(from, std::min(from + rows - 1, last), [](int) {});
       }
     });
     for (int y = first; y <= last; ++y) AfterRow(y);

@@ -90,9 +90,11 @@ TEST_F(Recording, LeavesThePaintingsAsTheyWere) {
 
 // Painted on three threads, the paintings and every frame of their process are those of one
 // thread: recorded (every band stops at each mark, rows one at a time) and not (bands run
-// between marks, passes share out their rows).
+// between marks, passes share out their rows). The level lines come in where a high boundary
+// is set.
 TEST_F(Recording, ThreadsChangeNeitherThePaintingsNorTheirFrames) {
-  const std::string steps = "line,surface,saturation,blend,save,auto,full";
+  const std::string steps =
+      "high=170,mid=120,low=60,line,surface,saturation,blend,save,auto,high=150,full";
   for (const std::optional<timelapse::Kind> kind :
        {std::optional<timelapse::Kind>(timelapse::Kind::kWebp), std::optional<timelapse::Kind>()}) {
     SCOPED_TRACE(kind ? "recorded" : "not recorded");
