@@ -86,12 +86,7 @@ Status CheckReportPath(const std::string& report, const std::vector<std::string>
       return Status::Fail("the report " + report +
                           " is a disk (a block device); it is left as it is");
     }
-    // A slip of the hand before anything is painted, not a failure after.
-    if (S_ISDIR(target.st_mode)) {
-      return Status::Fail("the report " + report + " is a folder; name a file, such as " +
-                          (fs::path(report) / "report.jsonl").string());
-    }
-    // A socket: opening it says why not.
+    // A folder or socket: opening it says why not.
     if (!S_ISREG(target.st_mode)) return {};
     if (!HoldsAReport(report)) {
       return Status::Fail("the report " + report +

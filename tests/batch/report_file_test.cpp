@@ -47,11 +47,11 @@ TEST(ReportFile, ReplacesOnlyAnEmptyFileOrAReport) {
   }
 }
 
-TEST(ReportFile, PipesAndCharacterDevicesAreWrittenToDisksAndFoldersRefused) {
+TEST(ReportFile, PipesAndCharacterDevicesAreWrittenToDisksRefused) {
   test::TempFolder dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
-  std::vector<std::pair<std::string, bool>> cases{
-      {(dir / "fifo").string(), true}, {"/dev/null", true}, {dir.path().string(), false}};
+  std::vector<std::pair<std::string, bool>> cases{{(dir / "fifo").string(), true},
+                                                  {"/dev/null", true}};
   if (::geteuid() == 0) {
     ASSERT_EQ(::mknod((dir / "block").c_str(), S_IFBLK | 0600, makedev(7, 0)), 0);
     cases.emplace_back((dir / "block").string(), false);
