@@ -119,8 +119,8 @@ void Form1::BuildControls() {
   BuildPictureArea();
   BuildRenderRow();
   BuildRecordRow();
-  BuildSaveRow();
   BuildShapeBox();
+  BuildSaveRow();  // last: it remembers the boxes above
   SetTabOrder();
   SetTips();
 }

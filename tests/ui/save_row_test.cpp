@@ -121,6 +121,7 @@ TEST(RememberedSettings, ComeBackAtTheNextStartAndAFirstStartIsTheUsualOne) {
     EXPECT_EQ(first.Find<QComboBox>("RenderWidth")->currentData().toInt(), 1024);
     EXPECT_FALSE(first.Find<QCheckBox>("Upright")->isChecked());
     EXPECT_FALSE(first.Find<QCheckBox>("Record")->isChecked());
+    EXPECT_FALSE(first.Find<QCheckBox>("PhotoShape")->isChecked());
     EXPECT_EQ(first.session.saveFolder, ".");
     first.form->SetFolderHook([&] { return chosen.path(); });
     TriggerSaveMenu(first, "保存先を選ぶ…");
@@ -129,6 +130,7 @@ TEST(RememberedSettings, ComeBackAtTheNextStartAndAFirstStartIsTheUsualOne) {
     widths->setCurrentIndex(widths->findData(2048));
     first.Find<QCheckBox>("Upright")->setChecked(true);
     first.Find<QCheckBox>("Record")->setChecked(true);
+    first.Find<QCheckBox>("PhotoShape")->setChecked(true);
   }
   Window second;
   EXPECT_EQ(second.Find<QComboBox>("RenderWidth")->currentData().toInt(), 2048);
@@ -136,6 +138,8 @@ TEST(RememberedSettings, ComeBackAtTheNextStartAndAFirstStartIsTheUsualOne) {
   EXPECT_TRUE(second.Find<QCheckBox>("Upright")->isChecked());
   EXPECT_TRUE(second.session.upright);
   EXPECT_TRUE(second.Find<QCheckBox>("Record")->isChecked());
+  EXPECT_TRUE(second.Find<QCheckBox>("PhotoShape")->isChecked());
+  EXPECT_TRUE(second.session.photoShape);
   EXPECT_EQ(second.session.saveFolder, std::filesystem::path(chosen.path().toStdString()));
   ASSERT_NE(second.session.writer, nullptr);
   EXPECT_EQ(second.session.writer->Extension(), ".png");
