@@ -349,5 +349,41 @@ TEST(MarkContours, MatchesTheCellByCellTestOnNoisyPictures) {
   }
 }
 
+// Shared out among threads where nothing watches the pad, the rows go in runs, each comparing
+// its first row's upper pair afresh: the marks and the count are those of one thread.
+TEST(MarkContours, SharedOutAmongThreadsMarksAsOneThreadDoes) {
+  HandFilled one, three;
+  three.f.services.watchesPainting = false;
+  three.s().SetThreads(3);
+  const auto noise = [](int x, int y) {
+    const auto at = [x, y](uint32_t salt) {
+      uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                   salt * 83492791u;
+      h ^= h >> 13;
+      h *= 0x5bd1e995u;
+      return static_cast<int>((h ^ h >> 15) % 300u);
+    };
+    return Colour{at(1), at(2), at(3)};
+  };
+  one.FillSource(noise);
+  three.FillSource(noise);
+  for (const double density : {0.0, 70.0, 85.0, 100.0}) {
+    SCOPED_TRACE(density);
+    one.ZeroMasks();
+    three.ZeroMasks();
+    one.Contours(density, 516);
+    three.Contours(density, 516);
+    int differing = 0;
+    for (int y = 0; y <= kLastRow + 1; ++y) {
+      for (int x = 0; x <= 512; ++x) {
+        differing += one.s().st.LineMask(x, y) != three.s().st.LineMask(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(three.Count(density, 516), one.Count(density, 516));
+    EXPECT_EQ(three.s().panel.HScroll2.Value(), one.s().panel.HScroll2.Value());
+  }
+}
+
 }  // namespace
 }  // namespace nb
