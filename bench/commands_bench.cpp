@@ -250,9 +250,13 @@ BENCHMARK(BM_PaintStrokes)
 
 // The floor: 400,001 random strokes of the painter's sizes and shape (two blocks sharing the
 // centre, wide and tall in turn), each line stopped by a line pixel, three doubles and one
-// 32-bit pixel written per cell, and nothing else.
+// 32-bit pixel written per cell, and nothing else. At the square's shape (1) a third more
+// strokes over a third more rows: what a stroke costs more there is the machine's price of the
+// larger grids, with no rule of the painter in it.
 void BM_BareRectangles(benchmark::State& state) {
-  constexpr int kW = 1051, kH = 791, kPadW = 1028, kPadH = 771;
+  const bool square = state.range(0) == 1;
+  const int kW = 1051, kH = square ? 1051 : 791, kPadW = 1028, kPadH = square ? 1028 : 771;
+  const int rows = square ? 1000 : 750, last = square ? 533333 : 400000;
   std::vector<double> r(kW * kH), g(kW * kH), bl(kW * kH);
   std::vector<uint32_t> pix(kPadW * kPadH);
   std::vector<uint8_t> mask(kW * kH);
@@ -267,9 +271,9 @@ void BM_BareRectangles(benchmark::State& state) {
     if (cx < kPadW && cy < kPadH) pix[cy * kPadW + cx] = static_cast<uint32_t>(v);
   };
   for (auto _ : state) {
-    for (int k = 0; k <= 400000; ++k) {
-      const int x = 16 + static_cast<int>(1000 * u(rng)), y = 16 + static_cast<int>(750 * u(rng));
-      const int stage = k / 4000;
+    for (int k = 0; k <= last; ++k) {
+      const int x = 16 + static_cast<int>(1000 * u(rng)), y = 16 + static_cast<int>(rows * u(rng));
+      const int stage = k / (last / 100);
       const int L = stage == 0   ? 8
                     : stage == 1 ? 6
                     : stage < 4  ? 4
@@ -293,7 +297,7 @@ void BM_BareRectangles(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_BareRectangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRectangles)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CaptureSketchPad(benchmark::State& state) {
   Bench b("dogs_tree.jpg");
