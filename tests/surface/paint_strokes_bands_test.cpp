@@ -16,23 +16,14 @@ namespace nb {
 namespace {
 
 using test::Scene;
+using test::StrokeSettings;
 
 constexpr uint32_t kUnpainted = 0x030201;
-
-struct StrokeCase {
-  const char* name;
-  StrokeRules rules;
-  const char* surfaceType;
-  double percent[3];
-  const char* density;
-  const char* brightness;  // Text36
-  int w, n;
-};
 
 // Every rule set, the pad's and the full-size render's stroke counts, and paintings so small
 // that seven bands are each thinner than the largest stroke's reach: strokes then straddle two,
 // three or more bands, and many lie against row and column 0.
-const StrokeCase kCases[] = {
+const StrokeSettings kCases[] = {
     {"Multiplicative", StrokeRules::SurfaceType, "乗除", {250, 250, 250}, "5", "0", 512, 100000},
     {"Additive", StrokeRules::SurfaceType, "加減", {250, 500, 800}, "5", "0", 512, 100000},
     {"RandomFullSize", StrokeRules::SurfaceType, "乱数", {300, 200, 100}, "4", "97", 1024, 400000},
@@ -41,8 +32,6 @@ const StrokeCase kCases[] = {
     {"AutoAdditiveTiny", StrokeRules::Auto, "加減", {120, 300, 0}, "5", "0", 24, 3000},
     {"RandomTiny", StrokeRules::SurfaceType, "乱数", {250, 0, 1000}, "3", "121", 32, 20000},
 };
-
-void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
 
 // What a progress hook sees at a mark: the slider and a digest of the pad and the paint.
 struct Mark {
@@ -70,13 +59,10 @@ struct Painting {
   std::vector<Mark> marks;
 
   // The picture and settings of `c`; with `watch`, every mark is recorded.
-  Painting(const StrokeCase& c, bool watch) {
+  Painting(const StrokeSettings& c, bool watch) {
     scene.SetUpBusyPicture(kUnpainted);
     Session& s = scene.s();
-    s.panel.Combo1.SetText(c.surfaceType);
-    s.panel.Text35.SetText(c.density);
-    s.panel.Text36.SetText(c.brightness);
-    scene.SetPercent(c.percent[0], c.percent[1], c.percent[2]);
+    scene.Set(c);
     s.Rng().Seed(2024);
     s.panel.onSliderChange = [this, &s, w = c.w, watch](Slider& slider) {
       if (&slider != &s.panel.HScroll4) return;
@@ -87,7 +73,8 @@ struct Painting {
   struct Stop {};
   int throwAt = 0;  // the mark whose hook throws; 0: none
 
-  std::optional<double> Paint(const StrokeCase& c, WorkerPool* workers, bool exactMarks = true) {
+  std::optional<double> Paint(const StrokeSettings& c, WorkerPool* workers,
+                              bool exactMarks = true) {
     Session& s = scene.s();
     return PaintStrokes(s.st.Source(), scene.Settings(), c.rules, c.w, c.n, s.Aspect(), s.Rng(),
                         scene.Canvas(), s.panel.HScroll4, workers, exactMarks);
@@ -118,7 +105,7 @@ void ExpectSamePainting(Painting& banded, Painting& reference, bool stopped = fa
   }
 }
 
-class BandedStrokes : public testing::TestWithParam<std::tuple<StrokeCase, int>> {};
+class BandedStrokes : public testing::TestWithParam<std::tuple<StrokeSettings, int>> {};
 
 TEST_P(BandedStrokes, PaintAsTheSerialPainterDoesAtEveryMark) {
   const auto& [c, bands] = GetParam();
@@ -142,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BandedStrokes,
                          });
 
 TEST(BandedStrokes, AHookThatThrowsStopsEveryBandAtItsMarkAndThePoolPaintsOn) {
-  const StrokeCase& c = kCases[5];
+  const StrokeSettings& c = kCases[5];
   for (const int bands : {2, 3, 7}) {
     for (const int throwAt : {1, 137, 999}) {
       SCOPED_TRACE(testing::Message() << bands << " bands, hook " << throwAt << " throws");
@@ -170,7 +157,7 @@ TEST(BandedStrokes, AHookThatThrowsStopsEveryBandAtItsMarkAndThePoolPaintsOn) {
 // For a hook that only reads the slider, the bands run a window ahead of the marks: the same
 // painting, and the slider still steps through every value in order.
 TEST(BandedStrokes, MarksReportedAfterTheirWindowStepThroughEveryValue) {
-  for (const StrokeCase& c : {kCases[0], kCases[6]}) {
+  for (const StrokeSettings& c : {kCases[0], kCases[6]}) {
     SCOPED_TRACE(c.name);
     Painting banded(c, false), reference(c, false);
     WorkerPool pool(2);
@@ -183,7 +170,7 @@ TEST(BandedStrokes, MarksReportedAfterTheirWindowStepThroughEveryValue) {
 TEST(BandedStrokes, NoStrokesAndOneStrokeLeaveTheGridsAsTheSerialPainter) {
   for (const int n : {-1, 0, 1}) {
     SCOPED_TRACE(n);
-    StrokeCase c = kCases[0];
+    StrokeSettings c = kCases[0];
     c.w = 40;
     c.n = n;
     Painting banded(c, true), reference(c, true);

@@ -16,6 +16,7 @@ namespace {
 using test::Rgb;
 using test::Scatter;
 using test::Scene;
+using test::StrokeSettings;
 
 constexpr uint32_t kUnpainted = 1 + (2 << 8) + (3 << 16);
 
@@ -137,32 +138,15 @@ void RunStrokes(Session& s, int w, int n, StrokeRules rules) {
   PaintSessionStrokes(s, ReadSurfaceSettings(s.panel, s.st), rules, w, n);
 }
 
-struct RunCase {
-  const char* name;
-  StrokeRules rules;
-  const char* surfaceType;
-  double percent[3];
-  const char* density;
-  const char* brightness;  // Text36
-  int pictureWidth, pictureHeight;
-  int w, n;
-};
-
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
-
-class PaintStrokesMatchesThePlainLoop : public testing::TestWithParam<RunCase> {};
+class PaintStrokesMatchesThePlainLoop : public testing::TestWithParam<StrokeSettings> {};
 
 TEST_P(PaintStrokesMatchesThePlainLoop, OnABusyPicture) {
-  const RunCase& c = GetParam();
+  const StrokeSettings& c = GetParam();
   Scene fast(c.pictureWidth, c.pictureHeight), plain(c.pictureWidth, c.pictureHeight);
   for (Scene* scene : {&fast, &plain}) {
     scene->SetUpBusyPicture(kUnpainted);
-    Session& s = scene->s();
-    s.panel.Combo1.SetText(c.surfaceType);
-    s.panel.Text35.SetText(c.density);
-    s.panel.Text36.SetText(c.brightness);
-    scene->SetPercent(c.percent[0], c.percent[1], c.percent[2]);
-    s.Rng().Seed(2024);
+    scene->Set(c);
+    scene->s().Rng().Seed(2024);
   }
   RunStrokes(fast.s(), c.w, c.n, c.rules);
   PlainPaintStrokes(plain.s(), c.w, c.n, c.rules);
@@ -200,98 +184,40 @@ TEST_P(PaintStrokesMatchesThePlainLoop, OnABusyPicture) {
   EXPECT_EQ(fast.s().Rnd(), plain.s().Rnd());
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PaintStrokesMatchesThePlainLoop,
-                         testing::Values(RunCase{"Multiplicative",
-                                                 StrokeRules::SurfaceType,
-                                                 "乗除",
-                                                 {250, 250, 250},
-                                                 "5",
-                                                 "0",
-                                                 640,
-                                                 480,
-                                                 512,
-                                                 100000},
-                                         RunCase{"MultiplicativeGreenOff",
-                                                 StrokeRules::SurfaceType,
-                                                 "乗除",
-                                                 {100, 0, 400},
-                                                 "2",
-                                                 "0",
-                                                 1000,
-                                                 600,
-                                                 512,
-                                                 100000},
-                                         RunCase{"Additive",
-                                                 StrokeRules::SurfaceType,
-                                                 "加減",
-                                                 {250, 500, 800},
-                                                 "5",
-                                                 "0",
-                                                 640,
-                                                 480,
-                                                 512,
-                                                 100000},
-                                         RunCase{"Random",
-                                                 StrokeRules::SurfaceType,
-                                                 "乱数",
-                                                 {250, 0, 1000},
-                                                 "3",
-                                                 "121",
-                                                 640,
-                                                 480,
-                                                 512,
-                                                 100000},
-                                         RunCase{"OtherText",
-                                                 StrokeRules::SurfaceType,
-                                                 "油彩",
-                                                 {250, 250, 250},
-                                                 "5",
-                                                 "0",
-                                                 640,
-                                                 480,
-                                                 512,
-                                                 100000},
-                                         RunCase{"AutoMultiplicative",
-                                                 StrokeRules::Auto,
-                                                 "乗除",
-                                                 {180, 180, 180},
-                                                 "5",
-                                                 "0",
-                                                 640,
-                                                 480,
-                                                 512,
-                                                 100000},
-                                         RunCase{"AutoAdditiveBlueOff",
-                                                 StrokeRules::Auto,
-                                                 "加減",
-                                                 {120, 300, 0},
-                                                 "5",
-                                                 "0",
-                                                 1000,
-                                                 600,
-                                                 512,
-                                                 100000},
-                                         RunCase{"FullSizeRandom",
-                                                 StrokeRules::SurfaceType,
-                                                 "乱数",
-                                                 {300, 200, 100},
-                                                 "4",
-                                                 "97",
-                                                 640,
-                                                 480,
-                                                 1024,
-                                                 400000},
-                                         RunCase{"FullSizeAuto",
-                                                 StrokeRules::Auto,
-                                                 "乗除",
-                                                 {250, 250, 250},
-                                                 "5",
-                                                 "0",
-                                                 640,
-                                                 480,
-                                                 1024,
-                                                 400000}),
-                         [](const testing::TestParamInfo<RunCase>& info) {
+// The plain loop's runs: every rule set, on the 4:3 picture and on a wider one, at the pad's
+// and the full-size render's stroke counts.
+const StrokeSettings kRuns[] = {
+    {"Multiplicative", StrokeRules::SurfaceType, "乗除", {250, 250, 250}, "5", "0", 512, 100000},
+    {"MultiplicativeGreenOff",
+     StrokeRules::SurfaceType,
+     "乗除",
+     {100, 0, 400},
+     "2",
+     "0",
+     512,
+     100000,
+     1000,
+     600},
+    {"Additive", StrokeRules::SurfaceType, "加減", {250, 500, 800}, "5", "0", 512, 100000},
+    {"Random", StrokeRules::SurfaceType, "乱数", {250, 0, 1000}, "3", "121", 512, 100000},
+    {"OtherText", StrokeRules::SurfaceType, "油彩", {250, 250, 250}, "5", "0", 512, 100000},
+    {"AutoMultiplicative", StrokeRules::Auto, "乗除", {180, 180, 180}, "5", "0", 512, 100000},
+    {"AutoAdditiveBlueOff",
+     StrokeRules::Auto,
+     "加減",
+     {120, 300, 0},
+     "5",
+     "0",
+     512,
+     100000,
+     1000,
+     600},
+    {"FullSizeRandom", StrokeRules::SurfaceType, "乱数", {300, 200, 100}, "4", "97", 1024, 400000},
+    {"FullSizeAuto", StrokeRules::Auto, "乗除", {250, 250, 250}, "5", "0", 1024, 400000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, PaintStrokesMatchesThePlainLoop, testing::ValuesIn(kRuns),
+                         [](const testing::TestParamInfo<StrokeSettings>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -3,6 +3,7 @@
 // sampled it, for the surface-painting tests.
 #include <cstdint>
 #include <functional>
+#include <ostream>
 
 #include "surface/paint_strokes.h"
 #include "surface/surface_painting.h"
@@ -28,6 +29,20 @@ inline int Scatter(int x, int y, int salt, int n) {
   h ^= h >> 15;
   return static_cast<int>(h % static_cast<uint32_t>(n));
 }
+
+/// The surface settings and stroke run of a test case, as the window's controls take them.
+struct StrokeSettings {
+  const char* name;
+  StrokeRules rules;
+  const char* surfaceType;  // Combo1
+  double percent[3];        // Text27..Text29
+  const char* density;      // Text35
+  const char* brightness;   // Text36
+  int w, n;                 // painted width, last stroke number
+  int pictureWidth = 640, pictureHeight = 480;
+};
+
+inline void PrintTo(const StrokeSettings& c, std::ostream* os) { *os << c.name; }
 
 class Scene : public Fixture {
  public:
@@ -69,6 +84,14 @@ class Scene : public Fixture {
     s().st.SurfaceFactorR = r / 100;
     s().st.SurfaceFactorG = g / 100;
     s().st.SurfaceFactorB = b / 100;
+  }
+
+  /// The controls of a test case's surface settings.
+  void Set(const StrokeSettings& c) {
+    s().panel.Combo1.SetText(c.surfaceType);
+    s().panel.Text35.SetText(c.density);
+    s().panel.Text36.SetText(c.brightness);
+    SetPercent(c.percent[0], c.percent[1], c.percent[2]);
   }
 
   /// The surface settings as the commands read them from the panel and the work state.
