@@ -19,31 +19,48 @@ constexpr uint64_t kSeed = 99;
 class Recording : public testing::Test {
  protected:
   void SetUp() override {
-    std::vector<uint32_t> photo;
-    for (int y = 0; y < 48; ++y) {
-      for (int x = 0; x < 64; ++x) {
-        photo.push_back(static_cast<uint32_t>(4 * x) | static_cast<uint32_t>(5 * y) << 8 |
-                        static_cast<uint32_t>((x * y) & 255) << 16);
-      }
-    }
-    ASSERT_TRUE(WritePictureFile(dir_ / "photo.bmp", BmpFormat(), {photo.data(), 64, 48}).ok());
+    WritePhoto("photo.bmp", 64, 48,
+               [](uint32_t x, uint32_t y) { return 4 * x | 5 * y << 8 | ((x * y) & 255) << 16; });
   }
 
-  // Paints the photo into the folder `out` (made here) with the steps and options.
-  PhotoReport Paint(const std::string& out, const std::string& steps,
-                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
-                    const std::string& unrecorded = "", int threads = 1) {
+  // A BMP photo `name` in the test folder, width x height, colour(x, y) at each pixel.
+  void WritePhoto(const std::string& name, int width, int height,
+                  uint32_t (*colour)(uint32_t x, uint32_t y)) {
+    std::vector<uint32_t> photo;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        photo.push_back(colour(static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+      }
+    }
+    ASSERT_TRUE(WritePictureFile(dir_ / name, BmpFormat(), {photo.data(), width, height}).ok());
+  }
+
+  // Options that paint into the folder `out` (made here) with the steps and recording.
+  Options OptionsFor(const std::string& out, const std::string& steps,
+                     std::optional<timelapse::Kind> kind) {
     Options o;
     o.outputDir = (dir_ / out).string();
     fs::create_directory(o.outputDir);
-    o.format = format;
     o.timelapse = kind;
     o.frames = kFrames;
     o.fps = kFps;
     std::string error;
     EXPECT_TRUE(ParseSteps(steps, &o.steps, &error)) << error;
-    return PaintPhoto(o, kSeed, (dir_ / "photo.bmp").string(), nullptr, nullptr, unrecorded,
-                      threads);
+    return o;
+  }
+
+  PhotoReport PaintFile(const Options& o, const std::string& photo,
+                        const std::string& unrecorded = "", int threads = 1) {
+    return PaintPhoto(o, kSeed, (dir_ / photo).string(), nullptr, nullptr, unrecorded, threads);
+  }
+
+  // Paints the photo into the folder `out` with the steps and options.
+  PhotoReport Paint(const std::string& out, const std::string& steps,
+                    std::optional<timelapse::Kind> kind, Format format = Format::kBmp,
+                    const std::string& unrecorded = "", int threads = 1) {
+    Options o = OptionsFor(out, steps, kind);
+    o.format = format;
+    return PaintFile(o, "photo.bmp", unrecorded, threads);
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -154,20 +171,10 @@ TEST_F(Recording, AFullSizeSaveEndsOnTheFullSizePainting) {
 
 // A square photo painted at its own shape is recorded at the painting's own size.
 TEST_F(Recording, ASquarePhotoAtItsOwnShapeIsRecordedAtItsSize) {
-  std::vector<uint32_t> photo;
-  for (int y = 0; y < 40; ++y) {
-    for (int x = 0; x < 40; ++x) photo.push_back(static_cast<uint32_t>(6 * x) | (6u * y) << 8);
-  }
-  ASSERT_TRUE(WritePictureFile(dir_ / "square.bmp", BmpFormat(), {photo.data(), 40, 40}).ok());
-  Options o;
-  o.outputDir = (dir_ / "out").string();
-  fs::create_directory(o.outputDir);
+  WritePhoto("square.bmp", 40, 40, [](uint32_t x, uint32_t y) { return 6 * x | 6 * y << 8; });
+  Options o = OptionsFor("out", "line,surface,save", timelapse::Kind::kWebp);
   o.photoShape = true;
-  o.timelapse = timelapse::Kind::kWebp;
-  o.frames = kFrames;
-  std::string error;
-  ASSERT_TRUE(ParseSteps("line,surface,save", &o.steps, &error)) << error;
-  const PhotoReport r = PaintPhoto(o, kSeed, (dir_ / "square.bmp").string(), nullptr, nullptr);
+  const PhotoReport r = PaintFile(o, "square.bmp");
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
   const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB5square 1.BMP");
   ASSERT_TRUE(painting.ok);
@@ -183,21 +190,10 @@ TEST_F(Recording, ASquarePhotoAtItsOwnShapeIsRecordedAtItsSize) {
 
 // A portrait painted turned is saved turned back, and so is its recording, every frame of it.
 TEST_F(Recording, AnUprightPortraitIsRecordedAsItIsSaved) {
-  std::vector<uint32_t> photo;
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 48; ++x) photo.push_back(static_cast<uint32_t>(5 * x) | (4u * y) << 8);
-  }
-  ASSERT_TRUE(WritePictureFile(dir_ / "tall.bmp", BmpFormat(), {photo.data(), 48, 64}).ok());
-  Options o;
-  o.outputDir = (dir_ / "out").string();
-  fs::create_directory(o.outputDir);
-  o.timelapse = timelapse::Kind::kWebp;
-  o.frames = kFrames;
-  o.fps = kFps;
+  WritePhoto("tall.bmp", 48, 64, [](uint32_t x, uint32_t y) { return 5 * x | 4 * y << 8; });
+  Options o = OptionsFor("out", "line,surface,save,full", timelapse::Kind::kWebp);
   o.upright = true;
-  std::string error;
-  ASSERT_TRUE(ParseSteps("line,surface,save,full", &o.steps, &error)) << error;
-  const PhotoReport r = PaintPhoto(o, kSeed, (dir_ / "tall.bmp").string(), nullptr, nullptr);
+  const PhotoReport r = PaintFile(o, "tall.bmp");
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
   ASSERT_TRUE(r.upright);
   for (const char* name : {"NB5tall 1", "NB1tall 2"}) {
