@@ -1,6 +1,8 @@
 // `nubaros paint --timelapse`: the process written beside each painting, read back.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "batch/options.h"
 #include "batch/runner.h"
 #include "io/picture_file.h"
@@ -61,6 +63,23 @@ class Recording : public testing::Test {
     Options o = OptionsFor(out, steps, kind);
     o.format = format;
     return PaintFile(o, "photo.bmp", unrecorded, threads);
+  }
+
+  // The painting `name`.BMP in "out" and its recording `name`.webp: of one size, the recording
+  // ending on the painting. Returns the painting's size.
+  std::pair<int, int> ExpectRecordedAsSaved(const std::string& name) {
+    const test::Bmp painting = test::ReadBmp(dir_ / "out" / (name + ".BMP"));
+    EXPECT_TRUE(painting.ok) << name;
+    const test::WebpFrames back =
+        test::DecodeWebp(test::ReadBytes(dir_ / "out" / (name + ".webp")));
+    EXPECT_TRUE(back.ok) << name;
+    EXPECT_EQ(back.width, painting.width) << name;
+    EXPECT_EQ(back.height, painting.height) << name;
+    EXPECT_FALSE(back.frames.empty()) << name;
+    if (!back.frames.empty()) {
+      EXPECT_EQ(back.frames.back(), painting.pixels) << name;
+    }
+    return {painting.width, painting.height};
   }
 
   static constexpr int kFrames = 6, kFps = 10;
@@ -159,14 +178,7 @@ TEST_F(Recording, WebpRunsFromTheEmptyPadToThePainting) {
 TEST_F(Recording, AFullSizeSaveEndsOnTheFullSizePainting) {
   const PhotoReport r = Paint("out", "line,surface,full", timelapse::Kind::kWebp);
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
-  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB1photo 1.BMP");
-  ASSERT_TRUE(painting.ok);
-  const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB1photo 1.webp"));
-  ASSERT_TRUE(back.ok);
-  EXPECT_EQ(back.width, painting.width);
-  EXPECT_EQ(back.height, painting.height);
-  ASSERT_FALSE(back.frames.empty());
-  EXPECT_EQ(back.frames.back(), painting.pixels);
+  EXPECT_EQ(ExpectRecordedAsSaved("NB1photo 1"), std::make_pair(1028, 771));
 }
 
 // A square photo painted at its own shape is recorded at the painting's own size.
@@ -176,16 +188,7 @@ TEST_F(Recording, ASquarePhotoAtItsOwnShapeIsRecordedAtItsSize) {
   o.photoShape = true;
   const PhotoReport r = PaintFile(o, "square.bmp");
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
-  const test::Bmp painting = test::ReadBmp(dir_ / "out" / "NB5square 1.BMP");
-  ASSERT_TRUE(painting.ok);
-  EXPECT_EQ(painting.width, 516);
-  EXPECT_EQ(painting.height, 510);
-  const test::WebpFrames back =
-      test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB5square 1.webp"));
-  ASSERT_TRUE(back.ok);
-  EXPECT_EQ(back.width, 516);
-  EXPECT_EQ(back.height, 510);
-  EXPECT_EQ(back.frames.back(), painting.pixels);
+  EXPECT_EQ(ExpectRecordedAsSaved("NB5square 1"), std::make_pair(516, 510));
 }
 
 // A portrait painted turned is saved turned back, and so is its recording, every frame of it.
@@ -197,16 +200,8 @@ TEST_F(Recording, AnUprightPortraitIsRecordedAsItIsSaved) {
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
   ASSERT_TRUE(r.upright);
   for (const char* name : {"NB5tall 1", "NB1tall 2"}) {
-    const test::Bmp painting = test::ReadBmp(dir_ / "out" / (std::string(name) + ".BMP"));
-    ASSERT_TRUE(painting.ok) << name;
-    ASSERT_GT(painting.height, painting.width) << name;
-    const test::WebpFrames back =
-        test::DecodeWebp(test::ReadBytes(dir_ / "out" / (std::string(name) + ".webp")));
-    ASSERT_TRUE(back.ok) << name;
-    EXPECT_EQ(back.width, painting.width) << name;
-    EXPECT_EQ(back.height, painting.height) << name;
-    ASSERT_FALSE(back.frames.empty()) << name;
-    EXPECT_EQ(back.frames.back(), painting.pixels) << name;
+    const auto [width, height] = ExpectRecordedAsSaved(name);
+    EXPECT_GT(height, width) << name;
   }
 }
 
