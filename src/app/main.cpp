@@ -24,18 +24,13 @@ fs::path WindowProgram() {
   return here.parent_path() / "libexec" / "nubaros" / "nubaros-window";
 }
 
-constexpr char kUsage[] =
-    "usage: nubaros [PHOTO]        open the window, optionally with a photo chosen\n"
-    "       nubaros paint ...      paint photos without a window (nubaros paint --help)\n"
-    "       nubaros --version      the version\n";
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "paint") == 0) return nb::RunBatch(argc, argv);
   // Answered here, so that they work with no display and never start Qt.
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
+    std::fputs(nb::kProgramUsage, stdout);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch.h"
 #include "core/cores.h"
 #include "core/session.h"
 #include "ui/form1.h"
@@ -55,17 +56,12 @@ std::string DisplayProblem() {
          " (check DISPLAY, or " + kHeadless + ")\n";
 }
 
-constexpr char kUsage[] =
-    "usage: nubaros [PHOTO]        open the window, optionally with a photo chosen\n"
-    "       nubaros paint ...      paint photos without a window (nubaros paint --help)\n"
-    "       nubaros --version      the version\n";
-
 }  // namespace
 
 int main(int argc, char** argv) {
   // Help and version need no display.
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
+    std::fputs(nb::kProgramUsage, stdout);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -76,7 +72,7 @@ int main(int argc, char** argv) {
   if (const std::string problem =
           nb::ui::WindowArgumentProblem(std::vector<std::string>(argv + 1, argv + argc));
       !problem.empty()) {
-    std::fprintf(stderr, "nubaros: %s\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "nubaros: %s\n%s", problem.c_str(), nb::kProgramUsage);
     return 2;
   }
   if (const std::string problem = DisplayProblem(); !problem.empty()) {
@@ -91,7 +87,7 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 2 || (args.size() == 2 && args[1].startsWith('-'))) {
     std::fprintf(stderr, "nubaros: unexpected argument '%s'\n%s",
-                 args[args.size() > 2 ? 2 : 1].toLocal8Bit().constData(), kUsage);
+                 args[args.size() > 2 ? 2 : 1].toLocal8Bit().constData(), nb::kProgramUsage);
     return 2;
   }
 
