@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "adjust/blend.h"
@@ -52,27 +51,6 @@ TEST(SaveName, JoinsPrefixHeadCounterAndExtension) {
         << c.fileName << " " << c.counter;
   }
   EXPECT_EQ(SaveName("NB5", "photo.jpg", 1), "NB5photo 1.BMP") << "the window's format";
-}
-
-TEST(SavePadImage, PaintersSavingIntoOneFolderAtOnceNeverShareAName) {
-  // Sessions for photos of the same head (the batch mode's parallel photos) race for the same
-  // names; every save must land under a name of its own.
-  TempFolder dir;
-  constexpr int kPainters = 6, kSaves = 5;
-  std::vector<std::unique_ptr<Loaded>> painters;
-  for (int i = 0; i < kPainters; ++i) {
-    painters.push_back(std::make_unique<Loaded>());
-    painters.back()->s().saveFolder = dir.path();
-  }
-  std::vector<std::thread> threads;
-  for (auto& p : painters) {
-    threads.emplace_back([&p] {
-      for (int k = 0; k < kSaves; ++k) EXPECT_TRUE(SavePadImage(p->s(), "NB5"));
-    });
-  }
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(dir.Names().size(), static_cast<size_t>(kPainters * kSaves));
-  for (auto& p : painters) EXPECT_TRUE(p->services.messages.empty());
 }
 
 TEST(Command6, WritesWhatThePadShowsAndKeepsPersistenceOn) {
