@@ -336,8 +336,7 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Settings that travel", "", "--like", "PAINTING.png",
        "paints the same again: the steps, settings, seed, width, --upright and --shape recorded "
-       "in a PNG "
-       "nubaros wrote; the options given on the command line win",
+       "in a PNG nubaros wrote; the options given on the command line win",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--like needs a PNG file nubaros wrote");
          p.options.likePath = v;
