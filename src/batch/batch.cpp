@@ -34,7 +34,8 @@ namespace nb {
 
 namespace {
 
-// Follows the portrait warning on the terminal when --upright was not given.
+// Follows the portrait warning on the terminal when the portrait is squeezed: neither --upright
+// nor --shape photo was given.
 constexpr char kUprightHint[] = " (--upright paints it upright)";
 
 using namespace batch;
@@ -231,7 +232,8 @@ class Painters {
     const std::function<void(const std::string&)> print = [this, &names,
                                                            &shown](const std::string& m) {
       // The window's warning asks a question the batch mode cannot; the line says the answer.
-      const bool hint = m == kPortrait && !o_.upright.value_or(false);
+      const bool hint =
+          m == kPortrait && !o_.upright.value_or(false) && !o_.photoShape.value_or(false);
       board_.Print(shown + MessageLine(m, names) + (hint ? kUprightHint : ""));
     };
     const PhotoNeeds needs = PhotoMemory(photo, plan_);
