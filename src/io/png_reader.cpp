@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "io/png_errors.h"
+
 namespace nb::io {
 
 namespace {
@@ -19,12 +21,6 @@ struct Context {
 };
 
 Context* ContextOf(png_structp png) { return static_cast<Context*>(png_get_error_ptr(png)); }
-
-[[noreturn]] void EscapeOnError(png_structp png, png_const_charp message) {
-  Context* c = ContextOf(png);
-  std::snprintf(c->reason, sizeof c->reason, "%s", message ? message : "");
-  png_longjmp(png, 1);
-}
 
 // Warnings are no errors; the one that drops a damaged profile must reach the user.
 void KeepProfileWarning(png_structp png, png_const_charp message) {
@@ -133,7 +129,8 @@ void OnEnd(png_structp png, png_infop) { DecoderOf(png)->ended = true; }
 // Hands the file to libpng as it is read, so that a file cut short keeps the rows before the
 // cut. False when libpng gave up (its reason in c.reason).
 bool Feed(Decoder* j, PictureSource* in) {
-  j->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &j->c, EscapeOnError, KeepProfileWarning);
+  j->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &j->c, png::EscapeOnError<Context>,
+                                  KeepProfileWarning);
   if (!j->png) return false;
   j->info = png_create_info_struct(j->png);
   if (!j->info) return false;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "io/png_errors.h"
+
 namespace nb::io {
 
 namespace {
@@ -23,14 +25,6 @@ struct Context {
   PngTextEntries* out = nullptr;
   std::string refusal;  // why an entry is refused; libpng's own reason then says less
 };
-
-[[noreturn]] void EscapeOnError(png_structp png, png_const_charp message) {
-  auto* c = static_cast<Context*>(png_get_error_ptr(png));
-  std::snprintf(c->reason, sizeof c->reason, "%s", message ? message : "");
-  png_longjmp(png, 1);
-}
-
-void Silent(png_structp, png_const_charp) {}
 
 // Inflates a zlib stream into *text, stopping once it would exceed kMaxPngTextBytes. Returns
 // "" or what is wrong.
@@ -120,7 +114,8 @@ int OnTextChunk(png_structp png, png_unknown_chunkp chunk) {
 
 // Everything libpng may jump out of: the only C++ objects it touches belong to the caller.
 bool ReadEntries(std::FILE* file, Context* c, std::vector<png_byte>* row) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, c, EscapeOnError, Silent);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, c, png::EscapeOnError<Context>, png::Silent);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {

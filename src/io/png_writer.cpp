@@ -3,8 +3,8 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 
+#include "io/png_errors.h"
 #include "output/new_file.h"
 
 namespace nb::io {
@@ -16,14 +16,6 @@ struct Context {
   char reason[200] = {};
 };
 
-[[noreturn]] void EscapeOnError(png_structp png, png_const_charp message) {
-  auto* c = static_cast<Context*>(png_get_error_ptr(png));
-  std::snprintf(c->reason, sizeof c->reason, "%s", message ? message : "");
-  png_longjmp(png, 1);
-}
-
-void Silent(png_structp, png_const_charp) {}
-
 void WriteBytes(png_structp png, png_bytep from, png_size_t n) {
   auto* c = static_cast<Context*>(png_get_io_ptr(png));
   c->out->insert(c->out->end(), from, from + n);
@@ -34,7 +26,8 @@ void Flush(png_structp) {}
 // Everything libpng may jump out of: no C++ object here has a destructor a jump would skip.
 bool Encode(Context* c, const uint32_t* colors, int width, int height, std::vector<png_text>* text,
             std::vector<png_bytep>* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, c, EscapeOnError, Silent);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, c, png::EscapeOnError<Context>, png::Silent);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
