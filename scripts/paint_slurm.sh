@@ -87,6 +87,8 @@ if ! details=$(scontrol show job -o "$job" 2>/dev/null); then
   echo "$me: job $job failed; slurmctld no longer lists its tasks, their logs are nubaros-${job}_K.log" >&2
   exit "$status"
 fi
+# A task a line, though a word of its command (Command=) may hold line ends.
+details=$(awk 'NR > 1 { printf "%s", (/^JobId=/ ? "\n" : " ") } { printf "%s", $0 }' <<<"$details")
 while IFS= read -r line; do
   [[ $line =~ (^|\ )ArrayTaskId=([0-9]+) ]] || continue
   task=${BASH_REMATCH[2]}

@@ -189,6 +189,11 @@ for row in "${cases[@]}"; do
   ran=$(cd "$work/stub" && cat ran/* 2>/dev/null | awk '{print $3}' | sort -t/ -n | xargs)
   [ "$ran" = "$want_shards" ] || fail "$options: ran shards '$ran', not '$want_shards'"
 done
+# A word holding a line end (scontrol shows it in the task's command) names the failed task
+# with its own log all the same.
+slurm "$work/stub" -n 2 -p "$work/stub/nubaros-stub" -- exit2=1 $'two\nlines'
+[ "$(named_tasks)" = "2:nubaros-$(job_of)_2.log" ] ||
+  fail "a word with a line end: named '$(named_tasks)': $err"
 # The task passes its CPUs as -j before the options, "{}" becoming its number in the values of
 # -o and --report alone, the options read as nubaros reads them.
 slurm "$work/stub" -n 2 -p "$work/stub/nubaros-stub" -- --report 'r/{}.jsonl' -o 'o{}' \
