@@ -13,8 +13,8 @@
 #
 # The cluster is the one SLURM_CONF or the default configuration names. The tasks run in the
 # current folder, which every node must see under the same path, as the photos, the list and the
-# output folder; their logs are nubaros-JOB_K.log there. PAINT_OPTIONS must hold --seed; "{}" in
-# them stands for the shard's number. Interrupting the script cancels the job. Example:
+# output folder; their logs are nubaros-JOB_K.log there. PAINT_OPTIONS must hold --seed; "{}"
+# in the values of -o and --report is the shard's number. Interrupting the script cancels the job.
 #   scripts/paint_slurm.sh -n 64 -- --seed 42 --files-from list0 -0 -o paintings \
 #     --report 'reports/{}.jsonl' -q
 set -euo pipefail
@@ -87,6 +87,8 @@ if ! details=$(scontrol show job -o "$job" 2>/dev/null); then
   echo "$me: job $job failed; slurmctld no longer lists its tasks, their logs are nubaros-${job}_K.log" >&2
   exit "$status"
 fi
+# A task a line, though a word of its command (Command=) may hold line ends.
+details=$(awk 'NR > 1 { printf "%s", (/^JobId=/ ? "\n" : " ") } { printf "%s", $0 }' <<<"$details")
 while IFS= read -r line; do
   [[ $line =~ (^|\ )ArrayTaskId=([0-9]+) ]] || continue
   task=${BASH_REMATCH[2]}

@@ -1,8 +1,9 @@
 #!/bin/bash
 # One shard of an archive per task of a Slurm job array: task K runs
 #   nubaros paint --shard K/N -j CPUS OPTIONS...
-# where "{}" in OPTIONS stands for K (--report 'reports/{}.jsonl' gives each task its report)
-# and CPUS are the task's (--cpus-per-task; a -j in OPTIONS wins).
+# where "{}" in the values of -o and --report stands for K (--report 'reports/{}.jsonl' gives
+# each task its report), every other word reaching nubaros as it is written, and CPUS are the
+# task's (--cpus-per-task; a -j in OPTIONS wins). A --shard in OPTIONS is refused.
 #
 #   sbatch --array=1-N contrib/slurm/nubaros-array.sbatch OPTIONS...
 #
@@ -15,4 +16,32 @@
 set -euo pipefail
 k=${SLURM_ARRAY_TASK_ID:?is not a task of a job array (sbatch --array=1-N)}
 n=${NUBAROS_SHARDS:-$SLURM_ARRAY_TASK_MAX}
-exec "${NUBAROS:-nubaros}" paint --shard "$k/$n" -j "${SLURM_CPUS_ON_NODE:-1}" "${@//\{\}/$k}"
+# The options read as nubaros reads them, so that a photo or list whose name holds "{}" is
+# passed on as it is: the task that would have painted it under another name is not this one.
+options=()
+next=option
+for arg in "$@"; do
+  case $next in
+    option)
+      case $arg in
+        --) next=photo ;;
+        -o | --output | --report) next=named ;;
+        -o?* | --output=* | --report=*) arg=${arg//\{\}/$k} ;;
+        --shard | --shard=*)
+          echo "nubaros-array: --shard is the array's own: task K runs --shard K/$n" >&2
+          exit 2
+          ;;
+        --files-from | --steps | --set | --width | --shape | --preset | --like | \
+          --save-preset | --format | --seed | -j | --jobs | --threads | --timelapse | \
+          --frames | --fps | --memory) next=value ;;
+      esac
+      ;;
+    named)
+      arg=${arg//\{\}/$k}
+      next=option
+      ;;
+    value) next=option ;;
+  esac
+  options+=("$arg")
+done
+exec "${NUBAROS:-nubaros}" paint --shard "$k/$n" -j "${SLURM_CPUS_ON_NODE:-1}" "${options[@]}"

@@ -598,15 +598,34 @@ TEST(BatchProgram, PhotosFromAListInItsOrder) {
   }
 }
 
-TEST(BatchProgram, ShardsUnderGnuParallelWriteWhatOneRunWrites) {
-  NB_NEED_PROGRAM();
-  const std::filesystem::path script = std::filesystem::absolute(
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-      "scripts/paint_shards.sh");
-  if (!std::filesystem::exists(script)) GTEST_SKIP() << "no " << script;
-  if (std::system("command -v parallel >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)";
+const std::filesystem::path kShardScript = std::filesystem::absolute(
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+    "scripts/paint_shards.sh");
+
+#define NB_NEED_SHARD_SCRIPT()                                                       \
+  NB_NEED_PROGRAM();                                                                 \
+  if (!std::filesystem::exists(kShardScript)) GTEST_SKIP() << "no " << kShardScript; \
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0) {                     \
+    GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)";  \
   }
+
+// Runs scripts/paint_shards.sh with these words in the folder cwd; its exit status, -1 when it
+// did not exit.
+int RunShardScript(const std::vector<std::string>& words, const std::filesystem::path& cwd) {
+  // Each word in single quotes, a quote in it as '\''.
+  auto quoted = [](const std::string& word) {
+    std::string q = "'";
+    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(kShardScript.string());
+  for (const std::string& w : words) command += " " + quoted(w);
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BatchProgram, ShardsUnderGnuParallelWriteWhatOneRunWrites) {
+  NB_NEED_SHARD_SCRIPT();
   test::TempFolder dir;
   // Heads shared by several photos ("a" three times) must land in one shard, in list order.
   const std::vector<std::string> photos{"a.jpg", "b.png", "x/a.png",  "c.bmp",
@@ -631,12 +650,10 @@ TEST(BatchProgram, ShardsUnderGnuParallelWriteWhatOneRunWrites) {
   EXPECT_EQ(one.status, 1) << one.err;
 
   // Through the recipe: four shards at once, exit status combined.
-  const std::string command = "cd '" + (dir / "sharded").string() + "' && '" + script.string() +
-                              "' -n 4 -p '" + test::ProgramPath() +
-                              "' -- -q --seed 9 --files-from list.txt -o out --report 'r{}.jsonl'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(RunShardScript({"-n", "4", "-p", test::ProgramPath(), "--", "-q", "--seed", "9",
+                            "--files-from", "list.txt", "-o", "out", "--report", "r{}.jsonl"},
+                           dir / "sharded"),
+            1);
 
   const std::set<std::string> names = NamesIn(dir / "one/out");
   EXPECT_EQ(names.size(), photos.size());
@@ -657,6 +674,105 @@ TEST(BatchProgram, ShardsUnderGnuParallelWriteWhatOneRunWrites) {
   EXPECT_EQ(test::SortedWithoutSeconds(shards),
             test::SortedWithoutSeconds(std::string(whole.begin(), whole.end())));
   EXPECT_EQ(test::SortedWithoutSeconds(shards).size(), photos.size() + 1);
+}
+
+TEST(BatchProgram, ShardsUnderGnuParallelTakeEveryNameAsItIs) {
+  NB_NEED_SHARD_SCRIPT();
+  test::TempFolder dir;
+  // Names GNU parallel reads in a command as its own: replacement strings, {= perl =}, input
+  // sources; "{}" stands for the shard in the values of -o and --report alone.
+  const std::vector<std::string> photos{"cur{}ly.jpg",
+                                        "{=qx{touch PWNED}=}.jpg",
+                                        "holiday{.}.jpg",
+                                        "{/}.jpg",
+                                        "{#}.jpg",
+                                        "{%}.jpg",
+                                        "{1}.jpg",
+                                        ":::",
+                                        "::::",
+                                        "a b.jpg",
+                                        "it's $(touch PWNED).jpg",
+                                        "new\nline.jpg"};
+  const std::vector<std::string> afterDashes{"--report=r{}.jpg", "-x.jpg"};
+  int shade = 0;
+  for (const std::vector<std::string>* names : {&photos, &afterDashes}) {
+    for (const std::string& name : *names) {
+      ASSERT_TRUE(test::MakePhoto(dir / "made.png", 48, 36, shade += 15));
+      std::filesystem::create_directories((dir / "in" / name).parent_path());
+      std::filesystem::rename(dir / "made.png", dir / "in" / name);
+    }
+  }
+  // A list named -o: the value of --files-from, not the option.
+  ASSERT_TRUE(test::MakePhoto(dir / "in/listed.png", 48, 36));
+  test::WriteText(dir / "in/-o", "listed.png\n");
+  auto args = [&](std::vector<std::string> options) {
+    options.insert(options.end(), {"-q", "--seed", "9", "--files-from", "-o"});
+    options.insert(options.end(), photos.begin(), photos.end());
+    options.push_back("--");
+    options.insert(options.end(), afterDashes.begin(), afterDashes.end());
+    return options;
+  };
+  const Outcome one =
+      RunProgram(args({"paint", "-o", "../one", "--report", "../one.jsonl"}), dir / "in");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(RunShardScript(args({"-n", "3", "-p", test::ProgramPath(), "--", "-o../sharded/{}",
+                                 "--report=../r{}.jsonl"}),
+                           dir / "in"),
+            0);
+
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+    EXPECT_NE(e.path().filename(), "PWNED") << e.path();
+  }
+  auto photosIn = [](const std::filesystem::path& report) {
+    const std::vector<uint8_t> text = test::ReadBytes(report);
+    std::multiset<std::string> named;
+    for (const QJsonObject& o : test::ReadReport({text.begin(), text.end()})) {
+      EXPECT_TRUE(o["ok"].toBool()) << o["photo"].toString().toStdString();
+      named.insert(o["photo"].toString().toStdString());
+    }
+    return named;
+  };
+  const std::set<std::string> names = NamesIn(dir / "one");
+  EXPECT_EQ(names.size(), photos.size() + afterDashes.size() + 1);
+  std::multiset<std::string> sharded, reported;
+  int shardsWithPhotos = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const std::filesystem::path out = dir / "sharded" / std::to_string(k);
+    if (!std::filesystem::exists(out)) continue;
+    ++shardsWithPhotos;
+    for (const std::string& name : NamesIn(out)) {
+      sharded.insert(name);
+      EXPECT_TRUE(SameBytes(dir / "one" / name, out / name)) << name;
+    }
+    const std::multiset<std::string> part = photosIn(dir / ("r" + std::to_string(k) + ".jsonl"));
+    reported.insert(part.begin(), part.end());
+  }
+  EXPECT_EQ(sharded, std::multiset<std::string>(names.begin(), names.end()));
+  EXPECT_EQ(reported, photosIn(dir / "one.jsonl"));
+  EXPECT_GE(shardsWithPhotos, 2);  // the photos did spread
+}
+
+TEST(BatchProgram, ShardsUnderGnuParallelRefuseWhatWouldPaintLessOrRunCode) {
+  NB_NEED_SHARD_SCRIPT();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "a.jpg", 48, 36));
+  const struct {
+    const char* why;
+    std::vector<std::string> before, options;  // the script's own, then the paint options
+  } cases[] = {
+      {"every shard would paint the same part", {}, {"--shard", "1/2"}},
+      {"every shard would paint the same part", {}, {"--shard=2/2"}},
+      {"GNU parallel runs perl in --workdir", {"-w", "{=qx{touch PWNED}=}"}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words{"-n", "2", "-p", test::ProgramPath()};
+    words.insert(words.end(), c.before.begin(), c.before.end());
+    words.insert(words.end(), {"--", "-q", "--seed", "1", "-o", "out", "a.jpg"});
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(RunShardScript(words, dir.path()), 2);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"a.jpg"});
+  }
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ class IndexedJob(unittest.TestCase):
                 env[e["name"]] = cpu_count(requests["cpu"])
         return env
 
+    def task_env(self, k, n, cpus):
+        return {"PATH": os.environ["PATH"], "NUBAROS": self.stub, "SLURM_ARRAY_TASK_ID": str(k),
+                "SLURM_ARRAY_TASK_MAX": str(n), "SLURM_CPUS_ON_NODE": cpus}
+
     def run_words(self, command, env):
         out = subprocess.run(command, env=env, check=True, stdout=subprocess.PIPE).stdout
         return out.decode().split("\0")[:-1]
@@ -99,14 +103,39 @@ class IndexedJob(unittest.TestCase):
         for k in sorted({1, 2, n}):
             with self.subTest(shard=k):
                 pod = self.run_words(self.container["command"] + options, self.pod_env(k - 1))
-                task = self.run_words(
-                    ["bash", SBATCH] + options,
-                    {"PATH": os.environ["PATH"], "NUBAROS": self.stub,
-                     "SLURM_ARRAY_TASK_ID": str(k), "SLURM_ARRAY_TASK_MAX": str(n),
-                     "SLURM_CPUS_ON_NODE": cpus})
+                task = self.run_words(["bash", SBATCH] + options, self.task_env(k, n, cpus))
                 self.assertEqual(pod, task)
                 self.assertEqual(pod[:5], ["paint", "--shard", f"{k}/{n}", "-j", cpus])
                 self.assertEqual(pod[5:], [o.replace("{}", str(k)) for o in options])
+
+    def test_shard_number_goes_into_the_values_of_output_and_report_alone(self):
+        n = self.spec["completions"]
+        k = 2
+        # Options as nubaros reads them: a list named -o is --files-from's value, and every word
+        # after "--" is a photo.
+        given = ["--seed", "1", "-o", "o{}", "--output=p{}", "-oq{}", "--report", "r{}",
+                 "--report=s{}", "cur{}ly.jpg", "{=qx{touch PWNED}=}.jpg", "--files-from", "-o",
+                 "l{}", "--set", "Text4={}", "--", "--report", "{}", "-o{}"]
+        want = ["--seed", "1", "-o", "o2", "--output=p2", "-oq2", "--report", "r2",
+                "--report=s2", "cur{}ly.jpg", "{=qx{touch PWNED}=}.jpg", "--files-from", "-o",
+                "l{}", "--set", "Text4={}", "--", "--report", "{}", "-o{}"]
+        cpus = cpu_count(self.container["resources"]["requests"]["cpu"])
+        pod = self.run_words(self.container["command"] + given, self.pod_env(k - 1))
+        self.assertEqual(pod, ["paint", "--shard", f"{k}/{n}", "-j", cpus] + want)
+        self.assertEqual(pod, self.run_words(["bash", SBATCH] + given, self.task_env(k, n, cpus)))
+
+    def test_a_shard_of_its_own_is_refused(self):
+        n = self.spec["completions"]
+        cpus = cpu_count(self.container["resources"]["requests"]["cpu"])
+        for shard in (["--shard", "1/2"], ["--shard=1/2"]):
+            with self.subTest(shard=shard):
+                given = ["--seed", "1"] + shard + ["a.jpg"]
+                for command, env in ((self.container["command"], self.pod_env(0)),
+                                     (["bash", SBATCH], self.task_env(1, n, cpus))):
+                    run = subprocess.run(command + given, env=env, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, check=False)
+                    self.assertEqual((run.returncode, run.stdout), (2, b""), command)
+                    self.assertIn(b"--shard", run.stderr)
 
 
 if __name__ == "__main__":

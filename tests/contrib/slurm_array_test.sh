@@ -104,6 +104,41 @@ print(*sorted(json.dumps(o, sort_keys=True) for o in lines), sep="\n")' "$@"
 [ "$(without_seconds "$work"/sharded/r?.jsonl)" = "$(without_seconds "$work/one/r.jsonl")" ] ||
   fail "the shards' reports differ from the plain run's"
 
+# Photos whose names hold "{}" or what a shell or GNU parallel would read: each painted by its
+# own task under its own name, as one run paints them; "{}" is the task in -o and --report alone.
+odd=("cur{}ly.jpg" "{=qx{touch PWNED}=}.jpg" "holiday{.}.jpg" "{#}.jpg" ":::" "a b.jpg"
+  "it's \$(touch PWNED).jpg" $'new\nline.jpg')
+dashed=("--report=r{}.jpg" "-x.jpg")
+mkdir "$work/odd"
+for p in "${odd[@]}" "${dashed[@]}"; do
+  shade=$((shade + 15))
+  convert -size 48x36 "gradient:rgb($shade,90,200)-rgb(250,$shade,30)" "png:$work/odd/$p" ||
+    fail "convert made no $p"
+done
+odd_paint=(-q --seed 7 "${odd[@]}" -- "${dashed[@]}")
+(cd "$work/odd" && "$program" paint -o one --report one.jsonl "${odd_paint[@]}") ||
+  fail "the plain run of odd names failed"
+slurm "$work/odd" -n 3 -p "$program" -- -o'shards/{}' --report='r{}.jsonl' "${odd_paint[@]}"
+[ "$status" -eq 0 ] || fail "odd names: 3 shards exited $status: $err"
+# Each photo with whether it was painted and the name it was saved under.
+painted() {
+  python3 -c '
+import json, os, sys
+lines = [json.loads(l) for f in sys.argv[1:] for l in open(f, encoding="utf-8")]
+print(*sorted(json.dumps([o["photo"], o["ok"], [os.path.basename(s) for s in o["saved"]]])
+              for o in lines), sep="\n")' "$@"
+}
+[ "$(painted "$work"/odd/r?.jsonl)" = "$(painted "$work/odd/one.jsonl")" ] ||
+  fail "odd names: the shards painted $(painted "$work"/odd/r?.jsonl)"
+for f in "$work/odd/one"/*; do
+  copies=("$work/odd/shards"/*/"${f##*/}")
+  [ -e "${copies[0]}" ] && [ ${#copies[@]} -eq 1 ] && cmp -s "$f" "${copies[0]}" ||
+    fail "odd names: the shards did not save ${f##*/} once as one run saves it"
+done
+[ "$(find "$work/odd/shards" -type f -printf x)" = "$(find "$work/odd/one" -type f -printf x)" ] ||
+  fail "odd names: the shards saved more: $(find "$work/odd/shards" -type f)"
+[ -z "$(find "$work" -name PWNED)" ] || fail "a name ran a command: $(find "$work" -name PWNED)"
+
 # A missing photo fails its task: exit 1, and that task alone is named with its log.
 slurm "$work/failing" -n 4 -p "$program" -- --auto --seed 7 --files-from list.txt -o out \
   --report 'r{}.jsonl'
@@ -141,6 +176,7 @@ cases=(
   "-- --seed 1|0||$(all_shards "$cpus")"
   "-n 2 -p ./no-such-nubaros -- --seed 1|1|1:nubaros-J_1.log 2:nubaros-J_2.log|"
   "-n 0 -- --seed 1|2||"
+  "-n 2 -- --seed 1 --shard 1/2|2|1:nubaros-J_1.log 2:nubaros-J_2.log|"
   "-n x -- --seed 1|2||"
 )
 for row in "${cases[@]}"; do
@@ -153,9 +189,18 @@ for row in "${cases[@]}"; do
   ran=$(cd "$work/stub" && cat ran/* 2>/dev/null | awk '{print $3}' | sort -t/ -n | xargs)
   [ "$ran" = "$want_shards" ] || fail "$options: ran shards '$ran', not '$want_shards'"
 done
-# The task passes its CPUs as -j before the options, "{}" in them becoming its number.
-slurm "$work/stub" -n 2 -p "$work/stub/nubaros-stub" -- --report 'r/{}.jsonl' '{} and {}'
-[ "$(cat "$work/stub/ran/2")" = "paint --shard 2/2 -j 1 --report r/2.jsonl 2 and 2" ] ||
+# A word holding a line end (scontrol shows it in the task's command) names the failed task
+# with its own log all the same.
+slurm "$work/stub" -n 2 -p "$work/stub/nubaros-stub" -- exit2=1 $'two\nlines'
+[ "$(named_tasks)" = "2:nubaros-$(job_of)_2.log" ] ||
+  fail "a word with a line end: named '$(named_tasks)': $err"
+# The task passes its CPUs as -j before the options, "{}" becoming its number in the values of
+# -o and --report alone, the options read as nubaros reads them.
+slurm "$work/stub" -n 2 -p "$work/stub/nubaros-stub" -- --report 'r/{}.jsonl' -o 'o{}' \
+  --output='p{}' -o'q{}' --report='s{}' '{} and {}' --files-from -o 'l{}' --set 'Text4={}' \
+  -- --report '{}'
+[ "$(cat "$work/stub/ran/2")" = "paint --shard 2/2 -j 1 --report r/2.jsonl -o o2 --output=p2 \
+-oq2 --report=s2 {} and {} --files-from -o l{} --set Text4={} -- --report {}" ] ||
   fail "task 2 ran: $(cat "$work/stub/ran/2")"
 
 # Interrupting the script cancels the job.
