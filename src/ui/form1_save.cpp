@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -54,6 +55,20 @@ bool Writable(const fs::path& folder) {
 constexpr char kKeyFolder[] = "save/folder";
 constexpr char kKeyPng[] = "save/png";
 constexpr char kKeyWidth[] = "render/width";
+
+// A settings file that is there but is not a file (a FIFO blocks its reader for ever) is left
+// alone.
+bool OtherThanAFile(const QString& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(QFile::encodeName(path).toStdString(), ec);
+  return fs::exists(status) && !fs::is_regular_file(status);
+}
+
+// A remembered check box as QSettings writes it; anything else is the start value, unticked.
+bool Ticked(const QSettings& settings, const char* key) {
+  const QString value = settings.value(key).toString();
+  return value == "true" || value == "1";
+}
 
 }  // namespace
 
@@ -138,7 +153,7 @@ QString Form1::SettingsFile() {
 }
 
 void Form1::RememberSettings() {
-  if (restoring_) return;
+  if (restoring_ || OtherThanAFile(SettingsFile())) return;
   QSettings settings(SettingsFile(), QSettings::IniFormat);
   settings.setValue(kKeyFolder, Shown(session_.saveFolder));
   settings.setValue(kKeyPng, png_);
@@ -147,17 +162,24 @@ void Form1::RememberSettings() {
 }
 
 void Form1::RestoreSettings() {
+  if (OtherThanAFile(SettingsFile())) {
+    std::fprintf(stderr, "nubaros: %s is not a file; settings are not remembered\n",
+                 QFile::encodeName(SettingsFile()).constData());
+    return;
+  }
   const QSettings settings(SettingsFile(), QSettings::IniFormat);
   restoring_ = true;
   // A folder that is gone or read-only now: the current folder, as on a first start.
   const fs::path folder(QFile::encodeName(settings.value(kKeyFolder).toString()).toStdString());
   if (!folder.empty() && Writable(folder)) SetSaveFolder(folder);
-  SetPng(settings.value(kKeyPng, false).toBool());
-  const int width = renderWidth_->findData(settings.value(kKeyWidth, 1024).toInt());
-  if (width >= 0) renderWidth_->setCurrentIndex(width);
-  for (const auto& [key, box] : RememberedBoxes()) {
-    box->setChecked(settings.value(key, false).toBool());
+  SetPng(Ticked(settings, kKeyPng));
+  // A width not listed, or no number, leaves the start's.
+  bool number = false;
+  const int width = settings.value(kKeyWidth).toString().toInt(&number);
+  if (const int listed = renderWidth_->findData(width); number && listed >= 0) {
+    renderWidth_->setCurrentIndex(listed);
   }
+  for (const auto& [key, box] : RememberedBoxes()) box->setChecked(Ticked(settings, key));
   restoring_ = false;
 }
 

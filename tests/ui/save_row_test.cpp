@@ -1,5 +1,7 @@
 // The third row of the free band: the save folder, PNG, a save that finds its folder unwritable,
 // and the additions remembered from one start to the next.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -163,6 +165,65 @@ TEST(RememberedSettings, AFolderGoneOrUnwritableFallsBackToTheCurrentFolderSilen
                     ->toolTip()
                     .startsWith(QString::fromUtf8("保存先：") + QDir::currentPath() +
                                 QString::fromUtf8("（")));
+  }
+}
+
+// A hand-edited or damaged settings file: a value that does not parse is the start value.
+TEST(RememberedSettings, ValuesThatDoNotParseAreTheStartValues) {
+  const struct {
+    const char* file;
+    int width;  // 0: the photo's width
+    bool png, upright;
+  } cases[] = {
+      {"[render]\nwidth=abc\n", 1024, false, false},
+      {"[render]\nwidth=2048x\n", 1024, false, false},
+      {"[render]\nwidth=\n", 1024, false, false},
+      {"[render]\nwidth=777\n", 1024, false, false},
+      {"[render]\nwidth=2048\n", 2048, false, false},
+      {"[render]\nwidth=0\n", 0, false, false},
+      {"[save]\npng=abc\n", 1024, false, false},
+      {"[save]\npng=true\n", 1024, true, false},
+      {"[render]\nupright=yes\n", 1024, false, false},
+      {"[render]\nupright=true\n", 1024, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    FreshConfig config;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ui::Form1::SettingsFile()).path()));
+    QFile file(ui::Form1::SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.file) > 0);
+    file.close();
+    Window win;
+    EXPECT_EQ(win.Find<QComboBox>("RenderWidth")->currentData().toInt(), c.width);
+    EXPECT_EQ(win.session.writer != nullptr, c.png);
+    EXPECT_EQ(win.Find<QCheckBox>("Upright")->isChecked(), c.upright);
+    EXPECT_TRUE(win.messages.empty());
+  }
+}
+
+// A FIFO would block the window before it appears, waiting for a writer.
+TEST(RememberedSettings, ASettingsFileThatIsNotAFileIsLeftAloneWithOneLine) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+    FreshConfig config;
+    const QString path = ui::Form1::SettingsFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(fifo ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0
+                     : QDir().mkdir(path));
+    testing::internal::CaptureStderr();
+    {
+      Window win;
+      EXPECT_EQ(win.Find<QComboBox>("RenderWidth")->currentData().toInt(), 1024);
+      auto* widths = win.Find<QComboBox>("RenderWidth");
+      widths->setCurrentIndex(widths->findData(2048));  // remembered nowhere
+      EXPECT_TRUE(win.messages.empty());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "nubaros: " + QFile::encodeName(path).toStdString() +
+                  " is not a file; settings are not remembered\n");
+    const QFileInfo after(path);
+    EXPECT_EQ(after.isDir(), !fifo);
+    EXPECT_EQ(after.isFile(), false);
   }
 }
 
