@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "batch/like.h"
 #include "batch/options.h"
@@ -70,6 +72,32 @@ bool Ticked(const QSettings& settings, const char* key) {
   return value == "true" || value == "1";
 }
 
+// Icons and types by kind alone: Qt's own sniff file contents, and reading some files blocks
+// for ever (/proc/kmsg). A folders-only dialog has no use for them.
+class PlainIcons : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QFileIconProvider::type(info) : QString();
+  }
+};
+
+// Where the folder dialog starts after a save that failed: the photo's folder, else the home
+// folder; never the folder that failed, where nothing can be chosen.
+QString FolderAfterFailure(const Session& s) {
+  std::error_code ec;
+  std::vector<fs::path> candidates;
+  if (!s.st.FileName.empty()) candidates.push_back(s.pictureFolder);
+  candidates.push_back(QFile::encodeName(QDir::homePath()).toStdString());
+  for (const fs::path& folder : candidates) {
+    if (fs::is_directory(folder, ec) && !fs::equivalent(folder, s.saveFolder, ec)) {
+      return Shown(folder);
+    }
+  }
+  return QDir::rootPath();
+}
+
 }  // namespace
 
 void Form1::BuildSaveRow() {
@@ -92,7 +120,8 @@ void Form1::ShowSaveMenu(const QPoint& at) {
   if (busy_) return;
   QMenu menu(this);
   menu.setObjectName("SaveMenu");
-  menu.addAction(QString::fromUtf8(kChooseFolder), this, [this] { ChooseSaveFolder(); });
+  menu.addAction(QString::fromUtf8(kChooseFolder), this,
+                 [this] { ChooseSaveFolder(Shown(session_.saveFolder)); });
   QAction* png = menu.addAction(QString::fromUtf8(kSavePng));
   png->setCheckable(true);
   png->setChecked(png_);
@@ -107,17 +136,20 @@ void Form1::ShowSaveMenu(const QPoint& at) {
   menu.exec(at);
 }
 
-QString Form1::AskFolder() {
+QString Form1::AskFolder(const QString& start) {
   if (folderHook_) return folderHook_();
-  QFileDialog dialog(this, QString::fromUtf8("保存先を選ぶ"), Shown(session_.saveFolder));
+  QFileDialog dialog(this, QString::fromUtf8("保存先を選ぶ"), start);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+  PlainIcons icons;
+  dialog.setIconProvider(&icons);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }
 
-bool Form1::ChooseSaveFolder() {
-  const QString folder = AskFolder();
+bool Form1::ChooseSaveFolder(const QString& start) {
+  const QString folder = AskFolder(start);
   if (folder.isEmpty()) return false;
   SetSaveFolder(fs::path(QFile::encodeName(folder).toStdString()));
   return true;
@@ -141,7 +173,9 @@ void Form1::SetPng(bool on) {
 
 Outcome Form1::SaveElsewhere(const CommandDef& command, Outcome failed) {
   // The message said why; the painting is made, so only a folder is missing.
-  if (failed.kind != Outcome::Kind::kFailed || !ChooseSaveFolder()) return failed;
+  if (failed.kind != Outcome::Kind::kFailed || !ChooseSaveFolder(FolderAfterFailure(session_))) {
+    return failed;
+  }
   Outcome outcome;
   Run([&] { outcome = RetrySave(session_, command); });
   return outcome;
