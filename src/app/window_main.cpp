@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/batch.h"
@@ -40,18 +42,23 @@ bool PlatformIsXcb() {
   return true;
 }
 
+using XConnection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
 // Checked before Qt starts: Qt aborts on a display it cannot open, with nothing a user can act
-// on. Returns the line to print, or an empty string when the window can start.
-std::string DisplayProblem() {
+// on. Returns the line to print, or an empty string when the window can start. The check's
+// connection is handed to `held`, to be closed only once Qt has its own: a server that resets
+// when its last client leaves (Xvfb's default) would otherwise be resetting as Qt connects.
+std::string DisplayProblem(XConnection& held) {
   if (!Env("DISPLAY") && !Env("WAYLAND_DISPLAY") && !Env("QT_QPA_PLATFORM")) {
     return "nubaros: no display (set DISPLAY, or " + std::string(kHeadless) + ")\n";
   }
   if (!PlatformIsXcb()) return {};
   const char* display = Env("DISPLAY");
-  xcb_connection_t* probe = xcb_connect(display, nullptr);
-  const bool ok = xcb_connection_has_error(probe) == 0;
-  xcb_disconnect(probe);
-  if (ok) return {};
+  XConnection probe(xcb_connect(display, nullptr), &xcb_disconnect);
+  if (xcb_connection_has_error(probe.get()) == 0) {
+    held = std::move(probe);
+    return {};
+  }
   return "nubaros: cannot open the display " + std::string(display ? display : "(unset)") +
          " (check DISPLAY, or " + kHeadless + ")\n";
 }
@@ -75,12 +82,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "nubaros: %s\n%s", problem.c_str(), nb::kProgramUsage);
     return 2;
   }
-  if (const std::string problem = DisplayProblem(); !problem.empty()) {
+  XConnection displayCheck(nullptr, &xcb_disconnect);
+  if (const std::string problem = DisplayProblem(displayCheck); !problem.empty()) {
     std::fputs(problem.c_str(), stderr);
     return 1;
   }
 
   QApplication app(argc, argv);
+  displayCheck.reset();  // Qt is connected now
   // One style everywhere: the layout's fixed sizes were checked against it.
   QApplication::setStyle("Fusion");
   // Qt has taken its own options out; what is left is ours.

@@ -179,6 +179,7 @@ void Form1::OnCommand(const ButtonDef& def) {
     ApplyRenderWidth();
     if (!RenderFits()) return;
   }
+  const size_t stepsBefore = steps_.size();
   AddStep(command);
   Outcome outcome;
   Run([&] {
@@ -186,7 +187,13 @@ void Form1::OnCommand(const ButtonDef& def) {
     outcome = RunCommand(session_, command);
     drawing_ = false;
   });
-  EndStep();
+  if (outcome.kind == Outcome::Kind::kRefused) {
+    // A refused command changed nothing, so --like must not run it; the controls moved before
+    // it go with the next step.
+    steps_.resize(stepsBefore);
+  } else {
+    EndStep();
+  }
   outcome = SaveElsewhere(command, std::move(outcome));
   if (outcome.kind == Outcome::Kind::kStopped) {
     savedPath_->SetStopped();

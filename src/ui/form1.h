@@ -150,9 +150,9 @@ class Form1 : public QWidget {
   // form1_save.cpp: the third row of the free band and the remembered settings.
   void BuildSaveRow();
   void ShowSaveMenu(const QPoint& at);
-  QString AskFolder();
-  /// The folder dialog; false when cancelled.
-  bool ChooseSaveFolder();
+  QString AskFolder(const QString& start);
+  /// The folder dialog, starting at `start`; false when cancelled.
+  bool ChooseSaveFolder(const QString& start);
   void SetSaveFolder(const std::filesystem::path& folder);
   void SetPng(bool on);
   /// After a save that could not be written: the folder dialog once, and the painting saved

@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "batch/like.h"
 #include "batch/options.h"
@@ -55,6 +58,46 @@ constexpr char kKeyFolder[] = "save/folder";
 constexpr char kKeyPng[] = "save/png";
 constexpr char kKeyWidth[] = "render/width";
 
+// A settings file that is there but is not a file (a FIFO blocks its reader for ever) is left
+// alone.
+bool OtherThanAFile(const QString& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(QFile::encodeName(path).toStdString(), ec);
+  return fs::exists(status) && !fs::is_regular_file(status);
+}
+
+// A remembered check box as QSettings writes it; anything else is the start value, unticked.
+bool Ticked(const QSettings& settings, const char* key) {
+  const QString value = settings.value(key).toString();
+  return value == "true" || value == "1";
+}
+
+// Icons and types by kind alone: Qt's own sniff file contents, and reading some files blocks
+// for ever (/proc/kmsg). A folders-only dialog has no use for them.
+class PlainIcons : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QFileIconProvider::type(info) : QString();
+  }
+};
+
+// Where the folder dialog starts after a save that failed: the photo's folder, else the home
+// folder; never the folder that failed, where nothing can be chosen.
+QString FolderAfterFailure(const Session& s) {
+  std::error_code ec;
+  std::vector<fs::path> candidates;
+  if (!s.st.FileName.empty()) candidates.push_back(s.pictureFolder);
+  candidates.push_back(QFile::encodeName(QDir::homePath()).toStdString());
+  for (const fs::path& folder : candidates) {
+    if (fs::is_directory(folder, ec) && !fs::equivalent(folder, s.saveFolder, ec)) {
+      return Shown(folder);
+    }
+  }
+  return QDir::rootPath();
+}
+
 }  // namespace
 
 void Form1::BuildSaveRow() {
@@ -77,7 +120,8 @@ void Form1::ShowSaveMenu(const QPoint& at) {
   if (busy_) return;
   QMenu menu(this);
   menu.setObjectName("SaveMenu");
-  menu.addAction(QString::fromUtf8(kChooseFolder), this, [this] { ChooseSaveFolder(); });
+  menu.addAction(QString::fromUtf8(kChooseFolder), this,
+                 [this] { ChooseSaveFolder(Shown(session_.saveFolder)); });
   QAction* png = menu.addAction(QString::fromUtf8(kSavePng));
   png->setCheckable(true);
   png->setChecked(png_);
@@ -92,17 +136,20 @@ void Form1::ShowSaveMenu(const QPoint& at) {
   menu.exec(at);
 }
 
-QString Form1::AskFolder() {
+QString Form1::AskFolder(const QString& start) {
   if (folderHook_) return folderHook_();
-  QFileDialog dialog(this, QString::fromUtf8("保存先を選ぶ"), Shown(session_.saveFolder));
+  QFileDialog dialog(this, QString::fromUtf8("保存先を選ぶ"), start);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+  PlainIcons icons;
+  dialog.setIconProvider(&icons);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }
 
-bool Form1::ChooseSaveFolder() {
-  const QString folder = AskFolder();
+bool Form1::ChooseSaveFolder(const QString& start) {
+  const QString folder = AskFolder(start);
   if (folder.isEmpty()) return false;
   SetSaveFolder(fs::path(QFile::encodeName(folder).toStdString()));
   return true;
@@ -126,7 +173,9 @@ void Form1::SetPng(bool on) {
 
 Outcome Form1::SaveElsewhere(const CommandDef& command, Outcome failed) {
   // The message said why; the painting is made, so only a folder is missing.
-  if (failed.kind != Outcome::Kind::kFailed || !ChooseSaveFolder()) return failed;
+  if (failed.kind != Outcome::Kind::kFailed || !ChooseSaveFolder(FolderAfterFailure(session_))) {
+    return failed;
+  }
   Outcome outcome;
   Run([&] { outcome = RetrySave(session_, command); });
   return outcome;
@@ -138,7 +187,7 @@ QString Form1::SettingsFile() {
 }
 
 void Form1::RememberSettings() {
-  if (restoring_) return;
+  if (restoring_ || OtherThanAFile(SettingsFile())) return;
   QSettings settings(SettingsFile(), QSettings::IniFormat);
   settings.setValue(kKeyFolder, Shown(session_.saveFolder));
   settings.setValue(kKeyPng, png_);
@@ -147,17 +196,24 @@ void Form1::RememberSettings() {
 }
 
 void Form1::RestoreSettings() {
+  if (OtherThanAFile(SettingsFile())) {
+    std::fprintf(stderr, "nubaros: %s is not a file; settings are not remembered\n",
+                 QFile::encodeName(SettingsFile()).constData());
+    return;
+  }
   const QSettings settings(SettingsFile(), QSettings::IniFormat);
   restoring_ = true;
   // A folder that is gone or read-only now: the current folder, as on a first start.
   const fs::path folder(QFile::encodeName(settings.value(kKeyFolder).toString()).toStdString());
   if (!folder.empty() && Writable(folder)) SetSaveFolder(folder);
-  SetPng(settings.value(kKeyPng, false).toBool());
-  const int width = renderWidth_->findData(settings.value(kKeyWidth, 1024).toInt());
-  if (width >= 0) renderWidth_->setCurrentIndex(width);
-  for (const auto& [key, box] : RememberedBoxes()) {
-    box->setChecked(settings.value(key, false).toBool());
+  SetPng(Ticked(settings, kKeyPng));
+  // A width not listed, or no number, leaves the start's.
+  bool number = false;
+  const int width = settings.value(kKeyWidth).toString().toInt(&number);
+  if (const int listed = renderWidth_->findData(width); number && listed >= 0) {
+    renderWidth_->setCurrentIndex(listed);
   }
+  for (const auto& [key, box] : RememberedBoxes()) box->setChecked(Ticked(settings, key));
   restoring_ = false;
 }
 

@@ -1,7 +1,13 @@
 // The program's entry: the window needs a display, the batch mode does not.
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <set>
 
 #include "ui_test_support.h"
 
@@ -117,6 +123,80 @@ TEST(App, MoreThanOnePhotoIsAUsageError) {
   const Outcome r = Start({"a.jpg", "b.jpg"}, env);
   EXPECT_EQ(r.code, 2);
   EXPECT_TRUE(r.err.contains("usage: nubaros")) << r.err.toStdString();
+}
+
+// Whether the program went without a connection to the server, after its first one, in the
+// server's log of connections (Xvfb -audit 2): "client N connected ... pid=P )" and "client N
+// disconnected". At that moment a server that resets when its last client leaves does so.
+bool LetGoOfTheServer(const QString& log, qint64 pid) {
+  static const QRegularExpression connected(R"(client (\d+) connected .*pid=(\d+))");
+  static const QRegularExpression disconnected(R"(client (\d+) disconnected)");
+  std::set<QString> open;
+  bool seen = false;
+  for (const QString& line : log.split('\n')) {
+    if (const auto m = connected.match(line); m.hasMatch() && m.captured(2).toLongLong() == pid) {
+      open.insert(m.captured(1));
+      seen = true;
+    } else if (const auto d = disconnected.match(line); d.hasMatch() && open.erase(d.captured(1))) {
+      if (open.empty()) return true;
+    }
+  }
+  return !seen;
+}
+
+// A bare Xvfb, as xvfb-run starts it, resets when its last client leaves: Qt must not connect
+// just as the display check has left it. A handful of starts, each on a server of its own.
+TEST(App, TheWindowStartsOnABareXServer) {
+  if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+  for (int start = 1; start <= 4; ++start) {
+    SCOPED_TRACE(start);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("server.log");
+    QProcess server;
+    server.setStandardErrorFile(log);
+    server.start(xvfb, {"-displayfd", "1", "-audit", "2", "-nolisten", "tcp"});
+    while (!server.canReadLine() && server.waitForReadyRead(20000)) {
+    }
+    const QString display = ":" + QString::fromUtf8(server.readLine()).trimmed();
+    ASSERT_NE(display, ":") << "Xvfb gave no display";
+
+    QProcessEnvironment env = WithoutDisplay();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    QProcess window;
+    window.setProcessEnvironment(env);
+    window.start(Program(), {});
+    ASSERT_TRUE(window.waitForStarted());
+    const qint64 id = window.processId();
+    const auto serverLog = [&] {
+      QFile file(log);
+      return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // The window is looked for once the program has connected, so that the looking keeps no
+    // server up that the program left.
+    const QString pid = QString("pid=%1 ").arg(id);
+    while (window.state() == QProcess::Running && !serverLog().contains(pid)) QThread::msleep(10);
+    QProcess look;
+    look.setProcessEnvironment(env);
+    look.start(xdotool, {"search", "--sync", "--onlyvisible", "--pid", QString::number(id)});
+    while (look.state() != QProcess::NotRunning && window.state() == QProcess::Running) {
+      look.waitForFinished(50);
+    }
+    const bool shown = look.state() == QProcess::NotRunning && look.exitCode() == 0;
+    const bool running = window.state() == QProcess::Running;
+    const QString connections = serverLog();
+    for (QProcess* p : {&look, &window, &server}) {
+      p->kill();
+      p->waitForFinished();
+    }
+    EXPECT_TRUE(running) << window.readAllStandardError().toStdString();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(LetGoOfTheServer(connections, id)) << connections.toStdString();
+  }
 }
 
 }  // namespace

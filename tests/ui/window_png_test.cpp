@@ -44,6 +44,22 @@ TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
          QTest::mouseClick(win.Find("Command4"), Qt::LeftButton);
          QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
        }},
+      {"a 1024x768 保存 refused as too slender at 4096, then one at 1024", 30, 120,
+       [](Window& win) {
+         // Painted as it is, four times as tall as wide: after the portrait's warning.
+         win.Find<QCheckBox>("Upright")->setChecked(false);
+         win.Find<QCheckBox>("PhotoShape")->setChecked(true);
+         win.messages.clear();
+         auto* widths = win.Find<QComboBox>("RenderWidth");
+         widths->setCurrentIndex(widths->findData(4096));
+         QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
+         ASSERT_EQ(win.messages.size(), 1u);
+         EXPECT_EQ(win.messages[0].rfind("写真が細長すぎます", 0), 0u) << win.messages[0];
+         win.messages.clear();
+         widths->setCurrentIndex(widths->findData(1024));
+         QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,6 +88,8 @@ TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
     const fs::path repainted = dir / "again" / saved.filename();
     ASSERT_TRUE(fs::exists(repainted));
     EXPECT_EQ(Pixels(repainted), Pixels(saved));
+    // Only the steps that ran: one painting, as the window saved one.
+    EXPECT_EQ(NamesIn(dir / "again"), std::set<std::string>{saved.filename().string()});
   }
 }
 
