@@ -23,6 +23,27 @@ std::optional<long long> NumberAt(std::string_view text, size_t& at) {
   return v;
 }
 
+std::optional<int> WholeCores(long long quota, long long period) {
+  if (quota <= 0 || period <= 0) return std::nullopt;
+  return static_cast<int>(std::clamp<long long>(quota / period, 1, 1 << 20));
+}
+
+std::optional<long long> NumberIn(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  long long v = 0;
+  if (in >> v) return v;
+  return std::nullopt;
+}
+
+// cgroup v1's quota, in a group's cpu.cfs_quota_us ("-1" for none) over its cpu.cfs_period_us.
+std::optional<uint64_t> CoresOfCfsQuota(const std::filesystem::path& folder) {
+  const std::optional<long long> quota = NumberIn(folder / "cpu.cfs_quota_us");
+  const std::optional<long long> period = NumberIn(folder / "cpu.cfs_period_us");
+  if (!quota || !period) return std::nullopt;
+  if (const std::optional<int> cores = WholeCores(*quota, *period)) return *cores;
+  return std::nullopt;
+}
+
 int AffinityCores() {
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
@@ -36,8 +57,8 @@ std::optional<int> CoresOfCpuMax(std::string_view text) {
   while (at < text.size() && text[at] == ' ') ++at;
   if (text.substr(at, 3) == "max") return std::nullopt;
   const std::optional<long long> quota = NumberAt(text, at), period = NumberAt(text, at);
-  if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
-  return static_cast<int>(std::clamp<long long>(*quota / *period, 1, 1 << 20));
+  if (!quota || !period) return std::nullopt;
+  return WholeCores(*quota, *period);
 }
 
 std::optional<int> GroupCores(const std::filesystem::path& root) {
@@ -56,6 +77,11 @@ std::optional<int> GroupCores(const std::filesystem::path& root) {
             if (const auto c = CoresOfCpuMax(text)) return *c;
             return std::nullopt;
           });
+    } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {
+      // Mounted as "cpu" beside "cpu,cpuacct" by systemd, or under the controllers' names alone.
+      const std::filesystem::path mount =
+          std::filesystem::is_directory(sys / "cpu") ? sys / "cpu" : sys / controllers;
+      limit = GroupFolderLimit(mount, group, CoresOfCfsQuota);
     }
     if (limit) lowest = std::min(lowest.value_or(*limit), *limit);
   }
