@@ -15,4 +15,9 @@ std::thread StartThread(std::function<void()> work);
 /// "nubaros: "). `say` may be called from any thread.
 void SayFewerThreadsBy(std::function<void(const std::string& line)> say);
 
+/// How many threads besides the calling one, up to `wanted`, the system gives at once now, said
+/// to no one. They are held until all are asked for, and on return they are gone, counting
+/// against no limit.
+int ThreadsGiven(int wanted);
+
 }  // namespace nb
