@@ -2,7 +2,9 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,8 @@
 #include "batch/batch.h"
 #include "core/cores.h"
 #include "core/session.h"
+#include "core/start_thread.h"
+#include "ui/drawing_threads.h"
 #include "ui/form1.h"
 #include "ui/main_window.h"
 #include "ui/qt_services.h"
@@ -63,6 +67,17 @@ std::string DisplayProblem(XConnection& held) {
          " (check DISPLAY, or " + kHeadless + ")\n";
 }
 
+// The threads Qt starts of its own and waits for: on X11 (and Wayland) an event reader and the
+// D-Bus connection of accessibility; none offscreen.
+int QtOwnThreads() {
+  const char* platform = Env("QT_QPA_PLATFORM");
+  if (platform &&
+      (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0)) {
+    return 0;
+  }
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,8 +103,25 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Qt's threads are made sure of before it starts: a thread it is refused is never noticed, and
+  // the window would hang. Its own, then as many to draw on as it would start, at least one.
+  const int own = QtOwnThreads();
+  const int given = nb::ThreadsGiven(own + std::max(QThread::idealThreadCount(), 1));
+  if (given < own + 1) {
+    std::fprintf(stderr,
+                 "nubaros: the window needs %d threads and the system gives %d (see ulimit -u); "
+                 "'nubaros paint' paints on one\n",
+                 own + 2, given + 1);
+    return 1;
+  }
+
   QApplication app(argc, argv);
   displayCheck.reset();  // Qt is connected now
+  if (!nb::ui::KeepDrawingThreads(given - own)) {
+    // A refused thread holds the pool: leaving normally would wait for it without end.
+    std::fputs("nubaros: the system refused the threads Qt draws on (see ulimit -u)\n", stderr);
+    std::_Exit(1);
+  }
   // One style everywhere: the layout's fixed sizes were checked against it.
   QApplication::setStyle("Fusion");
   // Qt has taken its own options out; what is left is ours.
@@ -102,10 +134,11 @@ int main(int argc, char** argv) {
 
   nb::ui::QtServices services;
   nb::Session session(services);
-  session.SetThreads(nb::UsableCores());  // one painting at a time: every core it may use
   nb::ui::MainWindow window(session, services);
   window.form().RunStartUp();
   window.show();
+  // One painting at a time: every core it may use, on the threads left once Qt's have started.
+  session.SetThreads(nb::UsableCores());
   if (args.size() == 2) {
     // After the window is up, so a message box has its window behind it. The argument's bytes
     // name the file, whatever their encoding.

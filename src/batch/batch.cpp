@@ -29,6 +29,7 @@
 #include "batch/text.h"
 #include "core/cores.h"
 #include "core/session.h"
+#include "core/start_thread.h"
 
 namespace nb {
 
@@ -190,7 +191,12 @@ class Painters {
     const size_t workers =
         std::min(groups_.size(), static_cast<size_t>(o.jobs > 0 ? o.jobs : cores));
     threadsPerPhoto_ = ThreadsPerPhoto(cores, static_cast<int>(workers), o.threads);
-    for (size_t t = 0; t < workers; ++t) threads_.emplace_back([this] { Work(); });
+    threads_.reserve(workers);
+    for (size_t t = 0; t < workers; ++t) {
+      std::thread worker = StartThread([this] { Work(); });
+      if (!worker.joinable()) break;  // fewer workers; with none, Next paints
+      threads_.push_back(std::move(worker));
+    }
   }
   Painters(const Painters&) = delete;
   Painters& operator=(const Painters&) = delete;
@@ -200,6 +206,8 @@ class Painters {
 
   /// The report of the next photo in order, waiting at most `wait` for it.
   std::optional<PhotoReport> Next(std::chrono::milliseconds wait) {
+    // Without a worker, the caller paints: the next photo's group is always the next group.
+    if (threads_.empty() && !Ready()) PaintGroup();
     std::unique_lock lock(mu_);
     if (!cv_.wait_for(lock, wait, [this] { return results_[next_].has_value(); })) return {};
     std::optional<PhotoReport> r = std::move(results_[next_]);
@@ -209,20 +217,29 @@ class Painters {
 
  private:
   void Work() {
-    while (true) {
-      size_t g;
-      {
-        std::lock_guard lock(mu_);
-        if (nextGroup_ == groups_.size()) return;
-        g = nextGroup_++;
-      }
-      for (size_t i : groups_[g]) {
-        PhotoReport r = PaintOne(photos_[i]);
-        std::lock_guard lock(mu_);
-        results_[i] = std::move(r);
-        cv_.notify_all();
-      }
+    while (PaintGroup()) continue;
+  }
+
+  // Paints the photos of the next group not taken yet; false when none is left.
+  bool PaintGroup() {
+    size_t g;
+    {
+      std::lock_guard lock(mu_);
+      if (nextGroup_ == groups_.size()) return false;
+      g = nextGroup_++;
     }
+    for (size_t i : groups_[g]) {
+      PhotoReport r = PaintOne(photos_[i]);
+      std::lock_guard lock(mu_);
+      results_[i] = std::move(r);
+      cv_.notify_all();
+    }
+    return true;
+  }
+
+  bool Ready() {
+    std::lock_guard lock(mu_);
+    return results_[next_].has_value();
   }
 
   PhotoReport PaintOne(const std::string& photo) {
@@ -338,9 +355,12 @@ int Run(Options o) {
   }
 
   ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos->size());
+  SayFewerThreadsBy(
+      [&board](const std::string& line) { board.Print(std::string(kProgram) + ": " + line); });
   Painters painters(o, seed, *photos, board);
   const bool allOk =
       WriteReports(painters, photos->size(), report ? &*report : nullptr, board, o.outputDir);
+  SayFewerThreadsBy(nullptr);  // the board ends with this run
   return allOk ? 0 : 1;
 }
 

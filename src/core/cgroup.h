@@ -16,4 +16,9 @@ std::optional<uint64_t> GroupLimit(
     const std::filesystem::path& mount, const std::string& group, const char* file,
     const std::function<std::optional<uint64_t>(const std::string& text)>& limit);
 
+/// The same walk for a limit that more than one file gives: `limit` reads a group's folder.
+std::optional<uint64_t> GroupFolderLimit(
+    const std::filesystem::path& mount, const std::string& group,
+    const std::function<std::optional<uint64_t>(const std::filesystem::path& folder)>& limit);
+
 }  // namespace nb

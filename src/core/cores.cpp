@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,22 +23,24 @@ std::optional<long long> NumberAt(std::string_view text, size_t& at) {
   return v;
 }
 
-std::optional<std::string> FileText(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::optional<int> WholeCores(long long quota, long long period) {
+  if (quota <= 0 || period <= 0) return std::nullopt;
+  return static_cast<int>(std::clamp<long long>(quota / period, 1, 1 << 20));
 }
 
-// The cgroup (version 2) the process is in, from /proc/self/cgroup's "0::/path" line.
-std::optional<std::string> OwnCgroup() {
-  const std::optional<std::string> text = FileText("/proc/self/cgroup");
-  if (!text) return std::nullopt;
-  std::istringstream lines(*text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("0::", 0) == 0) return line.substr(3);
-  }
+std::optional<long long> NumberIn(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  long long v = 0;
+  if (in >> v) return v;
+  return std::nullopt;
+}
+
+// cgroup v1's quota, in a group's cpu.cfs_quota_us ("-1" for none) over its cpu.cfs_period_us.
+std::optional<uint64_t> CoresOfCfsQuota(const std::filesystem::path& folder) {
+  const std::optional<long long> quota = NumberIn(folder / "cpu.cfs_quota_us");
+  const std::optional<long long> period = NumberIn(folder / "cpu.cfs_period_us");
+  if (!quota || !period) return std::nullopt;
+  if (const std::optional<int> cores = WholeCores(*quota, *period)) return *cores;
   return std::nullopt;
 }
 
@@ -56,20 +57,41 @@ std::optional<int> CoresOfCpuMax(std::string_view text) {
   while (at < text.size() && text[at] == ' ') ++at;
   if (text.substr(at, 3) == "max") return std::nullopt;
   const std::optional<long long> quota = NumberAt(text, at), period = NumberAt(text, at);
-  if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
-  return static_cast<int>(std::clamp<long long>(*quota / *period, 1, 1 << 20));
+  if (!quota || !period) return std::nullopt;
+  return WholeCores(*quota, *period);
+}
+
+std::optional<int> GroupCores(const std::filesystem::path& root) {
+  const std::filesystem::path sys = root / "sys/fs/cgroup";
+  std::optional<uint64_t> lowest;
+  // Lines "0::/path" (v2) and "N:controllers:/path" (v1).
+  std::ifstream groups(root / "proc/self/cgroup");
+  for (std::string line; std::getline(groups, line);) {
+    const size_t a = line.find(':'), b = a == std::string::npos ? a : line.find(':', a + 1);
+    if (b == std::string::npos) continue;
+    const std::string controllers = line.substr(a + 1, b - a - 1), group = line.substr(b + 1);
+    std::optional<uint64_t> limit;
+    if (controllers.empty()) {
+      limit =
+          GroupLimit(sys, group, "cpu.max", [](const std::string& text) -> std::optional<uint64_t> {
+            if (const auto c = CoresOfCpuMax(text)) return *c;
+            return std::nullopt;
+          });
+    } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {
+      // Mounted as "cpu" beside "cpu,cpuacct" by systemd, or under the controllers' names alone.
+      const std::filesystem::path mount =
+          std::filesystem::is_directory(sys / "cpu") ? sys / "cpu" : sys / controllers;
+      limit = GroupFolderLimit(mount, group, CoresOfCfsQuota);
+    }
+    if (limit) lowest = std::min(lowest.value_or(*limit), *limit);
+  }
+  if (!lowest) return std::nullopt;
+  return static_cast<int>(*lowest);
 }
 
 int UsableCores() {
   int cores = AffinityCores();
-  if (const std::optional<std::string> group = OwnCgroup()) {
-    const auto limit = GroupLimit("/sys/fs/cgroup", *group, "cpu.max",
-                                  [](const std::string& text) -> std::optional<uint64_t> {
-                                    if (const auto c = CoresOfCpuMax(text)) return *c;
-                                    return std::nullopt;
-                                  });
-    if (limit) cores = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(cores), *limit));
-  }
+  if (const std::optional<int> limit = GroupCores()) cores = std::min(cores, *limit);
   return std::max(cores, 1);
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
+
+#include "core/start_thread.h"
 
 namespace nb {
 
@@ -42,7 +45,11 @@ void WaitAtLeast(const std::atomic<int>& counter, int least) {
 WorkerPool::WorkerPool(int threads) {
   const int own = std::max(threads, 1) - 1;
   workers_.reserve(own);
-  for (int part = 1; part <= own; ++part) workers_.emplace_back([this, part] { Work(part); });
+  for (int part = 1; part <= own; ++part) {
+    std::thread worker = StartThread([this, part] { Work(part); });
+    if (!worker.joinable()) break;  // the parts so far share the work
+    workers_.push_back(std::move(worker));
+  }
 }
 
 WorkerPool::~WorkerPool() {

@@ -17,7 +17,7 @@ void WaitAtLeast(const std::atomic<int>& counter, int least);
 class WorkerPool {
  public:
   /// A pool of `threads` threads in all: the caller of Run and threads - 1 of its own (at
-  /// least 1 in all).
+  /// least 1 in all); fewer of its own when the system gives no more.
   explicit WorkerPool(int threads);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;

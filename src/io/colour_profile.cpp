@@ -7,11 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 
+#include "core/start_thread.h"
 #include "core/status.h"
 #include "io/alpha.h"
 #include "io/colour_source.h"
@@ -170,9 +170,10 @@ void ApplyPlanSplit(const Plan& plan, uint32_t* pixels, size_t count) {
   };
   std::vector<std::thread> helpers;
   for (size_t part = 1; part < parts; ++part) {
-    try {
-      helpers.emplace_back(run, part);
-    } catch (const std::system_error&) {
+    std::thread helper = StartThread([&run, part] { run(part); });
+    if (helper.joinable()) {
+      helpers.push_back(std::move(helper));
+    } else {
       run(part);  // no thread to be had: this one does it
     }
   }
@@ -361,11 +362,8 @@ void ColoursWhileReading::Start(const ColourDescription& colour, uint32_t* pixel
     return;
   }
   state_->rows.reserve(static_cast<size_t>(height));
-  try {
-    state_->helper = std::thread([s = state_.get()] { s->Work(true); });
-  } catch (const std::system_error&) {
-    // No thread to be had: everything is converted at the end.
-  }
+  // With no thread to be had, everything is converted at the end.
+  state_->helper = StartThread([s = state_.get()] { s->Work(true); });
 }
 
 void ColoursWhileReading::RowDone(uint32_t* row) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/start_thread.h"
 #include "core/turn.h"
 
 namespace nb::timelapse {
@@ -25,7 +26,9 @@ Recorder::Recorder(Kind kind, int fps, int width, int height, bool turnBack)
       frameHeight_(turnBack ? width : height),
       turnBack_(turnBack),
       threaded_(std::thread::hardware_concurrency() > 1) {
-  if (threaded_) worker_ = std::thread([this] { Work(); });
+  if (!threaded_) return;
+  worker_ = StartThread([this] { Work(); });
+  threaded_ = worker_.joinable();  // none to be had: frames are encoded as they come
 }
 
 Recorder::~Recorder() {

@@ -28,7 +28,7 @@ class FramePlan {
 };
 
 /// Frames handed to an encoder at once: on a second thread where the machine has another
-/// core, with at most one frame waiting; no frame is kept once encoded.
+/// core and the system gives one, with at most one frame waiting; no frame is kept once encoded.
 class Recorder {
  public:
   /// Starts a recording of frames width x height (others are scaled to it): the size of the

@@ -44,7 +44,8 @@ struct Outcome {
 struct RunSetup {
   std::vector<std::pair<std::string, std::string>> env{};  // set, or unset when empty
   std::string input{};                                     // standard input
-  bool closedOutput = false;  // standard output is a pipe nobody reads any more
+  bool closedOutput = false;         // standard output is a pipe nobody reads any more
+  std::vector<std::string> under{};  // a command the program runs under, such as prlimit
 };
 
 /// Runs the program with the arguments in the folder cwd; standard error is a file, not a
@@ -53,7 +54,8 @@ inline Outcome RunProgram(const std::vector<std::string>& args, const std::files
                           const RunSetup& setup = {}) {
   const std::filesystem::path in = cwd / ".stdin", out = cwd / ".stdout", err = cwd / ".stderr";
   WriteText(in, setup.input);
-  std::vector<std::string> all{ProgramPath()};
+  std::vector<std::string> all = setup.under;
+  all.push_back(ProgramPath());
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());

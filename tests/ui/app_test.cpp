@@ -1,6 +1,7 @@
 // The program's entry: the window needs a display, the batch mode does not.
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <set>
 
+#include "process_limit.h"
 #include "ui_test_support.h"
 
 namespace nb::test {
@@ -197,6 +199,59 @@ TEST(App, TheWindowStartsOnABareXServer) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(LetGoOfTheServer(connections, id)) << connections.toStdString();
   }
+}
+
+// Qt draws on threads of its own and waits for them without end when one is refused: the window
+// makes sure of them before it starts, then paints on the threads that are left, the calling one
+// at least.
+TEST(App, WindowWithFewThreadsPaintsOnThoseThereAreOrSaysWhyItCannotStart) {
+  if (Program().isEmpty()) GTEST_SKIP() << "no nubaros program: build it or set NB_PROGRAM";
+  if (UnderProcessLimit(1).empty()) GTEST_SKIP() << "no prlimit or setpriv (util-linux)";
+  QTemporaryDir dir;
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                        QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
+  const QString photo = dir.filePath("photo.png");
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(qRgb(200, 120, 40));
+  ASSERT_TRUE(picture.save(photo));
+  QProcessEnvironment env = WithoutDisplay();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const auto start = [&](QProcess& p, int processes) {
+    QStringList args;
+    for (const std::string& a : UnderProcessLimit(processes)) args << QString::fromStdString(a);
+    args << Program() << photo;
+    p.setProcessEnvironment(env);
+    p.setReadChannel(QProcess::StandardError);
+    p.start(args.takeFirst(), args);
+  };
+
+  // Offscreen, Qt needs one thread besides the window's own: without it the window says so.
+  QProcess none;
+  start(none, 1);
+  ASSERT_TRUE(none.waitForFinished(20000));
+  EXPECT_EQ(none.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(none.exitCode(), 1);
+  EXPECT_EQ(none.readAllStandardError().toStdString(),
+            "nubaros: the window needs 2 threads and the system gives 1 (see ulimit -u); "
+            "'nubaros paint' paints on one\n");
+
+  // With it the window paints on its own thread alone, and says so once.
+  QProcess one;
+  start(one, 2);
+  QString err;
+  while (!err.contains("fewer threads") && one.waitForReadyRead(20000)) {
+    err += one.readAllStandardError();
+  }
+  EXPECT_TRUE(err.contains("\nnubaros: painting on fewer threads: ") ||
+              err.startsWith("nubaros: painting on fewer threads: "))
+      << err.toStdString();
+  EXPECT_FALSE(one.waitForFinished(2000)) << "ended with " << one.exitCode();
+  err += one.readAllStandardError();
+  EXPECT_EQ(err.count("fewer threads"), 1) << err.toStdString();
+  EXPECT_FALSE(err.contains("QThread")) << err.toStdString();  // no thread of Qt's refused
+  one.kill();
+  one.waitForFinished();
 }
 
 }  // namespace
