@@ -13,6 +13,7 @@
 #include "batch/like.h"
 #include "batch/program.h"
 #include "io/png_text.h"
+#include "io/png_with_text.h"
 
 namespace nb {
 namespace {
@@ -307,6 +308,14 @@ TEST(PaintItAgainProgram, LikeRefusesFilesNubarosDidNotWrite) {
     EXPECT_NE(o.err.find("--like"), std::string::npos) << o.err;
     EXPECT_TRUE(test::NamesIn(dir.path()).count("NB5g 1.BMP") == 0);
   }
+  // What a file lacks is said at once, whatever size it declares: its pixels, here not even a
+  // zlib stream, are never decompressed.
+  const std::string software = test::PngChunk("tEXt", std::string("Software\0nubaros 0.1.0", 22));
+  ASSERT_TRUE(test::WriteBytes(dir / "huge.png",
+                               test::PngWithChunks(400'000, 400'000, {software}, {}, "no zlib")));
+  const test::Outcome o = Paint(dir.path(), {"--like", "huge.png", "g.jpg"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("--like: huge.png: it has no Steps entry"), std::string::npos) << o.err;
 }
 
 TEST(PaintItAgainProgram, SavedPresetPaintsAsItsSettingsAndCommandLineWins) {

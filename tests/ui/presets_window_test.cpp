@@ -240,6 +240,22 @@ TEST_F(DroppedPainting, ReadsOnlyItsOwnEntriesEachOnce) {
                                   ": its Steps entry is given twice");
 }
 
+// A painting that declares a size no picture has, its pixels not even a zlib stream: the
+// entries are read without the pixels, which would take the drop minutes to decompress.
+TEST_F(DroppedPainting, ItsEntriesAreReadWithoutThePixels) {
+  std::vector<std::string> chunks;
+  for (const auto& [key, text] : entries_) {
+    chunks.push_back(PngChunk("iTXt", key + std::string(5, '\0') + text));
+  }
+  const QString path = dir_.filePath("NB5photo 1.png");
+  ASSERT_TRUE(WriteBytes(PathOf(path), PngWithChunks(400'000, 400'000, chunks, {}, "no zlib")));
+  win_.form->OpenPhoto(dir_.filePath("other.png"));
+  Drop(path);
+  EXPECT_EQ(win_.session.st.FileName, "photo.png");
+  EXPECT_EQ(Slider("HScroll3")->value(), 40);
+  EXPECT_TRUE(win_.messages.empty());
+}
+
 // The painted width and the upright box travel too: a width the list holds is chosen, another
 // the nearest one listed; an absent entry was the default of the run that saved the painting.
 TEST_F(DroppedPainting, AppliesItsPaintedWidthAndItsUprightBox) {
