@@ -126,7 +126,7 @@ template <class T>
 std::string CheckText(const T&, const Json& v, Preset::Text* out) {
   if (!v.is_string()) return "takes a text in double quotes, not " + Shown(v);
   out->text = v.get<std::string>();
-  return {};
+  return ControlCharacterRefusal(out->text);
 }
 
 Status ReadSteps(const Json& j, Preset* p) {
@@ -149,6 +149,9 @@ Status ReadSteps(const Json& j, Preset* p) {
     std::string error;
     if (!ParseSteps(item, &parsed, &error)) return Status::Fail(where + ": " + error);
     if (parsed.size() != 1) return Status::Fail(where + ": one step per item, not " + Quoted(item));
+    if (std::string why = ControlCharacterRefusal(parsed.front().setting.value); !why.empty()) {
+      return Status::Fail(where + ": " + why);
+    }
     saves += Saves(parsed.front()) ? 1 : 0;
     items.push_back(item);
     if (std::string why = StepCountRefusal(items.size(), saves); !why.empty()) {
@@ -327,6 +330,15 @@ Status CheckPresetPlace(const fs::path& path) {
 }
 
 Status WritePreset(const fs::path& path, const Preset& preset) {
+  // What ParsePreset refuses is not written: the file could not be read back.
+  for (const auto& [group, texts] : {std::pair{"boxes", &preset.boxes}, {"lists", &preset.lists}}) {
+    for (const Preset::Text& t : *texts) {
+      if (std::string why = ControlCharacterRefusal(t.text); !why.empty()) {
+        return Status::Fail(path.string() + ": " +
+                            Captioned(std::string(group) + "." + t.name, t.name) + ": " + why);
+      }
+    }
+  }
   std::error_code ec;
   fs::path target = path;
   if (fs::is_symlink(path, ec)) {

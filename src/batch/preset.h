@@ -16,12 +16,13 @@
 // caption boxes (Text4, Text10).
 //
 // Reading is strict, then all or nothing: every key is checked (a slider position must be a
-// whole number inside its range, boxes and lists take texts, the steps as the command line
-// takes them, the seed from 0 to kMaxSeed, names of the control table only), and a preset with
-// any error is refused naming the key, so nothing is applied from it. A settings object may
-// name only some controls; the others are left as they are. Keys this version does not know
-// at the top level are kept and written back when the preset is rewritten. A newer version is
-// refused. Control names are written by name; aliases ("contour") are read too.
+// whole number inside its range, boxes and lists take texts of one line without control
+// characters, the steps as the command line takes them, the seed from 0 to kMaxSeed, names of the
+// control table only), and a preset with any error is refused naming the key, so nothing is applied
+// from it. A settings object may name only some controls; the others are left as they are. Keys
+// this version does not know at the top level are kept and written back when the preset is
+// rewritten. A newer version is refused. Control names are written by name; aliases ("contour") are
+// read too.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -95,6 +96,8 @@ Status CheckPresetPlace(const std::filesystem::path& path);
 /// so every name the file system takes can be given), synced, then takes the name in one
 /// step, so a failure or a signal leaves the old file as it was and nothing partial. A
 /// symbolic link is followed and its target replaced; a replaced file keeps its permissions.
+/// A box or list text with a control character, which ParsePreset would refuse, is refused
+/// before anything is written, named as ParsePreset names it.
 Status WritePreset(const std::filesystem::path& path, const Preset& preset);
 
 /// Every slider position, box text and list text a preset holds, from the panel; no steps, no

@@ -94,9 +94,9 @@ TEST(Preset, WrittenAndReadBackSetsEveryControlAsItWas) {
          p.Combo1.SetText("好きな種類");
          p.Combo2.SetText("");
        }},
-      {"texts with quotes, backslashes, line feeds and control bytes",
+      {"texts with quotes and backslashes",
        [](ControlPanel& p) {
-         p.Combo1.SetText("a\"b\\c\nd\te\x01");
+         p.Combo1.SetText("a\"b\\c d");
          p.Text37.SetText("{\"version\": 2}");
        }},
   };
@@ -128,6 +128,19 @@ TEST(Preset, WrittenAndReadBackSetsEveryControlAsItWas) {
     }
     EXPECT_EQ(AllControls(viaSettings.s()), AllControls(original.s()));
   }
+}
+
+// A box pasted into may hold a line end, which a preset cannot: ParsePreset would refuse it.
+TEST(Preset, ATextWithAControlCharacterIsNotWritten) {
+  test::Fixture f;
+  f.s().panel.Text12.SetText("150\nHScroll8=0");
+  test::TempFolder dir;
+  const Status s = WritePreset(dir / "p.json", PresetFromPanel(f.s().panel));
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.reason(), (dir / "p.json").string() +
+                            ": boxes.Text12 (線色 ％ 赤): holds a control character, line feed "
+                            "(U+000A); a value is one line of text");
+  EXPECT_FALSE(std::filesystem::exists(dir / "p.json"));
 }
 
 TEST(Preset, NamesOnlySomeControlsAndLeavesTheOthers) {
@@ -231,6 +244,13 @@ TEST(Preset, ABadValueIsRefusedNamingItsKeyAndNothingIsApplied) {
       {R"(}, "lists": {"Combo1": null}})", "lists.Combo1 (面描 種類): takes a text"},
       {R"(}, "lists": {"line-type": 1}})", "lists.line-type (線描 種類): takes a text"},
       {R"(}, "lists": {"Combo3": "x"}})", "lists.Combo3: no such control"},
+      // Its settings go one a line into the Settings entry of the paintings made with it.
+      {R"(}, "boxes": {"Text12": "150\nHScroll8=0"}})",
+       "boxes.Text12 (線色 ％ 赤): holds a control character, line feed (U+000A)"},
+      {R"(}, "lists": {"Combo1": "乗除\r"}})",
+       "lists.Combo1 (面描 種類): holds a control character, carriage return (U+000D)"},
+      {R"(}, "lists": {"Combo2": "\u0000\u0085"}})", "holds control characters, U+0000, U+0085"},
+      {R"(}, "steps": ["Text5=a\tb"]})", "steps[0]: holds a control character, tab (U+0009)"},
       {R"(}, "steps": ["line", "lien"]})", "steps[1]: unknown step 'lien'"},
       {R"(}, "steps": ["line,save"]})", "steps[0]: one step per item"},
       {R"(}, "steps": ["contour=101"]})", "steps[0]: 'contour=101'"},
