@@ -396,7 +396,8 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Settings that travel", "", "--preset", "FILE",
        "applies the preset FILE's settings after the photo is chosen, before --set; its steps "
-       "and seed are used unless --steps, --auto, --full-size or --seed is given",
+       "and seed are used unless --steps, --auto, --full-size or --seed is given, its width, "
+       "upright and shape unless --width, --upright or --shape is",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--preset needs a file name");
          p.options.presetPath = v;
@@ -411,7 +412,8 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Settings that travel", "", "--save-preset", "FILE",
-       "writes the settings of --preset and --set (and --steps, --seed when given) as a preset "
+       "writes the settings of --preset and --set (and --steps, --seed, --width, --upright, "
+       "--shape when given) as a preset "
        "FILE and exits without painting. FILE is a new file, or an empty file or a preset, "
        "which is replaced; any other file (a photo, a painting, a folder, a device, a pipe) is "
        "left as it is and refused",

@@ -348,6 +348,52 @@ TEST(PaintItAgainProgram, SavedPresetPaintsAsItsSettingsAndCommandLineWins) {
   EXPECT_FALSE(fs::exists(dir / "e"));
 }
 
+// The options that change the painting besides the controls travel in a preset, saved or
+// written by hand, as in a painting's entries; those given on the command line win.
+TEST(PaintItAgainProgram, APresetPaintsAtItsWidthShapeAndUprightUnlessTheCommandLineSaysOtherwise) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "tall.jpg", 120, 200));    // turned by --upright
+  ASSERT_TRUE(test::MakePhoto(dir / "square.jpg", 160, 160));  // kept square by --shape photo
+  const std::vector<std::string> options{"--shape",   "photo",   "--width",           "512",
+                                         "--upright", "--steps", "line,surface,full", "--seed",
+                                         "5"};
+  std::vector<std::string> save{"--save-preset", "saved.json"};
+  save.insert(save.end(), options.begin(), options.end());
+  ASSERT_EQ(Paint(dir.path(), save).status, 0);
+  const QJsonObject saved =
+      QJsonDocument::fromJson(QByteArray::fromStdString(TextIn(dir / "saved.json"))).object();
+  EXPECT_EQ(saved["width"].toInt(), 512);
+  EXPECT_EQ(saved["upright"].toBool(), true);
+  EXPECT_EQ(saved["shape"].toString(), "photo");
+  test::WriteText(dir / "by hand.json",
+                  R"({"version": 1, "width": 512, "upright": true, "shape": "photo",
+                      "steps": ["line", "surface", "full"], "seed": 5})");
+  auto paint = [&dir](const std::string& out, std::vector<std::string> args) {
+    args.insert(args.end(), {"-o", out, "tall.jpg", "square.jpg"});
+    ASSERT_EQ(Paint(dir.path(), args).status, 0) << out;
+  };
+  paint("given", options);
+  paint("saved", {"--preset", "saved.json"});
+  paint("by hand", {"--preset", "by hand.json"});
+  paint("given over", {"--upright", "--width", "640", "--shape", "4:3", "--steps",
+                       "line,surface,full", "--seed", "5"});
+  paint("preset under", {"--preset", "saved.json", "--width", "640", "--shape", "4:3"});
+  const struct {
+    const char* a;
+    const char* b;
+  } same[] = {{"saved", "given"}, {"by hand", "given"}, {"preset under", "given over"}};
+  for (const auto& c : same) {
+    SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+    const std::set<std::string> names = test::NamesIn(dir / c.a);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(test::NamesIn(dir / c.b), names);
+    for (const std::string& name : names) {
+      EXPECT_TRUE(test::SameBytes(dir / c.a / name, dir / c.b / name)) << name;
+    }
+  }
+}
+
 TEST(PaintItAgainProgram, SavingAPresetOverAnotherFileIsAUsageErrorAndWritesNothing) {
   NB_NEED_PROGRAM();
   test::TempFolder dir;

@@ -262,6 +262,14 @@ TEST(Preset, ABadValueIsRefusedNamingItsKeyAndNothingIsApplied) {
       {R"(}, "seed": 9007199254740992})", "seed: takes a whole number"},
       {R"(}, "seed": 1.5})", "seed: takes a whole number"},
       {R"(}, "seed": "42"})", "seed: takes a whole number"},
+      {R"(}, "width": 511})", "width: takes a whole number from 512 to 8192 or \"photo\", not 511"},
+      {R"(}, "width": 8193})", "width: takes a whole number"},
+      {R"(}, "width": "4096"})", "width: takes a whole number"},
+      {R"(}, "width": "Photo"})", "width: takes a whole number"},
+      {R"(}, "upright": "true"})", "upright: takes true or false, not \"true\""},
+      {R"(}, "upright": 1})", "upright: takes true or false"},
+      {R"(}, "shape": "square"})", "shape: takes \"photo\" or \"4:3\", not \"square\""},
+      {R"(}, "shape": true})", "shape: takes \"photo\" or \"4:3\""},
       {R"(, }})", "not JSON: "},
       {R"(}, "x": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
        "nested more than 64 deep"},
@@ -299,6 +307,39 @@ TEST(Preset, WhatIsNotAPresetIsRefused) {
     const Result<Preset> r = ParsePreset(c.json);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.status().reason().rfind(c.reason, 0), 0u) << r.status().reason();
+  }
+}
+
+// The options that change the painting besides the controls, read as the command line reads
+// --width, --upright and --shape, and written back as read.
+TEST(Preset, WidthUprightAndShapeTravelWithIt) {
+  const struct {
+    const char* json;  // after {"version": 1
+    std::optional<std::string> width;
+    std::optional<bool> upright, photoShape;
+  } cases[] = {
+      {R"(, "width": 4096, "upright": true, "shape": "photo"})", "4096", true, true},
+      {R"(, "width": "photo", "upright": false, "shape": "4:3"})", "photo", false, false},
+      {R"(, "width": 512.0})", "512", std::nullopt, std::nullopt},
+      {R"(, "shape": "photo"})", std::nullopt, std::nullopt, true},
+      {"}", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const Result<Preset> r = ParsePreset(std::string(R"({"version": 1)") + c.json);
+    ASSERT_TRUE(r.ok()) << r.status().reason();
+    EXPECT_EQ(r->width, c.width);
+    EXPECT_EQ(r->upright, c.upright);
+    EXPECT_EQ(r->photoShape, c.photoShape);
+    EXPECT_TRUE(r->unknown.empty());
+    const Result<Preset> again = ParsePreset(PresetJson(*r));
+    ASSERT_TRUE(again.ok()) << again.status().reason();
+    EXPECT_EQ(*again, *r);
+    // --save-preset --preset OLD keeps them.
+    const Preset saved = WithSettings(*r, {{"contour", "40"}});
+    EXPECT_EQ(saved.width, c.width);
+    EXPECT_EQ(saved.upright, c.upright);
+    EXPECT_EQ(saved.photoShape, c.photoShape);
   }
 }
 
