@@ -102,9 +102,11 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
 
 // Takes what --like and --preset bring, under what the command line gives: their settings go
 // before the --set items (the preset's after the painting's), so the Settings entry of the
-// files written records them all; steps, seed, width, --upright and --shape only when not given.
+// files written records them all; steps, seed, width, --upright and --shape only when not given,
+// the preset's over the painting's.
 Status TakeLikeAndPreset(Options& o) {
   const bool widthGiven = o.width.has_value();
+  const bool uprightGiven = o.upright.has_value(), shapeGiven = o.photoShape.has_value();
   std::vector<Setting> before;
   std::optional<std::vector<Step>> steps;
   std::optional<uint64_t> seed;
@@ -128,6 +130,9 @@ Status TakeLikeAndPreset(Options& o) {
     before.insert(before.end(), settings.begin(), settings.end());
     if (preset->steps) steps = PresetSteps(*preset->steps);
     if (preset->seed) seed = preset->seed;
+    if (preset->width && !widthGiven) o.width = preset->width;
+    if (preset->upright && !uprightGiven) o.upright = preset->upright;
+    if (preset->photoShape && !shapeGiven) o.photoShape = preset->photoShape;
   }
   // A painting made again is written as the one it repeats, entries and all.
   if (o.likePath && !o.formatGiven) o.format = Format::kPng;
@@ -149,7 +154,8 @@ Status TakeLikeAndPreset(Options& o) {
   return {};
 }
 
-// --save-preset: the settings of --preset and --set, with --steps and --seed when given.
+// --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright
+// and --shape when given.
 int SavePreset(const Options& o) {
   Preset base;
   if (o.presetPath) {
@@ -166,6 +172,9 @@ int SavePreset(const Options& o) {
     for (const Step& s : o.steps) preset.steps->push_back(s.Text());
   }
   if (o.seed) preset.seed = o.seed;
+  if (o.width) preset.width = o.width;
+  if (o.upright) preset.upright = o.upright;
+  if (o.photoShape) preset.photoShape = o.photoShape;
   if (Status s = WritePreset(*o.savePresetPath, preset); !s) {
     Say(std::string(kCannotSavePreset) + ": " + s.reason());
     return 1;

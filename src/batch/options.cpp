@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "batch/memory_budget.h"
 #include "core/control_panel.h"
@@ -52,6 +53,21 @@ std::string ControlNames() {
   return aliases + "; or a control name: " + names;
 }
 
+// A step item with %2C and %25 made a comma and a percent sign again (Setting::StepText).
+std::string Unescaped(std::string_view item) {
+  std::string out;
+  for (size_t i = 0; i < item.size(); ++i) {
+    const std::string_view code = item.substr(i, 3);
+    if (code == "%2C" || code == "%2c" || code == "%25") {
+      out += code == "%25" ? '%' : ',';
+      i += 2;
+    } else {
+      out += item[i];
+    }
+  }
+  return out;
+}
+
 std::string StepList() {
   std::string s;
   for (const CommandDef& c : Commands()) s += std::string(c.step) + ", ";
@@ -65,7 +81,21 @@ const ControlPanel& Catalog() {
   return panel;
 }
 
-std::string Step::Text() const { return command ? command->step : setting.Text(); }
+std::string Setting::StepText() const {
+  std::string item = name + "=";
+  for (const char c : value) {
+    if (c == ',') {
+      item += "%2C";
+    } else if (c == '%') {
+      item += "%25";
+    } else {
+      item += c;
+    }
+  }
+  return item;
+}
+
+std::string Step::Text() const { return command ? command->step : setting.StepText(); }
 
 const char* Version() { return NB_VERSION; }
 
@@ -90,6 +120,34 @@ bool ParseSetting(std::string_view item, Setting* setting, std::string* error) {
   }
   *setting = {std::string(name), std::string(value)};
   return true;
+}
+
+std::string ControlCharacterRefusal(std::string_view value) {
+  std::string named;
+  size_t count = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    unsigned code = static_cast<unsigned char>(value[i]);
+    // U+0080..U+009F arrive as C2 80..C2 9F.
+    const unsigned next = i + 1 < value.size() ? static_cast<unsigned char>(value[i + 1]) : 0;
+    if (code == 0xC2 && next >= 0x80 && next < 0xA0) {
+      code = next;
+      ++i;
+    } else if (code >= 0x20 && code != 0x7F) {
+      continue;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "U+%04X", code);
+    const std::string name = code == '\t'   ? std::string("tab (") + hex + ")"
+                             : code == '\n' ? std::string("line feed (") + hex + ")"
+                             : code == '\r' ? std::string("carriage return (") + hex + ")"
+                                            : std::string(hex);
+    if (named.find(hex) != std::string::npos) continue;
+    named += (named.empty() ? "" : ", ") + name;
+    ++count;
+  }
+  if (named.empty()) return {};
+  return (count == 1 ? "holds a control character, " : "holds control characters, ") + named +
+         "; a value is one line of text";
 }
 
 std::string StepCountRefusal(size_t steps, size_t saves) {
@@ -119,7 +177,9 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
     Step step;
     step.command = FindStep(item);
     const bool known = step.command || item.find('=') != std::string_view::npos;
-    if (!step.command && known && !ParseSetting(item, &step.setting, error)) return false;
+    if (!step.command && known && !ParseSetting(Unescaped(item), &step.setting, error)) {
+      return false;
+    }
     if (!known) {
       *error = (item.empty() ? std::string("an empty step") : "unknown step " + Quoted(item)) +
                "; steps are " + StepList();
@@ -217,7 +277,8 @@ std::string StepsHelp() {
     line.resize(std::max<size_t>(line.size() + 1, 24), ' ');
     h += "\n" + line + c.caption;
   }
-  return h + "\n  NAME=VALUE  sets a control before the next step\n" + "A photo takes at most " +
+  return h + "\n  NAME=VALUE  sets a control before the next step\n" +
+         "A comma in VALUE is written %2C, and a % %25. A photo takes at most " +
          std::to_string(kMaxSteps) + " steps, " + std::to_string(kMaxSaves) +
          " of them saves (save, full), from --steps, a preset or --like alike.";
 }
@@ -286,7 +347,11 @@ std::vector<OptionDef> MakeOptionTable() {
          std::string error;
          if (!ParseSteps(v, &p.list, &error)) return Status::Fail(error);
          for (Step& step : p.list) {
-           if (Status s = step.command ? Status() : TakeListEntry(&step.setting); !s) return s;
+           if (step.command) continue;
+           if (std::string why = ControlCharacterRefusal(step.setting.value); !why.empty()) {
+             return Status::Fail(Quoted(step.setting.Text()) + ": " + why);
+           }
+           if (Status s = TakeListEntry(&step.setting); !s) return s;
          }
          p.listGiven = true;
          return Status();
@@ -297,6 +362,9 @@ std::vector<OptionDef> MakeOptionTable() {
          Setting set;
          std::string error;
          if (!ParseSetting(v, &set, &error)) return Status::Fail(error);
+         if (std::string why = ControlCharacterRefusal(set.value); !why.empty()) {
+           return Status::Fail("--set " + Quoted(v) + ": " + why);
+         }
          if (Status s = TakeListEntry(&set); !s) return s;
          p.options.settings.push_back(std::move(set));
          return Status();
@@ -328,7 +396,8 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Settings that travel", "", "--preset", "FILE",
        "applies the preset FILE's settings after the photo is chosen, before --set; its steps "
-       "and seed are used unless --steps, --auto, --full-size or --seed is given",
+       "and seed are used unless --steps, --auto, --full-size or --seed is given, its width, "
+       "upright and shape unless --width, --upright or --shape is",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--preset needs a file name");
          p.options.presetPath = v;
@@ -343,7 +412,8 @@ std::vector<OptionDef> MakeOptionTable() {
          return Status();
        }},
       {"Settings that travel", "", "--save-preset", "FILE",
-       "writes the settings of --preset and --set (and --steps, --seed when given) as a preset "
+       "writes the settings of --preset and --set (and --steps, --seed, --width, --upright, "
+       "--shape when given) as a preset "
        "FILE and exits without painting. FILE is a new file, or an empty file or a preset, "
        "which is replaced; any other file (a photo, a painting, a folder, a device, a pipe) is "
        "left as it is and refused",

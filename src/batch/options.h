@@ -24,6 +24,10 @@ struct Setting {
   std::string name;  // control name or alias, as given
   std::string value;
   std::string Text() const { return name + "=" + value; }
+  /// NAME=VALUE as an item of a step list (--steps, a preset's steps, a PNG's Steps entry): a
+  /// comma or a percent sign of the value is written %2C or %25, so that ParseSteps gives the
+  /// value back as it is. Typed texts may hold either.
+  std::string StepText() const;
 };
 
 /// A button pressed, or a setting between two steps.
@@ -124,17 +128,24 @@ struct OptionDef {
 /// Every option of `nubaros paint`, in the order of --help.
 const std::vector<OptionDef>& OptionTable();
 
-/// Parses a comma-separated step list. Returns false with a reason for an unknown step, an
-/// empty item, a bad setting, or more than kMaxSteps steps or kMaxSaves saves (found without
-/// reading the rest of the list).
 /// Why a list of so many steps, so many of them saves, is refused, or "" when it is not.
 std::string StepCountRefusal(size_t steps, size_t saves);
 /// Whether the step saves a file.
 bool Saves(const Step& step);
+/// Parses a comma-separated step list; %2C and %25 in a setting's value are a comma and a
+/// percent sign (Setting::StepText), any other % is kept. Returns false with a reason for an
+/// unknown step, an empty item, a bad setting, or more than kMaxSteps steps or kMaxSaves saves
+/// (found without reading the rest of the list).
 bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* error);
 
 /// Checks NAME=VALUE: a known control, and for a slider a whole number inside its range.
 bool ParseSetting(std::string_view item, Setting* setting, std::string* error);
+
+/// Why a value given on the command line or in a preset is refused, naming its control
+/// characters (C0, DEL, C1: "holds a control character, line feed (U+000A); ..."), or "" when it
+/// holds none. A value is one line of text: the Settings entry of a PNG holds one setting a
+/// line, and a line end in a value would make the rest of it another setting.
+std::string ControlCharacterRefusal(std::string_view value);
 
 /// An entry of a list, as the command line may also name it.
 struct ListAlias {

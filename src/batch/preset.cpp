@@ -126,7 +126,7 @@ template <class T>
 std::string CheckText(const T&, const Json& v, Preset::Text* out) {
   if (!v.is_string()) return "takes a text in double quotes, not " + Shown(v);
   out->text = v.get<std::string>();
-  return {};
+  return ControlCharacterRefusal(out->text);
 }
 
 Status ReadSteps(const Json& j, Preset* p) {
@@ -149,6 +149,9 @@ Status ReadSteps(const Json& j, Preset* p) {
     std::string error;
     if (!ParseSteps(item, &parsed, &error)) return Status::Fail(where + ": " + error);
     if (parsed.size() != 1) return Status::Fail(where + ": one step per item, not " + Quoted(item));
+    if (std::string why = ControlCharacterRefusal(parsed.front().setting.value); !why.empty()) {
+      return Status::Fail(where + ": " + why);
+    }
     saves += Saves(parsed.front()) ? 1 : 0;
     items.push_back(item);
     if (std::string why = StepCountRefusal(items.size(), saves); !why.empty()) {
@@ -171,9 +174,34 @@ Status ReadSeed(const Json& j, Preset* p) {
   return {};
 }
 
+// The width, upright and shape, checked as the command line checks --width, --upright and
+// --shape.
+Status ReadRender(const Json& j, Preset* p) {
+  if (const auto it = j.find("width"); it != j.end()) {
+    const std::optional<int64_t> n = WholeNumber(*it);
+    const bool photo = *it == kPhotoWidth;
+    if (!photo && (!n || *n < kMinWidth || *n > kMaxWidth)) {
+      return Status::Fail("width: takes a whole number from " + std::to_string(kMinWidth) + " to " +
+                          std::to_string(kMaxWidth) + " or \"photo\", not " + Shown(*it));
+    }
+    p->width = photo ? std::string(kPhotoWidth) : std::to_string(*n);
+  }
+  if (const auto it = j.find("upright"); it != j.end()) {
+    if (!it->is_boolean()) return Status::Fail("upright: takes true or false, not " + Shown(*it));
+    p->upright = it->get<bool>();
+  }
+  if (const auto it = j.find("shape"); it != j.end()) {
+    if (!it->is_string() || !ParseShape(it->get<std::string>())) {
+      return Status::Fail("shape: takes \"photo\" or \"4:3\", not " + Shown(*it));
+    }
+    p->photoShape = it->get<std::string>() == kPhotoShape;
+  }
+  return {};
+}
+
 bool IsKnownKey(std::string_view key) {
   return key == "version" || key == "sliders" || key == "boxes" || key == "lists" ||
-         key == "steps" || key == "seed";
+         key == "steps" || key == "seed" || key == "width" || key == "upright" || key == "shape";
 }
 
 // The file's bytes, refusing what is too large to be what the caller reads.
@@ -265,6 +293,7 @@ Result<Preset> ParsePreset(std::string_view text) {
   }
   if (s.ok()) s = ReadSteps(j, &p);
   if (s.ok()) s = ReadSeed(j, &p);
+  if (s.ok()) s = ReadRender(j, &p);
   if (!s.ok()) return s;
   for (const auto& [key, value] : j.items()) {
     if (!IsKnownKey(key)) p.unknown.emplace_back(key, value.dump());
@@ -291,6 +320,10 @@ std::string PresetJson(const Preset& p) {
   for (const auto& l : p.lists) lists[l.name] = l.text;
   if (p.steps) j["steps"] = *p.steps;
   if (p.seed) j["seed"] = *p.seed;
+  if (p.width && *p.width == kPhotoWidth) j["width"] = kPhotoWidth;
+  if (p.width && *p.width != kPhotoWidth) j["width"] = std::stoi(*p.width);  // checked digits
+  if (p.upright) j["upright"] = *p.upright;
+  if (p.photoShape) j["shape"] = *p.photoShape ? kPhotoShape : kLandscapeShape;
   for (const auto& [key, text] : p.unknown) {
     if (IsKnownKey(key)) continue;
     Json value = Json::parse(text, nullptr, false);
@@ -327,6 +360,15 @@ Status CheckPresetPlace(const fs::path& path) {
 }
 
 Status WritePreset(const fs::path& path, const Preset& preset) {
+  // What ParsePreset refuses is not written: the file could not be read back.
+  for (const auto& [group, texts] : {std::pair{"boxes", &preset.boxes}, {"lists", &preset.lists}}) {
+    for (const Preset::Text& t : *texts) {
+      if (std::string why = ControlCharacterRefusal(t.text); !why.empty()) {
+        return Status::Fail(path.string() + ": " +
+                            Captioned(std::string(group) + "." + t.name, t.name) + ": " + why);
+      }
+    }
+  }
   std::error_code ec;
   fs::path target = path;
   if (fs::is_symlink(path, ec)) {
@@ -394,6 +436,9 @@ Preset WithSettings(const Preset& base, const std::vector<Setting>& settings) {
   Preset p = PresetFromPanel(panel);
   p.steps = base.steps;
   p.seed = base.seed;
+  p.width = base.width;
+  p.upright = base.upright;
+  p.photoShape = base.photoShape;
   p.unknown = base.unknown;
   return p;
 }

@@ -1,14 +1,20 @@
 #pragma once
 // Settings that travel: preset files.
 //
-// A preset holds the controls a user sets, and optionally the steps and a seed:
+// A preset holds the controls a user sets, and optionally the steps, a seed and the options
+// that change the painting besides (the painted width, upright portraits, the shape):
 //   {"version": 1,
 //    "sliders": {"HScroll3": 85, ...},   every slider that has a value box
 //    "boxes":   {"Text5": "85", ...},    the value boxes of those sliders, kept apart because a
 //                                        box may be typed away from its slider
 //    "lists":   {"Combo2": "線描", "Combo1": "乗除"},   any text, as the window's lists take
 //    "steps":   ["line", "contour=40", "line", "surface", "save"],   optional
-//    "seed":    42}                                                   optional
+//    "seed":    42,                                                   optional
+//    "width":   4096,      optional: as --width, a whole number or "photo"
+//    "upright": true,      optional: --upright
+//    "shape":   "photo"}   optional: as --shape, "photo" or "4:3"
+// An option that changes the painting belongs here too, so that a preset paints as the run
+// that saved it.
 // The other controls are the program's own output, which the user reads but does not set: the
 // progress sliders (HScroll2, HScroll4), the pad's and the source view's scroll bars
 // (HScroll17, VScroll2, HScroll1, VScroll1), the picture's size and averages (Text2, Text3,
@@ -16,12 +22,13 @@
 // caption boxes (Text4, Text10).
 //
 // Reading is strict, then all or nothing: every key is checked (a slider position must be a
-// whole number inside its range, boxes and lists take texts, the steps as the command line
-// takes them, the seed from 0 to kMaxSeed, names of the control table only), and a preset with
-// any error is refused naming the key, so nothing is applied from it. A settings object may
-// name only some controls; the others are left as they are. Keys this version does not know
-// at the top level are kept and written back when the preset is rewritten. A newer version is
-// refused. Control names are written by name; aliases ("contour") are read too.
+// whole number inside its range, boxes and lists take texts of one line without control
+// characters, the steps as the command line takes them, the seed from 0 to kMaxSeed, names of the
+// control table only), and a preset with any error is refused naming the key, so nothing is applied
+// from it. A settings object may name only some controls; the others are left as they are. Keys
+// this version does not know at the top level are kept and written back when the preset is
+// rewritten. A newer version is refused. Control names are written by name; aliases ("contour") are
+// read too.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -64,6 +71,9 @@ struct Preset {
   std::vector<Text> lists;
   std::optional<std::vector<std::string>> steps;  // items as --steps takes them, one step each
   std::optional<uint64_t> seed;
+  std::optional<std::string> width;  // as Options::width: digits or kPhotoWidth
+  std::optional<bool> upright;       // as Options::upright
+  std::optional<bool> photoShape;    // as Options::photoShape
   /// Top-level keys this version does not know, with their JSON text, in file order.
   std::vector<std::pair<std::string, std::string>> unknown;
 
@@ -95,10 +105,12 @@ Status CheckPresetPlace(const std::filesystem::path& path);
 /// so every name the file system takes can be given), synced, then takes the name in one
 /// step, so a failure or a signal leaves the old file as it was and nothing partial. A
 /// symbolic link is followed and its target replaced; a replaced file keeps its permissions.
+/// A box or list text with a control character, which ParsePreset would refuse, is refused
+/// before anything is written, named as ParsePreset names it.
 Status WritePreset(const std::filesystem::path& path, const Preset& preset);
 
 /// Every slider position, box text and list text a preset holds, from the panel; no steps, no
-/// seed.
+/// seed, no width, upright or shape.
 Preset PresetFromPanel(const ControlPanel& panel);
 
 /// The settings a run starts from: every slider at its start value, its box showing it, the
@@ -107,15 +119,15 @@ Preset StartPreset();
 
 /// The preset that `base` over the start settings, then the --set items applied as the window
 /// would apply them, make: what `--save-preset FILE [--preset OLD] [--set ...]` writes. The
-/// steps, the seed and the unknown keys of base are kept. The settings must come from
-/// ParseSetting.
+/// steps, the seed, the width, upright and shape and the unknown keys of base are kept. The
+/// settings must come from ParseSetting.
 Preset WithSettings(const Preset& base, const std::vector<Setting>& settings);
 
 /// Moves the sliders and fills the boxes and lists as a user would: each slider first (its box
 /// follows when it moves), then each box's text, so a box typed away from its slider stays so;
-/// then the lists. Controls the preset does not name are left as they are. The steps and the
-/// seed are for the run and not applied here. The preset must come from ParsePreset or
-/// PresetFromPanel (names checked).
+/// then the lists. Controls the preset does not name are left as they are. The steps, the
+/// seed, the width, upright and shape are for the run and not applied here. The preset must come
+/// from ParsePreset or PresetFromPanel (names checked).
 void ApplyPreset(ControlPanel& panel, const Preset& preset);
 
 /// The preset's controls as --set items that ApplySetting, in order, applies exactly as
@@ -124,8 +136,9 @@ void ApplyPreset(ControlPanel& panel, const Preset& preset);
 /// PNG files, so that the entries alone repeat the run.
 std::vector<Setting> PresetSettings(const Preset& preset);
 
-/// Reads the preset file and applies it to the panel, or leaves the panel untouched and says
-/// why (the path and the key at fault). What the window's "load preset" does.
+/// Reads the preset file and applies its controls to the panel, or leaves the panel untouched
+/// and says why (the path and the key at fault). The width, upright and shape are the caller's
+/// to apply.
 Status LoadPreset(ControlPanel& panel, const std::filesystem::path& path);
 
 }  // namespace nb::batch

@@ -1,30 +1,28 @@
 #include "io/png_text.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
-
-#include "io/png_errors.h"
 
 namespace nb::io {
 
 namespace {
 
-// The text chunks, which libpng would decompress and keep whole, are handed to OnTextChunk.
-constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The format's bound on a chunk's length.
+constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
+// The most of a chunk asked for that is read: a keyword of up to 79 bytes and its text, which
+// even stored without compression takes little more than kMaxPngTextBytes.
+constexpr uint32_t kMaxTextChunk = 2 * kMaxPngTextBytes;
 
-struct Context {
-  char reason[200] = {};
-  const std::vector<std::string>* keywords = nullptr;
-  PngTextEntries* out = nullptr;
-  std::string refusal;  // why an entry is refused; libpng's own reason then says less
-};
+uint32_t BigEndian(const unsigned char* b) {
+  return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | uint32_t{b[3]};
+}
 
 // Inflates a zlib stream into *text, stopping once it would exceed kMaxPngTextBytes. Returns
 // "" or what is wrong.
@@ -75,69 +73,116 @@ std::string ReadText(std::string_view type, std::string_view body, std::string* 
   return Inflate(body, text);
 }
 
-// libpng's callback for a text chunk, which it has read whole but not decompressed. Returns 1
-// (handled), or -1 with c->refusal set to stop the reading at once.
-int OnTextChunk(png_structp png, png_unknown_chunkp chunk) {
-  auto* c = static_cast<Context*>(png_get_user_chunk_ptr(png));
-  try {
-    const std::string_view data(reinterpret_cast<const char*>(chunk->data), chunk->size);
-    const size_t end = data.find('\0');
-    if (end == std::string_view::npos) return 1;  // no keyword: nobody's entry
-    const std::string keyword(data.substr(0, end));
-    if (std::find(c->keywords->begin(), c->keywords->end(), keyword) == c->keywords->end()) {
-      return 1;
-    }
-    const std::string entry = "its " + keyword + " entry ";
-    for (const auto& [key, text] : *c->out) {
-      if (key == keyword) {
-        c->refusal = entry + "is given twice";
-        return -1;
+// Walks the chunks of an open PNG after its signature. Only the header and the text chunks
+// asked for are read; every other chunk, the pixels among them, is passed over unread, so a
+// picture of any declared size costs no more than its entries.
+class ChunkWalk {
+ public:
+  ChunkWalk(std::FILE* file, const std::vector<std::string>& keywords, PngTextEntries* out)
+      : file_(file), keywords_(keywords), out_(out) {}
+
+  /// Reads up to the end chunk. On false, damage() or refusal() says why.
+  bool Run() {
+    bool header = false, pixels = false;
+    while (true) {
+      unsigned char head[8];
+      if (!Read(head, sizeof head)) return false;
+      const uint32_t length = BigEndian(head);
+      const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+      if (length > kMaxChunkLength || !std::all_of(type.begin(), type.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+          })) {
+        return Damaged("a chunk's length or type is not a PNG's");
+      }
+      if (!header && type != "IHDR") return Damaged("it does not start with its header");
+      if (type == "IHDR") {
+        std::string body;
+        bool intact = false;
+        if (header || length != 13) return Damaged("its header is not a PNG's");
+        if (!ReadRest(type, length, &body, &intact)) return false;
+        if (!intact) return Damaged("its header is damaged");
+        const auto* b = reinterpret_cast<const unsigned char*>(body.data());
+        if (BigEndian(b) == 0 || BigEndian(b) > kMaxChunkLength || BigEndian(b + 4) == 0 ||
+            BigEndian(b + 4) > kMaxChunkLength) {
+          return Damaged("its size is not a PNG's");
+        }
+        header = true;
+      } else if (type == "IEND") {
+        return pixels || Damaged("it has no pixels");
+      } else if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+        if (!TextChunk(type, length)) return false;
+      } else {
+        pixels = pixels || type == "IDAT";
+        if (!Skip(uint64_t{length} + 4)) return false;
       }
     }
-    std::string text;
-    const std::string type(reinterpret_cast<const char*>(chunk->name), 4);
-    std::string wrong = ReadText(type, data.substr(end + 1), &text);
-    if (wrong.empty() && text.size() > kMaxPngTextBytes) {
-      wrong = "holds more than " + std::to_string(kMaxPngTextBytes >> 20) + " MB";
-    }
-    if (!wrong.empty()) {
-      c->refusal = entry + wrong;
-      return -1;
-    }
-    c->out->emplace_back(keyword, std::move(text));
-    return 1;
-  } catch (const std::bad_alloc&) {
-    c->refusal = "out of memory";
-    return -1;
   }
-}
 
-// Everything libpng may jump out of: the only C++ objects it touches belong to the caller.
-bool ReadEntries(std::FILE* file, Context* c, std::vector<png_byte>* row) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, c, png::EscapeOnError<Context>, png::Silent);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  const std::string& damage() const { return damage_; }
+  const std::string& refusal() const { return refusal_; }
+
+ private:
+  bool Damaged(std::string why) {
+    damage_ = std::move(why);
     return false;
   }
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
-  png_set_read_user_chunk_fn(png, c, OnTextChunk);
-  png_init_io(png, file);
-  png_read_info(png, info);
-  // Entries may follow the pixels, so the pixels are decoded, one row at a time, and dropped.
-  const int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  row->resize(png_get_rowbytes(png, info));
-  const png_uint_32 height = png_get_image_height(png, info);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, row->data(), nullptr);
+  bool Refused(const std::string& keyword, const std::string& why) {
+    refusal_ = "its " + keyword + " entry " + why;
+    return false;
   }
-  png_read_end(png, info);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
+
+  bool Read(void* to, size_t n) {
+    if (std::fread(to, 1, n, file_) == n) return true;
+    return Damaged(std::ferror(file_) ? SystemReason(errno) : "it is cut short");
+  }
+  bool Skip(uint64_t n) {
+    // Past the end is found by the next read.
+    if (::fseeko(file_, static_cast<off_t>(n), SEEK_CUR) == 0) return true;
+    return Damaged(SystemReason(errno));
+  }
+  // Reads the n bytes left of a chunk onto *body and its CRC; *intact says whether they agree.
+  bool ReadRest(const std::string& type, size_t n, std::string* body, bool* intact) {
+    const size_t start = body->size();
+    body->resize(start + n);
+    unsigned char crc[4];
+    if (!Read(body->data() + start, n) || !Read(crc, sizeof crc)) return false;
+    uLong sum = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
+    sum = crc32(sum, reinterpret_cast<const Bytef*>(body->data()), static_cast<uInt>(body->size()));
+    *intact = sum == BigEndian(crc);
+    return true;
+  }
+
+  bool TextChunk(const std::string& type, uint32_t length) {
+    // The keyword: 1 to 79 bytes and a NUL; without one the chunk is nobody's entry.
+    std::string body(std::min<uint32_t>(length, 80), '\0');
+    if (!Read(body.data(), body.size())) return false;
+    const size_t end = body.find('\0');
+    const std::string keyword = body.substr(0, end);
+    if (end == std::string::npos ||
+        std::find(keywords_.begin(), keywords_.end(), keyword) == keywords_.end()) {
+      return Skip(uint64_t{length} - body.size() + 4);
+    }
+    for (const auto& [key, text] : *out_) {
+      if (key == keyword) return Refused(keyword, "is given twice");
+    }
+    const std::string tooLong = "holds more than " + std::to_string(kMaxPngTextBytes >> 20) + " MB";
+    if (length > kMaxTextChunk) return Refused(keyword, tooLong);
+    bool intact = false;
+    if (!ReadRest(type, length - body.size(), &body, &intact)) return false;
+    if (!intact) return Refused(keyword, "is damaged");
+    std::string text;
+    const std::string wrong = ReadText(type, std::string_view(body).substr(end + 1), &text);
+    if (!wrong.empty()) return Refused(keyword, wrong);
+    if (text.size() > kMaxPngTextBytes) return Refused(keyword, tooLong);
+    out_->emplace_back(keyword, std::move(text));
+    return true;
+  }
+
+  std::FILE* file_;
+  const std::vector<std::string>& keywords_;
+  PngTextEntries* out_;
+  std::string damage_, refusal_;
+};
 
 }  // namespace
 
@@ -145,27 +190,27 @@ Result<PngTextEntries> ReadPngText(const std::filesystem::path& path,
                                    const std::vector<std::string>& keywords) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return Status::Fail(path.string() + ": " + SystemReason(errno));
-  png_byte signature[8] = {};
+  unsigned char signature[8] = {};
   const size_t got = std::fread(signature, 1, sizeof signature, file);
-  if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+  if (got != sizeof signature || std::memcmp(signature, kSignature, sizeof signature) != 0) {
     const int err = std::ferror(file) ? errno : 0;  // a folder opens but does not read
     std::fclose(file);
     if (err != 0) return Status::Fail(path.string() + ": " + SystemReason(err));
     return Status::Fail(path.string() + ": not a PNG file");
   }
-  std::rewind(file);
   PngTextEntries entries;
-  Context c;
-  c.keywords = &keywords;
-  c.out = &entries;
-  std::vector<png_byte> row;
-  const bool ok = ReadEntries(file, &c, &row);
-  std::fclose(file);
-  if (!c.refusal.empty()) return Status::Fail(path.string() + ": " + c.refusal);
-  if (!ok) {
-    return Status::Fail(path.string() + ": damaged PNG file" +
-                        (c.reason[0] ? std::string(" (") + c.reason + ")" : std::string()));
+  ChunkWalk walk(file, keywords, &entries);
+  bool ok = false;
+  std::string refusal;
+  try {
+    ok = walk.Run();
+  } catch (const std::bad_alloc&) {
+    refusal = "out of memory";
   }
+  std::fclose(file);
+  if (!walk.refusal().empty()) refusal = walk.refusal();
+  if (!refusal.empty()) return Status::Fail(path.string() + ": " + refusal);
+  if (!ok) return Status::Fail(path.string() + ": damaged PNG file (" + walk.damage() + ")");
   return entries;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The text entries of a PNG file (tEXt, zTXt and iTXt), read with libpng.
+// The text entries of a PNG file (tEXt, zTXt and iTXt), read from its chunks.
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -19,11 +19,13 @@ using PngTextEntries = std::vector<std::pair<std::string, std::string>>;
 inline constexpr size_t kMaxPngTextBytes = size_t{1} << 20;
 
 /// Reads the text entries with one of the keywords asked for, those after the pixels included;
-/// others are skipped without being decompressed. Fails with the path and a reason when the
-/// file cannot be opened, is not a PNG, or is damaged anywhere (a PNG cut short or with broken
-/// pixel data is refused even if its entries came before the damage), and, naming the entry,
-/// as soon as a keyword asked for comes a second time, or its text is longer than
-/// kMaxPngTextBytes or cannot be decompressed.
+/// other chunks, the pixels among them, are passed over without being read or decompressed, so
+/// the cost is the same whatever size the file declares. Fails with the path and a reason when
+/// the file cannot be opened, is not a PNG, or is not whole (cut short, without its header, its
+/// pixels or its end; a chunk of a length or type no PNG has), and, naming the entry, as soon
+/// as a keyword asked for comes a second time, or its chunk's checksum is wrong, or its text is
+/// longer than kMaxPngTextBytes or cannot be decompressed. Damage inside the pixel data is not
+/// looked for.
 Result<PngTextEntries> ReadPngText(const std::filesystem::path& path,
                                    const std::vector<std::string>& keywords);
 

@@ -67,9 +67,11 @@ class Form1 : public QWidget {
   /// command is stopped and the window closes as soon as it has ended.
   bool RequestClose();
 
-  /// Saves the settings as a preset, to a file the user names (Ctrl+Shift+S).
+  /// Saves the settings, the painted width and the upright and shape boxes as a preset, to a
+  /// file the user names (Ctrl+Shift+S).
   void SavePresetWithDialog();
-  /// Loads a preset the user names, moving the controls as a user would (Ctrl+Shift+O).
+  /// Loads a preset the user names, moving the controls and ticking the boxes as a user would
+  /// (Ctrl+Shift+O); a photo the boxes change is chosen again behind the same question.
   void LoadPresetWithDialog();
   void SavePresetTo(const QString& path);
   void LoadPresetFrom(const QString& path);

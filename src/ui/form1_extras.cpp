@@ -19,6 +19,7 @@
 #include "batch/options.h"
 #include "batch/preset.h"
 #include "core/session.h"
+#include "core/shape.h"
 #include "io/png_text.h"
 #include "output/full_size.h"
 #include "timelapse/live_recording.h"
@@ -189,18 +190,45 @@ void Form1::LoadPresetWithDialog() {
 }
 
 void Form1::SavePresetTo(const QString& path) {
-  const Status written = batch::WritePreset(PathOf(path), batch::PresetFromPanel(session_.panel));
+  batch::Preset preset = batch::PresetFromPanel(session_.panel);
+  const int width = renderWidth_->currentData().toInt();
+  preset.width = width == kPhotoWidthItem ? std::string(batch::kPhotoWidth) : std::to_string(width);
+  preset.upright = upright_->isChecked();
+  preset.photoShape = photoShape_->isChecked();
+  const Status written = batch::WritePreset(PathOf(path), preset);
   if (!written.ok()) {
     session_.Message(std::string(batch::kCannotSavePreset) + "\n" + written.reason());
   }
 }
 
 void Form1::LoadPresetFrom(const QString& path) {
-  Status loaded;
-  Run([&] { loaded = batch::LoadPreset(session_.panel, PathOf(path)); });
-  if (!loaded.ok()) {
-    session_.Message(std::string(batch::kCannotReadPreset) + "\n" + loaded.reason());
+  const Result<batch::Preset> preset = batch::ReadPreset(PathOf(path));
+  if (!preset.ok()) {
+    session_.Message(std::string(batch::kCannotReadPreset) + "\n" + preset.status().reason());
+    return;
   }
+  // A turn or a shape of its own chooses the photo again, as ticking the box would, behind the
+  // same question; "no" loads nothing.
+  const bool upright = preset->upright.value_or(session_.upright);
+  const bool photoShape = preset->photoShape.value_or(session_.photoShape);
+  const WorkState& st = session_.st;
+  const bool portrait = session_.pictureTurned || st.ImageHeight > st.ImageWidth;
+  const bool again =
+      !st.FileName.empty() &&
+      ((portrait && session_.pictureTurned != upright) ||
+       (photoShape != session_.photoShape && Squeezed(st.ImageWidth, st.ImageHeight)));
+  if (again && !MayDiscardPainting()) return;
+  Run([&] { batch::ApplyPreset(session_.panel, *preset); });
+  if (preset->width) renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, *preset->width));
+  {
+    const QSignalBlocker block(upright_), blockShape(photoShape_);
+    upright_->setChecked(upright);
+    photoShape_->setChecked(photoShape);
+  }
+  session_.upright = upright;
+  session_.photoShape = photoShape;
+  RememberSettings();
+  if (again) ChooseAgainKeepingSettings();
 }
 
 bool Form1::LoadSettingsOfPainting(const QString& path) {

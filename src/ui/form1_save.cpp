@@ -229,7 +229,7 @@ void Form1::AddStep(const CommandDef& command) {
       batch::PresetSettings(batch::PresetFromPanel(session_.panel));
   const std::vector<batch::Setting> before = batch::PresetSettings(stepsBase_);
   for (size_t i = 0; i < now.size(); ++i) {
-    if (i >= before.size() || now[i].value != before[i].value) steps_.push_back(now[i].Text());
+    if (i >= before.size() || now[i].value != before[i].value) steps_.push_back(now[i].StepText());
   }
   steps_.push_back(command.step);
 }

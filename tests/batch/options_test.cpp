@@ -249,6 +249,15 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
       {{"--like=", "a.jpg"}, {"--like needs"}},
       {{"--save-preset", "p.json", "a.jpg"}, {"--save-preset paints no photo"}},
       {{"--save-preset", "p.json", "--like", "x.png"}, {"cannot be combined"}},
+      // A line end would make the rest of the value a setting of its own in the Settings entry.
+      {{"--set", "Text12=150\nHScroll8=0", "a.jpg"},
+       {"--set 'Text12=150\nHScroll8=0': holds a control character, line feed (U+000A)"}},
+      {{"--set", "Text5=a\tb\rc\td\x1b", "a.jpg"},
+       {"holds control characters, tab (U+0009), carriage return (U+000D), U+001B"}},
+      {{"--set", "Combo1=\xc2\x85", "a.jpg"}, {"holds a control character, U+0085"}},
+      {{"--set", "Text5=\x7f", "a.jpg"}, {"U+007F"}},
+      {{"--steps", "line,Text12=1\n,save", "a.jpg"},
+       {"'Text12=1\n': holds a control character, line feed (U+000A)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -256,6 +265,34 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
     ASSERT_EQ(r.action, ParseResult::Action::kUsageError);
     for (const std::string& s : c.says) EXPECT_NE(r.error.find(s), std::string::npos) << r.error;
   }
+}
+
+// A typed text may hold the list's comma, and the percent sign that writes it: both come back.
+TEST(BatchOptions, AStepItemGivesTheValueBackAsItIs) {
+  const struct {
+    const char* value;
+    const char* item;  // Step::Text()
+  } cases[] = {
+      {"12,5", "Text42=12%2C5"},       {"50%", "Text42=50%25"}, {"%2C", "Text42=%252C"},
+      {",,%%", "Text42=%2C%2C%25%25"}, {"", "Text42="},         {"a=b", "Text42=a=b"},
+      {"ü, 加減", "Text42=ü%2C 加減"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const Step step{nullptr, {"Text42", c.value}};
+    EXPECT_EQ(step.Text(), c.item);
+    std::vector<Step> read;
+    std::string error;
+    ASSERT_TRUE(ParseSteps("line," + step.Text() + ",save", &read, &error)) << error;
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1].setting.value, c.value);
+  }
+  // Written before commas were: a % that writes neither is itself.
+  std::vector<Step> read;
+  std::string error;
+  ASSERT_TRUE(ParseSteps("Text42=50%,Text43=%2c%41%", &read, &error)) << error;
+  EXPECT_EQ(read[0].setting.value, "50%");
+  EXPECT_EQ(read[1].setting.value, ",%41%");
 }
 
 // A list takes its entries, or an alias recorded as its entry, in --set and --steps alike.

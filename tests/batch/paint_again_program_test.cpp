@@ -13,6 +13,7 @@
 #include "batch/like.h"
 #include "batch/program.h"
 #include "io/png_text.h"
+#include "io/png_with_text.h"
 
 namespace nb {
 namespace {
@@ -307,6 +308,14 @@ TEST(PaintItAgainProgram, LikeRefusesFilesNubarosDidNotWrite) {
     EXPECT_NE(o.err.find("--like"), std::string::npos) << o.err;
     EXPECT_TRUE(test::NamesIn(dir.path()).count("NB5g 1.BMP") == 0);
   }
+  // What a file lacks is said at once, whatever size it declares: its pixels, here not even a
+  // zlib stream, are never decompressed.
+  const std::string software = test::PngChunk("tEXt", std::string("Software\0nubaros 0.1.0", 22));
+  ASSERT_TRUE(test::WriteBytes(dir / "huge.png",
+                               test::PngWithChunks(400'000, 400'000, {software}, {}, "no zlib")));
+  const test::Outcome o = Paint(dir.path(), {"--like", "huge.png", "g.jpg"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("--like: huge.png: it has no Steps entry"), std::string::npos) << o.err;
 }
 
 TEST(PaintItAgainProgram, SavedPresetPaintsAsItsSettingsAndCommandLineWins) {
@@ -337,6 +346,52 @@ TEST(PaintItAgainProgram, SavedPresetPaintsAsItsSettingsAndCommandLineWins) {
   test::WriteText(dir / "bad.json", "{\"version\": 1, \"sliders\": {\"HScroll6\": 99}}");
   EXPECT_EQ(Paint(dir.path(), {"--preset", "bad.json", "-o", "e", "g.jpg"}).status, 2);
   EXPECT_FALSE(fs::exists(dir / "e"));
+}
+
+// The options that change the painting besides the controls travel in a preset, saved or
+// written by hand, as in a painting's entries; those given on the command line win.
+TEST(PaintItAgainProgram, APresetPaintsAtItsWidthShapeAndUprightUnlessTheCommandLineSaysOtherwise) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "tall.jpg", 120, 200));    // turned by --upright
+  ASSERT_TRUE(test::MakePhoto(dir / "square.jpg", 160, 160));  // kept square by --shape photo
+  const std::vector<std::string> options{"--shape",   "photo",   "--width",           "512",
+                                         "--upright", "--steps", "line,surface,full", "--seed",
+                                         "5"};
+  std::vector<std::string> save{"--save-preset", "saved.json"};
+  save.insert(save.end(), options.begin(), options.end());
+  ASSERT_EQ(Paint(dir.path(), save).status, 0);
+  const QJsonObject saved =
+      QJsonDocument::fromJson(QByteArray::fromStdString(TextIn(dir / "saved.json"))).object();
+  EXPECT_EQ(saved["width"].toInt(), 512);
+  EXPECT_EQ(saved["upright"].toBool(), true);
+  EXPECT_EQ(saved["shape"].toString(), "photo");
+  test::WriteText(dir / "by hand.json",
+                  R"({"version": 1, "width": 512, "upright": true, "shape": "photo",
+                      "steps": ["line", "surface", "full"], "seed": 5})");
+  auto paint = [&dir](const std::string& out, std::vector<std::string> args) {
+    args.insert(args.end(), {"-o", out, "tall.jpg", "square.jpg"});
+    ASSERT_EQ(Paint(dir.path(), args).status, 0) << out;
+  };
+  paint("given", options);
+  paint("saved", {"--preset", "saved.json"});
+  paint("by hand", {"--preset", "by hand.json"});
+  paint("given over", {"--upright", "--width", "640", "--shape", "4:3", "--steps",
+                       "line,surface,full", "--seed", "5"});
+  paint("preset under", {"--preset", "saved.json", "--width", "640", "--shape", "4:3"});
+  const struct {
+    const char* a;
+    const char* b;
+  } same[] = {{"saved", "given"}, {"by hand", "given"}, {"preset under", "given over"}};
+  for (const auto& c : same) {
+    SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+    const std::set<std::string> names = test::NamesIn(dir / c.a);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(test::NamesIn(dir / c.b), names);
+    for (const std::string& name : names) {
+      EXPECT_TRUE(test::SameBytes(dir / c.a / name, dir / c.b / name)) << name;
+    }
+  }
 }
 
 TEST(PaintItAgainProgram, SavingAPresetOverAnotherFileIsAUsageErrorAndWritesNothing) {

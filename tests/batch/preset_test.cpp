@@ -94,9 +94,9 @@ TEST(Preset, WrittenAndReadBackSetsEveryControlAsItWas) {
          p.Combo1.SetText("好きな種類");
          p.Combo2.SetText("");
        }},
-      {"texts with quotes, backslashes, line feeds and control bytes",
+      {"texts with quotes and backslashes",
        [](ControlPanel& p) {
-         p.Combo1.SetText("a\"b\\c\nd\te\x01");
+         p.Combo1.SetText("a\"b\\c d");
          p.Text37.SetText("{\"version\": 2}");
        }},
   };
@@ -128,6 +128,19 @@ TEST(Preset, WrittenAndReadBackSetsEveryControlAsItWas) {
     }
     EXPECT_EQ(AllControls(viaSettings.s()), AllControls(original.s()));
   }
+}
+
+// A box pasted into may hold a line end, which a preset cannot: ParsePreset would refuse it.
+TEST(Preset, ATextWithAControlCharacterIsNotWritten) {
+  test::Fixture f;
+  f.s().panel.Text12.SetText("150\nHScroll8=0");
+  test::TempFolder dir;
+  const Status s = WritePreset(dir / "p.json", PresetFromPanel(f.s().panel));
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.reason(), (dir / "p.json").string() +
+                            ": boxes.Text12 (線色 ％ 赤): holds a control character, line feed "
+                            "(U+000A); a value is one line of text");
+  EXPECT_FALSE(std::filesystem::exists(dir / "p.json"));
 }
 
 TEST(Preset, NamesOnlySomeControlsAndLeavesTheOthers) {
@@ -231,6 +244,13 @@ TEST(Preset, ABadValueIsRefusedNamingItsKeyAndNothingIsApplied) {
       {R"(}, "lists": {"Combo1": null}})", "lists.Combo1 (面描 種類): takes a text"},
       {R"(}, "lists": {"line-type": 1}})", "lists.line-type (線描 種類): takes a text"},
       {R"(}, "lists": {"Combo3": "x"}})", "lists.Combo3: no such control"},
+      // Its settings go one a line into the Settings entry of the paintings made with it.
+      {R"(}, "boxes": {"Text12": "150\nHScroll8=0"}})",
+       "boxes.Text12 (線色 ％ 赤): holds a control character, line feed (U+000A)"},
+      {R"(}, "lists": {"Combo1": "乗除\r"}})",
+       "lists.Combo1 (面描 種類): holds a control character, carriage return (U+000D)"},
+      {R"(}, "lists": {"Combo2": "\u0000\u0085"}})", "holds control characters, U+0000, U+0085"},
+      {R"(}, "steps": ["Text5=a\tb"]})", "steps[0]: holds a control character, tab (U+0009)"},
       {R"(}, "steps": ["line", "lien"]})", "steps[1]: unknown step 'lien'"},
       {R"(}, "steps": ["line,save"]})", "steps[0]: one step per item"},
       {R"(}, "steps": ["contour=101"]})", "steps[0]: 'contour=101'"},
@@ -242,6 +262,14 @@ TEST(Preset, ABadValueIsRefusedNamingItsKeyAndNothingIsApplied) {
       {R"(}, "seed": 9007199254740992})", "seed: takes a whole number"},
       {R"(}, "seed": 1.5})", "seed: takes a whole number"},
       {R"(}, "seed": "42"})", "seed: takes a whole number"},
+      {R"(}, "width": 511})", "width: takes a whole number from 512 to 8192 or \"photo\", not 511"},
+      {R"(}, "width": 8193})", "width: takes a whole number"},
+      {R"(}, "width": "4096"})", "width: takes a whole number"},
+      {R"(}, "width": "Photo"})", "width: takes a whole number"},
+      {R"(}, "upright": "true"})", "upright: takes true or false, not \"true\""},
+      {R"(}, "upright": 1})", "upright: takes true or false"},
+      {R"(}, "shape": "square"})", "shape: takes \"photo\" or \"4:3\", not \"square\""},
+      {R"(}, "shape": true})", "shape: takes \"photo\" or \"4:3\""},
       {R"(, }})", "not JSON: "},
       {R"(}, "x": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
        "nested more than 64 deep"},
@@ -279,6 +307,39 @@ TEST(Preset, WhatIsNotAPresetIsRefused) {
     const Result<Preset> r = ParsePreset(c.json);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.status().reason().rfind(c.reason, 0), 0u) << r.status().reason();
+  }
+}
+
+// The options that change the painting besides the controls, read as the command line reads
+// --width, --upright and --shape, and written back as read.
+TEST(Preset, WidthUprightAndShapeTravelWithIt) {
+  const struct {
+    const char* json;  // after {"version": 1
+    std::optional<std::string> width;
+    std::optional<bool> upright, photoShape;
+  } cases[] = {
+      {R"(, "width": 4096, "upright": true, "shape": "photo"})", "4096", true, true},
+      {R"(, "width": "photo", "upright": false, "shape": "4:3"})", "photo", false, false},
+      {R"(, "width": 512.0})", "512", std::nullopt, std::nullopt},
+      {R"(, "shape": "photo"})", std::nullopt, std::nullopt, true},
+      {"}", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const Result<Preset> r = ParsePreset(std::string(R"({"version": 1)") + c.json);
+    ASSERT_TRUE(r.ok()) << r.status().reason();
+    EXPECT_EQ(r->width, c.width);
+    EXPECT_EQ(r->upright, c.upright);
+    EXPECT_EQ(r->photoShape, c.photoShape);
+    EXPECT_TRUE(r->unknown.empty());
+    const Result<Preset> again = ParsePreset(PresetJson(*r));
+    ASSERT_TRUE(again.ok()) << again.status().reason();
+    EXPECT_EQ(*again, *r);
+    // --save-preset --preset OLD keeps them.
+    const Preset saved = WithSettings(*r, {{"contour", "40"}});
+    EXPECT_EQ(saved.width, c.width);
+    EXPECT_EQ(saved.upright, c.upright);
+    EXPECT_EQ(saved.photoShape, c.photoShape);
   }
 }
 

@@ -280,6 +280,10 @@ TEST(BatchProgram, UsageErrorsExitWithTwoAndTouchNothing) {
       {{"--shard", "1/2"}, "--shard needs --seed"},
       {{"--seed", "1", "--shard", "0/3"}, "--shard takes K/N"},
       {{"--files-from", "missing.txt"}, "cannot read the list missing.txt"},
+      // The Settings entry holds one setting a line: the rest would be a setting of its own.
+      {{"--set", "Text12=150\nHScroll8=0"},
+       "--set 'Text12=150\\x0aHScroll8=0': holds a control character, line feed (U+000A)"},
+      {{"--steps", "line,Text12=\x1b[2J,save"}, "'Text12=\\x1b[2J': holds a control character"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);

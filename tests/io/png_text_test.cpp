@@ -54,6 +54,11 @@ std::string ItxtChunk(std::string_view keyword, std::string_view text) {
   return test::PngChunk("iTXt", std::string(keyword) + std::string(5, '\0') + std::string(text));
 }
 
+std::string WithWrongChecksum(std::string chunk) {
+  chunk.back() ^= 0x55;
+  return chunk;
+}
+
 // A few KB of file that libpng would make into hundreds of MB of text, kept until the end.
 std::string TextFlood(std::string_view keyword) {
   const std::string bomb = test::Compressed(std::string(7'000'000, 'a'));  // under libpng's 8 MB
@@ -100,7 +105,7 @@ TEST(PngText, AnEntryAskedForIsRefusedAtOnceWhenGivenTwiceTooLongOrDamaged) {
     std::vector<std::string> chunks;
     const char* reason;  // "" when read
   } cases[] = {
-      // The pixels that follow are damaged: a reader that went on would say so instead.
+      // The file is cut short after them: a reader that went on would say so instead.
       {{ItxtChunk("Steps", "line"), ItxtChunk("Steps", "save")}, "its Steps entry is given twice"},
       {{ItxtChunk("Steps", "line"), test::ZtxtChunk("Steps", test::Compressed("save"))},
        "its Steps entry is given twice"},
@@ -109,6 +114,7 @@ TEST(PngText, AnEntryAskedForIsRefusedAtOnceWhenGivenTwiceTooLongOrDamaged) {
        "its Controls entry holds more than 1 MB"},
       {{test::ZtxtChunk("Seed", "not a zlib stream")}, "its Seed entry is damaged"},
       {{test::ZtxtChunk("Seed", test::Compressed("42").substr(0, 5))}, "its Seed entry is damaged"},
+      {{WithWrongChecksum(ItxtChunk("Seed", "42"))}, "its Seed entry is damaged"},
       // Others' entries are not looked at, however odd.
       {{ItxtChunk("Comment", "one"), ItxtChunk("Comment", "two"),
         test::ZtxtChunk("Comment", "not a zlib stream"), test::PngChunk("tEXt", "no keyword end")},
@@ -117,7 +123,9 @@ TEST(PngText, AnEntryAskedForIsRefusedAtOnceWhenGivenTwiceTooLongOrDamaged) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     test::TempFolder dir;
-    ASSERT_TRUE(test::WriteBytes(dir / "a.png", test::PngWithChunks(3, 2, c.chunks, {}, true)));
+    std::string png = test::PngWithChunks(3, 2, c.chunks);
+    png.resize(png.size() - 6);
+    ASSERT_TRUE(test::WriteBytes(dir / "a.png", png));
     const Result<PngTextEntries> r = ReadPngText(dir / "a.png", {"Steps", "Controls", "Seed"});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.status().reason().rfind((dir / "a.png").string() + ": " + c.reason, 0), 0u)
@@ -135,6 +143,52 @@ TEST(PngText, AnEntryOfExactlyTheLimitIsRead) {
   const Result<PngTextEntries> r = ReadPngText(dir / "a.png", {"Controls", "Seed"});
   ASSERT_TRUE(r.ok()) << r.status().reason();
   EXPECT_EQ(*r, (PngTextEntries{{"Controls", longest}, {"Seed", "42"}}));
+}
+
+// A file as large as the format allows would take hours to decompress, and no pixel data can
+// stand in the way of the entries: here it is not even a zlib stream.
+TEST(PngText, ThePixelsAreNeverDecompressedWhateverSizeTheHeaderDeclares) {
+  test::TempFolder dir;
+  ASSERT_TRUE(test::WriteBytes(
+      dir / "a.png", test::PngWithChunks(400'000, 400'000, {ItxtChunk("Software", "nubaros 0.1.0")},
+                                         {ItxtChunk("Seed", "42")}, "not a zlib stream")));
+  const Result<PngTextEntries> r = ReadPngText(dir / "a.png", {"Software", "Seed"});
+  ASSERT_TRUE(r.ok()) << r.status().reason();
+  EXPECT_EQ(*r, (PngTextEntries{{"Software", "nubaros 0.1.0"}, {"Seed", "42"}}));
+}
+
+// What libpng refused, refused without it. Damage inside the pixel data is not looked for.
+TEST(PngText, AFileThatIsNotAWholePngIsRefusedAsDamaged) {
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  const std::string good = test::PngWithChunks(3, 2, {});
+  const std::string ihdr = good.substr(signature.size(), 25);
+  const std::string row("\0\x80\x80\x80", 4);
+  const std::string idat = test::PngChunk("IDAT", test::Compressed(row + row));
+  const std::string iend = test::PngChunk("IEND", "");
+  ASSERT_EQ(good, signature + ihdr + idat + iend);
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"cut short in the pixels", signature + ihdr + idat.substr(0, 12), "it is cut short"},
+      {"no header", signature + ItxtChunk("Seed", "42") + idat + iend, "it does not start with"},
+      {"no pixels", signature + ihdr + ItxtChunk("Seed", "42") + iend, "it has no pixels"},
+      {"damaged header", signature + WithWrongChecksum(ihdr) + idat + iend,
+       "its header is damaged"},
+      {"no chunk type", signature + ihdr + test::PngChunk("ID T", "") + idat + iend, "a chunk's"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder dir;
+    ASSERT_TRUE(test::WriteBytes(dir / "a.png", c.bytes));
+    const Result<PngTextEntries> r = ReadPngText(dir / "a.png", {"Seed"});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(
+        r.status().reason().rfind((dir / "a.png").string() + ": damaged PNG file (" + c.reason, 0),
+        0u)
+        << r.status().reason();
+  }
 }
 
 }  // namespace

@@ -93,10 +93,11 @@ inline std::string ZtxtChunk(std::string_view keyword, std::string_view compress
 }
 
 /// A width x height grey PNG with the chunks given between its header and its pixels, and the
-/// chunks after them before its end. damagedPixels spoils the pixel data's checksum.
+/// chunks after them before its end. The pixels are grey, or the data given as the IDAT chunk's
+/// (which then need not be what the header declares).
 inline std::string PngWithChunks(int width, int height, const std::vector<std::string>& before,
                                  const std::vector<std::string>& after = {},
-                                 bool damagedPixels = false) {
+                                 const std::optional<std::string>& pixels = {}) {
   std::string png = "\x89PNG\r\n\x1a\n";
   std::string ihdr;
   for (const int side : {width, height}) {
@@ -105,11 +106,13 @@ inline std::string PngWithChunks(int width, int height, const std::vector<std::s
   ihdr += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, not interlaced
   png += PngChunk("IHDR", ihdr);
   for (const std::string& c : before) png += c;
-  std::string rows;
-  for (int y = 0; y < height; ++y) rows += '\0' + std::string(static_cast<size_t>(width), '\x80');
-  std::string pixels = Compressed(rows);
-  if (damagedPixels) pixels.back() ^= 0x55;
-  png += PngChunk("IDAT", pixels);
+  if (pixels) {
+    png += PngChunk("IDAT", *pixels);
+  } else {
+    std::string rows;
+    for (int y = 0; y < height; ++y) rows += '\0' + std::string(static_cast<size_t>(width), '\x80');
+    png += PngChunk("IDAT", Compressed(rows));
+  }
   for (const std::string& c : after) png += c;
   return png + PngChunk("IEND", "");
 }

@@ -63,7 +63,11 @@ TEST_F(PresetsWindow, CtrlShiftSSavesTheSettingsAndCtrlShiftOBringsThemBack) {
   ASSERT_EQ(asked_, std::vector<bool>{true});
   const Result<batch::Preset> saved = batch::ReadPreset(PathOf(answer_));
   ASSERT_TRUE(saved.ok()) << saved.status().reason();
-  EXPECT_EQ(saved.value(), batch::PresetFromPanel(win_.session.panel));
+  batch::Preset expected = batch::PresetFromPanel(win_.session.panel);
+  expected.width = "1024";
+  expected.upright = false;
+  expected.photoShape = false;
+  EXPECT_EQ(saved.value(), expected);
 
   const QString typed = Box("Text1")->text();
   win_.form->RunStartUp();
@@ -75,6 +79,102 @@ TEST_F(PresetsWindow, CtrlShiftSSavesTheSettingsAndCtrlShiftOBringsThemBack) {
   EXPECT_EQ(Box("Text1")->text(), typed);
   EXPECT_EQ(win_.Find<QComboBox>("Combo1")->currentText(), QString::fromUtf8("加減"));
   EXPECT_TRUE(win_.messages.empty());
+}
+
+// The width list and the upright and shape boxes change the painting as the controls do.
+TEST_F(PresetsWindow, APresetCarriesThePaintedWidthAndTheUprightAndShapeBoxes) {
+  auto* widths = win_.Find<QComboBox>("RenderWidth");
+  auto* upright = win_.Find<QCheckBox>("Upright");
+  auto* shape = win_.Find<QCheckBox>("PhotoShape");
+  widths->setCurrentIndex(widths->findText("2048"));
+  upright->setChecked(true);
+  shape->setChecked(true);
+  answer_ = dir_.filePath("mine.json");
+  Key(Qt::Key_S);
+  const Result<batch::Preset> saved = batch::ReadPreset(PathOf(answer_));
+  ASSERT_TRUE(saved.ok()) << saved.status().reason();
+  EXPECT_EQ(saved->width, "2048");
+  EXPECT_EQ(saved->upright, true);
+  EXPECT_EQ(saved->photoShape, true);
+
+  widths->setCurrentIndex(widths->findText("1024"));
+  upright->setChecked(false);
+  shape->setChecked(false);
+  Key(Qt::Key_O);
+  EXPECT_EQ(widths->currentText(), "2048");
+  EXPECT_EQ(win_.session.renderWidth, 2048);
+  EXPECT_TRUE(upright->isChecked());
+  EXPECT_TRUE(shape->isChecked());
+  EXPECT_TRUE(win_.session.upright);
+  EXPECT_TRUE(win_.session.photoShape);
+  EXPECT_TRUE(win_.messages.empty());
+}
+
+// A preset that turns the chosen photo or keeps its shape chooses it again, as ticking the box
+// does, behind the same question when a painting would be lost; "no" loads nothing of it.
+TEST_F(PresetsWindow, APresetThatChangesTheShapeChoosesThePhotoAgainBehindTheQuestion) {
+  std::vector<QString> questions;
+  bool yes = false;
+  win_.form->SetAskHook([&](const QString& q) {
+    questions.push_back(q);
+    return yes;
+  });
+  struct Case {
+    const char* what;
+    int w, h;
+    const char* json;
+    bool painted;
+    size_t questions;  // asked at the first load
+    double aspect;     // once loaded
+    bool turned;
+  } const cases[] = {
+      {"shape, painted", 60, 60, R"({"version": 1, "shape": "photo", "sliders": {"HScroll3": 40}})",
+       true, 1, 1, false},
+      {"upright, painted", 40, 50,
+       R"({"version": 1, "upright": true, "sliders": {"HScroll3": 40}})", true, 1, 0.75, true},
+      {"shape, nothing painted", 40, 50,
+       R"({"version": 1, "shape": "photo", "sliders": {"HScroll3": 40}})", false, 0, 1.25, false},
+      {"landscape, turned for nothing", 80, 60,
+       R"({"version": 1, "upright": true, "shape": "photo", "sliders": {"HScroll3": 40}})", true, 0,
+       0.75, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win_.Find<QCheckBox>("Upright")->setChecked(false);
+    win_.Find<QCheckBox>("PhotoShape")->setChecked(false);
+    const QString photo = dir_.filePath(QString("p%1x%2.png").arg(c.w).arg(c.h));
+    ASSERT_TRUE(WritePicture(photo, c.w, c.h, Qt::gray));
+    win_.form->OpenPhoto(photo);
+    if (c.painted) QTest::mouseClick(win_.Find("Command2"), Qt::LeftButton);
+    win_.messages.clear();
+    questions.clear();
+    answer_ = dir_.filePath("p.json");
+    QFile f(answer_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.json);
+    f.close();
+
+    const uint64_t painting = win_.session.Picture4.Version();
+    yes = false;
+    Key(Qt::Key_O);
+    ASSERT_EQ(questions.size(), c.questions);
+    if (c.questions > 0) {
+      EXPECT_EQ(Slider("HScroll3")->value(), 85);
+      EXPECT_FALSE(win_.Find<QCheckBox>("PhotoShape")->isChecked());
+      EXPECT_FALSE(win_.Find<QCheckBox>("Upright")->isChecked());
+      EXPECT_DOUBLE_EQ(win_.session.Aspect(), 0.75);
+      EXPECT_EQ(win_.session.Picture4.Version(), painting);
+      yes = true;
+      Key(Qt::Key_O);
+      EXPECT_EQ(questions.size(), 2u);
+    }
+    EXPECT_DOUBLE_EQ(win_.session.Aspect(), c.aspect);
+    EXPECT_EQ(win_.session.pictureTurned, c.turned);
+    // Kept where the photo stays as it was.
+    EXPECT_EQ(win_.session.PaintingUnsaved(), c.painted && c.questions == 0);
+    EXPECT_EQ(Slider("HScroll3")->value(), 40);
+    EXPECT_EQ(Box("Text5")->text(), "40");
+  }
 }
 
 TEST_F(PresetsWindow, AFaultyPresetChangesNothingAndSaysWhy) {
@@ -238,6 +338,22 @@ TEST_F(DroppedPainting, ReadsOnlyItsOwnEntriesEachOnce) {
   ASSERT_EQ(win_.messages.size(), 1u);
   EXPECT_EQ(win_.messages[0], std::string(batch::kCannotReadLike) + "\n" + PathOf(path).string() +
                                   ": its Steps entry is given twice");
+}
+
+// A painting that declares a size no picture has, its pixels not even a zlib stream: the
+// entries are read without the pixels, which would take the drop minutes to decompress.
+TEST_F(DroppedPainting, ItsEntriesAreReadWithoutThePixels) {
+  std::vector<std::string> chunks;
+  for (const auto& [key, text] : entries_) {
+    chunks.push_back(PngChunk("iTXt", key + std::string(5, '\0') + text));
+  }
+  const QString path = dir_.filePath("NB5photo 1.png");
+  ASSERT_TRUE(WriteBytes(PathOf(path), PngWithChunks(400'000, 400'000, chunks, {}, "no zlib")));
+  win_.form->OpenPhoto(dir_.filePath("other.png"));
+  Drop(path);
+  EXPECT_EQ(win_.session.st.FileName, "photo.png");
+  EXPECT_EQ(Slider("HScroll3")->value(), 40);
+  EXPECT_TRUE(win_.messages.empty());
 }
 
 // The painted width and the upright box travel too: a width the list holds is chosen, another

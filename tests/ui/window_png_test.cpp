@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 
+#include "batch/like.h"
 #include "batch/program.h"
 #include "io/png_text.h"
 #include "ui/saved_path.h"
@@ -60,6 +61,16 @@ TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
          widths->setCurrentIndex(widths->findData(1024));
          QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
        }},
+      {"typed texts holding the step list's comma and percent sign", 120, 90,
+       [](Window& win) {
+         auto* box = win.Find<QLineEdit>("Text42");  // the light brightness border
+         box->clear();
+         QTest::keyClicks(box, "12,5");
+         win.Find<QComboBox>("Combo1")->setEditText(QString::fromUtf8("加減,%2C"));
+         QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command3"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command6"), Qt::LeftButton);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,6 +101,13 @@ TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
     EXPECT_EQ(Pixels(repainted), Pixels(saved));
     // Only the steps that ran: one painting, as the window saved one.
     EXPECT_EQ(NamesIn(dir / "again"), std::set<std::string>{saved.filename().string()});
+    // The same entries but Software: the typed texts came back as they were typed.
+    Result<io::PngTextEntries> a = io::ReadPngText(saved, batch::EntryKeywords()),
+                               b = io::ReadPngText(repainted, batch::EntryKeywords());
+    ASSERT_TRUE(a.ok() && b.ok());
+    std::erase_if(*a, [](const auto& e) { return e.first == "Software"; });
+    std::erase_if(*b, [](const auto& e) { return e.first == "Software"; });
+    EXPECT_EQ(*b, *a);
   }
 }
 
