@@ -75,6 +75,43 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
        {"line", "surface", "full"},
        {"NB1w 1.BMP"},
        1023},
+      // Renders count their lines over their own painted width.
+      {"full size at the photo's width",
+       "w.bmp",
+       700,
+       400,
+       {"--full-size", "--width", "photo"},
+       [](Session& s) {
+         s.renderWidth = 700;
+         Command2Click(s), Command3Click(s), Command9Click(s);
+       },
+       {"line", "surface", "full"},
+       {"NB1w 1.BMP"},
+       699},
+      {"full size 2048 wide, squeezed",
+       "sq.png",
+       140,
+       120,
+       {"--full-size", "--width", "2048"},
+       [](Session& s) {
+         s.renderWidth = 2048;
+         Command2Click(s), Command3Click(s), Command9Click(s);
+       },
+       {"line", "surface", "full"},
+       {"NB1sq 1.BMP"},
+       2047},
+      {"lines again after a render",
+       "w.bmp",
+       300,
+       120,
+       {"--width", "2048", "--steps", "line,surface,full,line"},
+       [](Session& s) {
+         s.renderWidth = 2048;
+         Command2Click(s), Command3Click(s), Command9Click(s), Command2Click(s);
+       },
+       {"line", "surface", "full", "line"},
+       {"NB1w 1.BMP"},
+       511},
       {"steps with settings",
        "a.jpg",
        200,
