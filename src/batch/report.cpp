@@ -162,6 +162,8 @@ std::string ReportLine(const PhotoReport& r) {
   StringArray(out, r.steps);
   Key(out, "messages");
   StringArray(out, r.messages);
+  Key(out, "warnings");
+  StringArray(out, r.warnings);
   Key(out, "saved");
   StringArray(out, r.saved);
   Key(out, "controls");

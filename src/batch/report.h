@@ -33,6 +33,7 @@ struct PhotoReport {
   uint64_t seed = 0;
   std::vector<std::string> steps;
   std::vector<std::string> messages;  // every message box text, in order
+  std::vector<std::string> warnings;  // the batch mode's own remarks, no window's message
   std::vector<std::string> saved;     // paths written
   std::vector<ControlValue> controls;
   std::vector<StateValue> state;

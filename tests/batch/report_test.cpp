@@ -112,6 +112,7 @@ TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
   r.seed = (uint64_t{1} << 53) - 1;
   r.steps = {"line", "contour=40"};
   r.messages = f.services.messages;
+  r.warnings = {"a remark"};
   r.saved = {"out/NB5a 1.BMP"};
   r.seconds = 1.23456;
   DescribeSession(s, &r);
@@ -127,6 +128,7 @@ TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
   EXPECT_EQ(o.at("seed").get<int64_t>(), (int64_t{1} << 53) - 1);
   EXPECT_EQ(o.at("steps"), json::array({"line", "contour=40"}));
   EXPECT_EQ(o.at("messages"), json::array({kPortrait}));
+  EXPECT_EQ(o.at("warnings"), json::array({"a remark"}));
   EXPECT_EQ(o.at("saved"), json::array({"out/NB5a 1.BMP"}));
   EXPECT_EQ(o.at("seconds").get<double>(), 1.235);
   const json& controls = o.at("controls");
