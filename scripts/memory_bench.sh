@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Peak memory and time of `nubaros paint` on hostile files: four 9 KB JPEGs that each declare
-# 16384 x 16384 pixels and a quarter turn (painted with -j 4 --memory 2G), and a sparse 3 GB file
-# that is no picture. Builds the release program first; prints one line per case with the peak
-# resident set size (/usr/bin/time -v) and the elapsed time.
+# 16384 x 16384 pixels and a quarter turn (painted with -j 4 --memory 2G), a sparse 3 GB file
+# that is no picture, and photos four times as tall as wide painted at their own shape with a
+# time-lapse (whose frames are as tall). Builds the release program first; prints one line per
+# case with the peak resident set size (/usr/bin/time -v) and the elapsed time.
 #   scripts/memory_bench.sh [PROGRAM]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +44,23 @@ for i in range(1, 5):
 PY
 truncate -s 3G "$work/big.jpg"
 
+# 300 x 1200 BMPs with edges and colours to paint.
+python3 - "$work" <<'PY'
+import struct, sys
+w, h = 300, 1200
+row = (w * 3 + 3) // 4 * 4
+pixels = bytearray()
+for y in range(h):
+    line = bytearray()
+    for x in range(w):
+        line += bytes(((x * 7 + y) % 256, (x * y // 40) % 256, 200 if (x // 25 + y // 25) % 2 else 40))
+    pixels += line + bytes(row - len(line))
+head = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+for i in (1, 2):
+    open(f"{sys.argv[1]}/tall{i}.bmp", "wb").write(head + info + pixels)
+PY
+
 measure() {  # name, command...
   local name=$1
   shift
@@ -61,3 +79,7 @@ measure "four bombs, -j 4 --memory 2G" "$program" paint -q --seed 1 -j 4 --memor
 measure "four bombs, -j 4 --memory 8G" "$program" paint -q --seed 1 -j 4 --memory 8G -o out \
   bomb1.jpg bomb2.jpg bomb3.jpg bomb4.jpg
 measure "3 GB sparse non-picture" "$program" paint -q --seed 1 -o out big.jpg
+tall=(paint -q --seed 1 --shape photo --full-size --timelapse webp -o out)
+measure "two 1:4 time-lapses at 2048, -j 2 --memory 2100M" "$program" "${tall[@]}" \
+  --width 2048 -j 2 --memory 2100M tall1.bmp tall2.bmp
+measure "one 1:4 time-lapse at 4091" "$program" "${tall[@]}" --width 4091 tall1.bmp

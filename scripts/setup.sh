@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  imagemagick
+  imagemagick time
   clang libclang-rt-14-dev
   nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev

@@ -36,8 +36,8 @@ namespace nb {
 namespace {
 
 // Follows the portrait warning on the terminal when the portrait is squeezed: neither --upright
-// nor --shape photo was given.
-constexpr char kUprightHint[] = " (--upright paints it upright)";
+// nor --shape photo was given. No line of its own says the portrait was squeezed.
+constexpr char kPortraitHint[] = " (--upright paints it upright; --shape photo keeps its shape)";
 
 using namespace batch;
 
@@ -260,7 +260,7 @@ class Painters {
       // The window's warning asks a question the batch mode cannot; the line says the answer.
       const bool hint =
           m == kPortrait && !o_.upright.value_or(false) && !o_.photoShape.value_or(false);
-      board_.Print(shown + MessageLine(m, names) + (hint ? kUprightHint : ""));
+      board_.Print(shown + MessageLine(m, names) + (hint ? kPortraitHint : ""));
     };
     const PhotoNeeds needs = PhotoMemory(photo, plan_);
     const std::optional<uint64_t> available = AvailableMemory();

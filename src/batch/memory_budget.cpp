@@ -100,9 +100,11 @@ PhotoNeeds PhotoMemory(const std::string& path, const RenderPlan& plan) {
   }
   if (info.ok()) needs.bytes += static_cast<uint64_t>(info->decodeBytes);
   if (plan.timelapse) {
-    // Its largest frames are those of the largest painting: a render's pad, or a pad save's.
+    // Its largest frames are those of the largest painting, at the shape it paints: a render's
+    // pad, or a pad save's.
     const uint64_t side = static_cast<uint64_t>(std::max(needs.width, kMinRenderWidth)) + 4;
-    needs.recording = RecordingMemory(*plan.timelapse, plan.frames, side * (side * 3 / 4 + 1));
+    const uint64_t rows = static_cast<uint64_t>(LastOf(aspect * static_cast<double>(side))) + 1;
+    needs.recording = RecordingMemory(*plan.timelapse, plan.frames, side * rows);
   }
   return needs;
 }

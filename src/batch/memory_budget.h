@@ -40,7 +40,8 @@ uint64_t DefaultMemoryBudget();
 /// The memory painting the photo will hold: its decode, from the picture's header, and a
 /// session with its largest render. A file that cannot be read as a picture costs only the
 /// session.
-/// With a time-lapse, its recording of the largest painting comes on top.
+/// With a time-lapse, its recording of the largest painting, in frames of that painting's
+/// shape, comes on top.
 struct PhotoNeeds {
   uint64_t bytes = 0;
   int width = 0;           // of the largest render; 0 when there is none

@@ -5,13 +5,12 @@
 
 #include "batch/options.h"
 #include "batch/text.h"
+#include "core/area.h"
 #include "core/session.h"
 
 namespace nb::batch {
 
 namespace {
-
-constexpr int kFullPadWidth = 1028;
 
 void Key(std::string& out, const char* key) {
   if (out.back() != '{') out += ',';
@@ -80,12 +79,13 @@ void AppendJsonNumber(std::string& out, double value) {
 
 int64_t CountLinePixels(const Session& s) {
   if (!s.st.Aspect) return 0;
-  const int lastX = s.Picture4.Width() >= kFullPadWidth ? 1023 : 511;
-  const int lastY = LastOf(s.Aspect() * lastX);
+  // Every drawing sizes the pad 4 columns wider than it paints: 516 on the sketch pad, the
+  // painted width + 4 for a render.
+  const Area painted = AreaOf(s.Aspect(), s.Picture4.Width() - 5);
   int64_t n = 0;
-  for (int y = 0; y <= lastY; ++y) {
+  for (int y = 0; y <= painted.lastY; ++y) {
     const uint8_t* row = s.st.LineMask.Row(y);
-    for (int x = 0; x <= lastX; ++x) n += row[x] == 1;
+    for (int x = 0; x <= painted.lastX; ++x) n += row[x] == 1;
   }
   return n;
 }
@@ -162,6 +162,8 @@ std::string ReportLine(const PhotoReport& r) {
   StringArray(out, r.steps);
   Key(out, "messages");
   StringArray(out, r.messages);
+  Key(out, "warnings");
+  StringArray(out, r.warnings);
   Key(out, "saved");
   StringArray(out, r.saved);
   Key(out, "controls");

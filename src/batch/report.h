@@ -33,6 +33,7 @@ struct PhotoReport {
   uint64_t seed = 0;
   std::vector<std::string> steps;
   std::vector<std::string> messages;  // every message box text, in order
+  std::vector<std::string> warnings;  // the batch mode's own remarks, no window's message
   std::vector<std::string> saved;     // paths written
   std::vector<ControlValue> controls;
   std::vector<StateValue> state;
@@ -48,8 +49,8 @@ struct PhotoReport {
 /// Fills width, height, aspect, colour, controls, state and line pixels from the session.
 void DescribeSession(const Session& s, PhotoReport* report);
 
-/// Line-mask cells set over the work area last used: the full-size one while the pad has its
-/// full-size width, else the sketch-pad one.
+/// Line-mask cells set over the area the last drawing painted: the sketch pad's, or a render's
+/// at its painted width.
 int64_t CountLinePixels(const Session& s);
 
 /// The report as one line of JSON, without the line feed.

@@ -282,8 +282,11 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     r.ok = ChoosePicture(s, folder, path.filename().string(), &partial);
     r.upright = s.pictureTurned;
     r.photoShape = s.photoShape;
-    if (r.ok && !s.photoShape && Squeezed(s.Picture1.Width(), s.Picture1.Height())) {
-      svc.MessageBox(kSqueezed);
+    // The window shows no message for it; a portrait's own message already says it.
+    const bool portrait = s.Picture1.Height() > s.Picture1.Width();
+    if (r.ok && !s.photoShape && !portrait && Squeezed(s.Picture1.Width(), s.Picture1.Height())) {
+      r.warnings.push_back(kSqueezed);
+      if (onMessage) onMessage(kSqueezed);
     }
     svc.recording = recording;
     if (r.ok) {

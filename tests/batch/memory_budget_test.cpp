@@ -316,6 +316,43 @@ TEST(PhotoMemory, ATimeLapseCountsItsLargestPaintingsFramesBesideIt) {
   }
 }
 
+// A painting of another shape than 4:3 records frames of its own shape, whose rows the pad has.
+TEST(PhotoMemory, ATimeLapseCountsFramesOfThePaintingsOwnShape) {
+  const test::TempFolder dir;
+  WriteBmp(dir / "tall.bmp", 300, 1200);
+  WriteBmp(dir / "wide.bmp", 800, 400);
+  const auto webp = timelapse::Kind::kWebp, mp4 = timelapse::Kind::kMp4;
+  const struct {
+    const char* photo;
+    int width;  // of the render; 0: pad saves only
+    timelapse::Kind kind;
+    int padWidth, padRows;  // of the frames recorded
+  } cases[] = {
+      {"tall.bmp", 2048, webp, 2052, RenderRows(2048, 4)},
+      {"tall.bmp", 4091, webp, 4095, RenderRows(4091, 4)},
+      {"tall.bmp", 0, mp4, 516, 2040},  // the pad: 510 x 4 rows
+      {"wide.bmp", 1024, webp, 1028, RenderRows(1024, 0.5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.photo << " " << c.width);
+    RenderPlan plan = Plan(c.width, false, false, true);
+    plan.timelapse = c.kind;
+    plan.frames = 150;
+    const uint64_t recording = PhotoMemory((dir / c.photo).string(), plan).recording;
+    const uint64_t frame = static_cast<uint64_t>(c.padWidth) * c.padRows;
+    EXPECT_GE(recording, RecordingMemory(c.kind, 150, frame));
+    EXPECT_LE(recording, RecordingMemory(c.kind, 150, frame + frame / 50));
+  }
+  // Four times as tall as wide at 4091, the recording alone needs about 6 GB: with 4 GB
+  // available it is dropped, the painting still made.
+  RenderPlan plan = Plan(4091, false, false, true);
+  plan.timelapse = webp;
+  plan.frames = 150;
+  const PhotoNeeds needs = PhotoMemory((dir / "tall.bmp").string(), plan);
+  EXPECT_FALSE(MemoryRefusal("tall.bmp", needs, uint64_t{4} << 30));
+  EXPECT_TRUE(RecordingRefusal(needs, uint64_t{4} << 30));
+}
+
 TEST(PhotoMemory, ATimeLapseThatCannotFitBesideItsPaintingIsDropped) {
   const PhotoNeeds needs{uint64_t{2} << 30, 8192, uint64_t{3} << 30};
   EXPECT_FALSE(RecordingRefusal(needs, std::nullopt));                              // unknown: try

@@ -125,8 +125,8 @@ TEST(PaintItAgainProgram, ShapePhotoKeepsTheShapeAndTheDefaultSaysItSqueezes) {
       {"sq.jpg", true, false, 516, 510, nullptr},
       {"sq.jpg", false, false, 516, 383, kSqueezedLine},
       {"p45.jpg", true, false, 516, 638, nullptr},
-      {"p45.jpg", false, false, 516, 383, kSqueezedLine},
-      {"p45.jpg", true, true, 408, 516, nullptr},  // painted 5:4, saved turned back
+      {"p45.jpg", false, false, 516, 383, nullptr},  // the portrait's message says it
+      {"p45.jpg", true, true, 408, 516, nullptr},    // painted 5:4, saved turned back
       {"p45.jpg", false, true, 383, 516, kSqueezedLine},
       {"p12.jpg", true, false, 516, 1020, nullptr},
       {"p12.jpg", true, true, 255, 516, nullptr},
@@ -149,8 +149,11 @@ TEST(PaintItAgainProgram, ShapePhotoKeepsTheShapeAndTheDefaultSaysItSqueezes) {
     ASSERT_EQ(report.size(), 1u);
     EXPECT_TRUE(report[0]["ok"].toBool());
     EXPECT_EQ(report[0]["shape"].toString(), c.shape ? "photo" : "4:3");
+    // The window has no message for it: a remark of the batch mode's own, apart.
     const std::vector<std::string> messages = test::Strings(report[0]["messages"]);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), kSqueezedLine), c.warning ? 1 : 0);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), kSqueezedLine), 0);
+    EXPECT_EQ(test::Strings(report[0]["warnings"]),
+              c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
   }
   for (const char* bad : {"", "Photo", "4:5", "3:4"}) {
     EXPECT_EQ(Paint(dir.path(), {"--shape", bad, "sq.jpg"}).status, 2) << bad;

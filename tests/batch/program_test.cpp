@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <fstream>
 
-#include "batch/options.h"
 #include "core/choose_picture.h"
 #include "core/session.h"
 #include "core/status.h"
@@ -24,6 +23,9 @@ using test::RunSetup;
 using test::SameBytes;
 using test::Strings;
 
+// Follows the portrait warning on standard error when the portrait is squeezed into 4:3.
+constexpr char kPortraitHint[] = " (--upright paints it upright; --shape photo keeps its shape)";
+
 TEST(BatchProgram, DefaultStepsSaveEachPhotoIntoTheOutputFolder) {
   NB_NEED_PROGRAM();
   test::TempFolder dir;
@@ -34,9 +36,8 @@ TEST(BatchProgram, DefaultStepsSaveEachPhotoIntoTheOutputFolder) {
                                 "in/a.jpg", "in/b.bmp", "in/c.d.png"},
                                dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  // A portrait squeezed into 4:3 is said to be, without failing.
-  EXPECT_EQ(r.err, std::string("in/c.d.png: ") + kPortrait +
-                       " (--upright paints it upright)\nin/c.d.png: " + batch::kSqueezed + "\n");
+  // A portrait squeezed into 4:3 is said to be, without failing: its message says it.
+  EXPECT_EQ(r.err, std::string("in/c.d.png: ") + kPortrait + kPortraitHint + "\n");
   EXPECT_EQ(NamesIn(dir / "out/sub"),
             (std::set<std::string>{"NB5a 1.BMP", "NB5b 1.BMP", "NB5c 1.BMP"}));
 
@@ -46,10 +47,11 @@ TEST(BatchProgram, DefaultStepsSaveEachPhotoIntoTheOutputFolder) {
     const char* photo;
     int width, height, padHeight;
     const char* saved;
+    std::vector<std::string> messages;
   } expected[] = {
-      {"in/a.jpg", 200, 150, 383, "out/sub/NB5a 1.BMP"},  // read by the JPEG reader
-      {"in/b.bmp", 240, 120, 255, "out/sub/NB5b 1.BMP"},
-      {"in/c.d.png", 90, 120, 383, "out/sub/NB5c 1.BMP"},
+      {"in/a.jpg", 200, 150, 383, "out/sub/NB5a 1.BMP", {}},  // read by the JPEG reader
+      {"in/b.bmp", 240, 120, 255, "out/sub/NB5b 1.BMP", {}},
+      {"in/c.d.png", 90, 120, 383, "out/sub/NB5c 1.BMP", {kPortrait}},
   };
   for (size_t i = 0; i < 3; ++i) {
     const auto& e = expected[i];
@@ -60,6 +62,8 @@ TEST(BatchProgram, DefaultStepsSaveEachPhotoIntoTheOutputFolder) {
     EXPECT_EQ(o["height"].toInt(), e.height);
     EXPECT_EQ(Strings(o["steps"]), (std::vector<std::string>{"line", "surface", "save"}));
     EXPECT_EQ(Strings(o["saved"]), std::vector<std::string>{e.saved});
+    EXPECT_EQ(Strings(o["messages"]), e.messages);
+    EXPECT_EQ(Strings(o["warnings"]), std::vector<std::string>{});
     EXPECT_EQ(o["seed"].toInteger(), 1);
     EXPECT_EQ(o["state"]["SaveCount"].toInt(), 1);
     EXPECT_EQ(o["state"]["PadSaved"].toInt(), 1);
@@ -251,8 +255,7 @@ TEST(BatchProgram, CutShortPhotoIsPaintedButNotOk) {
   const std::vector<QJsonObject> report = test::ReadReport(r.out);
   ASSERT_EQ(report.size(), 2u);
   EXPECT_TRUE(report[0]["ok"].toBool(false));
-  EXPECT_EQ(Strings(report[0]["messages"]),
-            (std::vector<std::string>{kPortrait, batch::kSqueezed}));
+  EXPECT_EQ(Strings(report[0]["messages"]), std::vector<std::string>{kPortrait});
   EXPECT_FALSE(report[1]["ok"].toBool(true));
   EXPECT_EQ(report[1]["width"].toDouble(), 160);
   EXPECT_EQ(
@@ -316,12 +319,18 @@ TEST(BatchProgram, StandardErrorHoldsOnlyTheMessagesAndNothingWhenQuiet) {
   test::TempFolder dir;
   ASSERT_TRUE(test::MakePhoto(dir / "p.png", 90, 120));  // portrait: a warning, not a failure
   const std::vector<std::string> args{"paint", "--seed", "2", "--steps", "surface,line", "p.png"};
-  const Outcome loud = RunProgram(args, dir.path());
+  std::vector<std::string> reported = args;
+  reported.insert(reported.begin() + 1, {"--report", "-"});
+  const Outcome loud = RunProgram(reported, dir.path());
   EXPECT_EQ(loud.status, 1);
   // Not a terminal: no progress line, only the messages.
-  EXPECT_EQ(loud.err, std::string("p.png: ") + kPortrait +
-                          " (--upright paints it upright)\np.png: " + batch::kSqueezed +
+  EXPECT_EQ(loud.err, std::string("p.png: ") + kPortrait + kPortraitHint +
                           "\np.png: " + kLoadWithLines + "\n");
+  // The report's messages are the window's, in its order; no line of the batch mode's own.
+  const std::vector<QJsonObject> report = test::ReadReport(loud.out);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_EQ(Strings(report[0]["messages"]), (std::vector<std::string>{kPortrait, kLoadWithLines}));
+  EXPECT_EQ(Strings(report[0]["warnings"]), std::vector<std::string>{});
   // With --upright the photo is painted upright: no question, no hint.
   std::vector<std::string> upright = args;
   upright.insert(upright.begin() + 1, "--upright");
@@ -485,13 +494,12 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   EXPECT_EQ(r.status, 1);
   const std::string shownEvil = "evil\\x1b]0;TITLE\\x07\\x1b[2J.jpg";
   const std::string shownCut = "cut\\x0ashort.jpg";
-  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + " (--upright paints it upright)\n" +
-                            shownEvil + ": " + batch::kSqueezed + "\n" + shownCut + ": " +
+  EXPECT_EQ(r.err.rfind(shownEvil + ": " + kPortrait + kPortraitHint + "\n" + shownCut + ": " +
                             kCannotRead + ": " + shownCut + ": ",
                         0),
             0u)
       << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   for (char c : r.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
 
   // The report keeps the names exact; the portrait warning leaves ok true.
@@ -499,8 +507,7 @@ TEST(BatchProgram, ControlCharactersInNamesReachNoTerminal) {
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[0]["photo"].toString().toStdString(), evil);
   EXPECT_TRUE(report[0]["ok"].toBool(false));
-  EXPECT_EQ(Strings(report[0]["messages"]),
-            (std::vector<std::string>{kPortrait, batch::kSqueezed}));
+  EXPECT_EQ(Strings(report[0]["messages"]), std::vector<std::string>{kPortrait});
   EXPECT_EQ(Strings(report[0]["saved"]),
             std::vector<std::string>{"NB5evil\x1b]0;TITLE\x07\x1b[2J 1.BMP"});
   EXPECT_EQ(report[1]["photo"].toString().toStdString(), cut);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/progress.h"
+#include "core/shape.h"
 #include "test_support.h"
 
 namespace nb::batch {
@@ -68,20 +69,33 @@ TEST(BatchReport, NumbersReadBackExactly) {
   }
 }
 
-TEST(BatchReport, CountsLinePixelsOverTheAreaLastUsed) {
+TEST(BatchReport, CountsLinePixelsOverTheAreaTheLastDrawingPainted) {
   test::Fixture f;
   Session& s = f.s();
   EXPECT_EQ(CountLinePixels(s), 0);                                  // no picture yet
   ASSERT_TRUE(f.Choose("a.jpg", test::Uniform(640, 480, 1, 2, 3)));  // Aspect 0.75
+  const GridSize grids = GridSizeFor(2048, 0.75);
+  s.st.GrowGrids(grids.width, grids.height);
   WorkGrid<uint8_t>& m = s.st.LineMask;
-  m(0, 0) = m(511, 383) = 1;   // the sketch-pad area's corners
-  m(512, 0) = m(0, 384) = 1;   // just outside it
-  m(1023, 767) = 1;            // the full-size area's corner
-  m(1024, 0) = m(0, 768) = 1;  // outside both
-  m(5, 5) = 2;                 // only 1 marks a line
-  EXPECT_EQ(CountLinePixels(s), 2);
-  s.Picture4.Resize(1028, 0.75 * 1028);  // as the full-size render leaves the pad
-  EXPECT_EQ(CountLinePixels(s), 5);
+  m(0, 0) = m(511, 383) = 1;         // the sketch pad's area: its corners
+  m(512, 0) = 1;                     // right of it
+  m(799, 599) = 1;                   // the far corner of a render 800 wide
+  m(800, 0) = m(0, 600) = 1;         // just outside that
+  m(1023, 767) = m(2047, 1535) = 1;  // the far corners at 1024 and 2048
+  m(2048, 0) = 1;                    // outside them all
+  m(5, 5) = 2;                       // only 1 marks a line
+  const struct {
+    const char* drawing;
+    int padWidth;  // as the drawing leaves the pad
+    int64_t lines;
+  } cases[] = {
+      {"line drawing", 516, 2},      {"render 512 wide", 516, 2},   {"render 800 wide", 804, 4},
+      {"render 1024 wide", 1028, 7}, {"render 2048 wide", 2052, 8},
+  };
+  for (const auto& c : cases) {
+    s.Picture4.Resize(c.padWidth, 0.75 * c.padWidth);
+    EXPECT_EQ(CountLinePixels(s), c.lines) << c.drawing;
+  }
 }
 
 TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
@@ -98,6 +112,7 @@ TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
   r.seed = (uint64_t{1} << 53) - 1;
   r.steps = {"line", "contour=40"};
   r.messages = f.services.messages;
+  r.warnings = {"a remark"};
   r.saved = {"out/NB5a 1.BMP"};
   r.seconds = 1.23456;
   DescribeSession(s, &r);
@@ -113,6 +128,7 @@ TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
   EXPECT_EQ(o.at("seed").get<int64_t>(), (int64_t{1} << 53) - 1);
   EXPECT_EQ(o.at("steps"), json::array({"line", "contour=40"}));
   EXPECT_EQ(o.at("messages"), json::array({kPortrait}));
+  EXPECT_EQ(o.at("warnings"), json::array({"a remark"}));
   EXPECT_EQ(o.at("saved"), json::array({"out/NB5a 1.BMP"}));
   EXPECT_EQ(o.at("seconds").get<double>(), 1.235);
   const json& controls = o.at("controls");

@@ -10,7 +10,6 @@
 #include "batch/program.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
-#include "core/shape.h"
 #include "core/startup.h"
 #include "io/picture_file.h"
 #include "line/line_drawing.h"
@@ -46,7 +45,8 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
     std::vector<std::string> args;
     std::function<void(Session&)> clicks;
     std::vector<std::string> steps, saved;
-    int area;  // last column of the work area the line pixels are counted over
+    int area;           // last column of the work area the line pixels are counted over
+    bool squeezedLine;  // the batch mode's remark that it squeezed the photo into 4:3
   } cases[] = {
       {"default",
        "a.jpg",
@@ -56,7 +56,8 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
        [](Session& s) { Command2Click(s), Command3Click(s), Command6Click(s); },
        {"line", "surface", "save"},
        {"NB5a 1.BMP"},
-       511},
+       511,
+       false},
       {"auto",
        "p.png",
        120,
@@ -65,7 +66,8 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
        [](Session& s) { Command4Click(s), Command6Click(s); },
        {"auto", "save"},
        {"NB5p 1.BMP"},
-       511},
+       511,
+       false},
       {"full size",
        "w.bmp",
        300,
@@ -74,7 +76,48 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
        [](Session& s) { Command2Click(s), Command3Click(s), Command9Click(s); },
        {"line", "surface", "full"},
        {"NB1w 1.BMP"},
-       1023},
+       1023,
+       false},
+      // Renders count their lines over their own painted width.
+      {"full size at the photo's width",
+       "w.bmp",
+       700,
+       400,
+       {"--full-size", "--width", "photo"},
+       [](Session& s) {
+         s.renderWidth = 700;
+         Command2Click(s), Command3Click(s), Command9Click(s);
+       },
+       {"line", "surface", "full"},
+       {"NB1w 1.BMP"},
+       699,
+       false},
+      {"full size 2048 wide, squeezed",
+       "sq.png",
+       140,
+       120,
+       {"--full-size", "--width", "2048"},
+       [](Session& s) {
+         s.renderWidth = 2048;
+         Command2Click(s), Command3Click(s), Command9Click(s);
+       },
+       {"line", "surface", "full"},
+       {"NB1sq 1.BMP"},
+       2047,
+       true},
+      {"lines again after a render",
+       "w.bmp",
+       300,
+       120,
+       {"--width", "2048", "--steps", "line,surface,full,line"},
+       [](Session& s) {
+         s.renderWidth = 2048;
+         Command2Click(s), Command3Click(s), Command9Click(s), Command2Click(s);
+       },
+       {"line", "surface", "full", "line"},
+       {"NB1w 1.BMP"},
+       511,
+       false},
       {"steps with settings",
        "a.jpg",
        200,
@@ -102,7 +145,8 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
        {"line", "contour=40", "line-red=400", "line", "surface", "save", "saturation=20",
         "saturation", "blend=4", "Text36=9", "blend", "save"},
        {"NB5a 1.BMP", "NB5a 2.BMP"},
-       511},
+       511,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,12 +165,7 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
     s.saveFolder = dir / "mine";
     fs::create_directory(s.saveFolder);
     ASSERT_TRUE(ChoosePicture(s, (dir / "in").string(), c.photo));
-    // The batch mode says, after the choice, that it squeezed the photo into 4:3.
-    std::vector<std::string> messages = svc.messages;
-    if (Squeezed(s.st.ImageWidth, s.st.ImageHeight)) messages.push_back(batch::kSqueezed);
-    const size_t chosen = svc.messages.size();
     c.clicks(s);
-    messages.insert(messages.end(), svc.messages.begin() + chosen, svc.messages.end());
 
     const std::vector<uint8_t> text = test::ReadBytes(dir / "r.jsonl");
     const std::vector<QJsonObject> report = test::ReadReport({text.begin(), text.end()});
@@ -138,7 +177,11 @@ TEST(BatchProgram, ReportAndFilesMatchASessionDrivenThroughTheSameSteps) {
     EXPECT_EQ(o["height"].toDouble(), s.st.ImageHeight);
     EXPECT_EQ(o["aspect"].toDouble(), *s.st.Aspect);
     EXPECT_EQ(Strings(o["steps"]), c.steps);
-    EXPECT_EQ(Strings(o["messages"]), messages);
+    // Messages are what the window would have shown; the batch mode's own remark that it
+    // squeezed a photo goes apart, and not for a portrait, whose message says it.
+    EXPECT_EQ(Strings(o["messages"]), svc.messages);
+    EXPECT_EQ(Strings(o["warnings"]), c.squeezedLine ? std::vector<std::string>{batch::kSqueezed}
+                                                     : std::vector<std::string>{});
     EXPECT_EQ(o["line_pixels"].toInteger(), LinePixels(s, c.area));
     EXPECT_GT(o["line_pixels"].toInteger(), 0);
 
