@@ -43,7 +43,9 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
     s.Message(std::string(kTooSlender) + "\n" + fileName + "\n" + SizeText(width, height));
     return false;
   }
-  // The pad's strokes at this shape; grown before anything changes, kept as they are for widths.
+  // Nothing of an earlier photo may reach this one's painting: every grid starts at 0, as the
+  // batch mode's do. Grown for the pad's strokes at this shape, kept as they are for widths.
+  st.ResetGrids();
   const GridSize grids = GridSizeFor(512, aspect);
   st.GrowGrids(grids.width, grids.height);
   s.pictureTurned = turned;
