@@ -103,26 +103,25 @@ TEST(UndoPoint, APhotoChoiceUndoneBringsBackThePhotoAndItsPainting) {
   EXPECT_EQ(p.s().PaintingUnsaved(), unsaved);
 }
 
-TEST(ChoosePicture, APaintingHoldsNothingOfThePhotoPaintedBefore) {
-  // The earlier photo fills grids the later one's render reads at its edges (column W, the
-  // last row) and its strokes near the edge.
-  const std::vector<CommandId> steps{CommandId::kLine, CommandId::kSurface, CommandId::kFull};
-  Painter second;
-  ASSERT_TRUE(second.Choose("wide.jpg", Photo(120, 60, 90)));
-  second.Press(steps);
-  ASSERT_TRUE(second.Choose("photo.jpg", Photo(40, 30)));
-  second.Press(steps);
+TEST(ChoosePicture, EveryGridStartsAtZeroAsInAFreshSession) {
+  // A tall photo at its own shape and a wider render fill grids outside the next photo's area,
+  // where its strokes near the edge and its render's last column and row would read them.
+  Painter earlier;
+  earlier.s().photoShape = true;
+  earlier.s().renderWidth = 1100;
+  ASSERT_TRUE(earlier.Choose("tall.jpg", Photo(30, 80, 90)));
+  earlier.Press({CommandId::kLine, CommandId::kSurface, CommandId::kFull});
+  ASSERT_TRUE(earlier.Choose("photo.jpg", Photo(40, 30)));
 
-  Painter only;
-  // The same random draws as the session above had left.
-  only.services.RandomSeed();
-  only.services.RandomSeed();
-  ASSERT_TRUE(only.Choose("photo.jpg", Photo(40, 30)));
-  only.Press(steps);
-
-  const std::string last = "NB1photo 1.BMP";
-  ASSERT_TRUE(std::filesystem::exists(only.dir / last));
-  EXPECT_TRUE(test::ReadBytes(second.dir / last) == test::ReadBytes(only.dir / last));
+  Painter fresh;
+  fresh.s().photoShape = true;
+  ASSERT_TRUE(fresh.Choose("photo.jpg", Photo(40, 30)));
+  const test::SessionState now = StateOf(earlier.s(), true), start = StateOf(fresh.s(), true);
+  for (const auto& [name, value] : start) {
+    if (name.starts_with("grid.")) {
+      EXPECT_EQ(now.at(name), value) << name;
+    }
+  }
 }
 
 }  // namespace
