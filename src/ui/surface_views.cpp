@@ -182,8 +182,8 @@ bool PreviewWidget::event(QEvent* event) {
   for (QWidget* shown : QApplication::topLevelWidgets()) {
     if (!shown->inherits("QTipLabel") || !shown->isVisible()) continue;
     const QRect at = shown->geometry();
-    shown->move(std::max(inside.left(), std::min(at.left(), inside.right() - at.width())),
-                at.top());
+    const int left = std::max(inside.left(), std::min(at.left(), inside.right() + 1 - at.width()));
+    shown->move(shown->pos() + QPoint(left - at.left(), 0));  // a move places the frame
   }
   return true;
 }
