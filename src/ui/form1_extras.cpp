@@ -128,21 +128,24 @@ void Form1::ApplyRenderWidth() {
 }
 
 void Form1::OnUprightToggled(bool on) {
-  session_.upright = on;
   // The turn is made when the photo is chosen. A chosen portrait is chosen again, so the pad
   // shows it the new way at once; the settings are kept, the painting (of the other shape)
   // is not. A landscape photo stays as it is.
   const WorkState& st = session_.st;
-  if (busy_ || st.FileName.empty()) return;
   const bool portrait = session_.pictureTurned || st.ImageHeight > st.ImageWidth;
-  if (!portrait || session_.pictureTurned == on) return;
+  if (busy_ || st.FileName.empty() || !portrait || session_.pictureTurned == on) {
+    session_.upright = on;
+    return;
+  }
   if (!MayDiscardPainting()) {
     const QSignalBlocker block(upright_);
     upright_->setChecked(!on);
-    session_.upright = !on;
     return;
   }
+  BeginUndo("縦長で保存", {kEveryGrid, true});
+  session_.upright = on;
   ChooseAgainKeepingSettings();
+  EndUndo(StepEnd::kDone);
 }
 
 void Form1::ShowColour() {
@@ -287,6 +290,8 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
   }
   QMenu menu(this);
   menu.setObjectName("SettingsMenu");
+  AddUndoActions(&menu);
+  menu.addSeparator();
   menu.addAction(QString::fromUtf8(kSavePresetCaption),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
                  &Form1::SavePresetWithDialog);
