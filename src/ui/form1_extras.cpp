@@ -221,6 +221,8 @@ void Form1::LoadPresetFrom(const QString& path) {
       ((portrait && session_.pictureTurned != upright) ||
        (photoShape != session_.photoShape && Squeezed(st.ImageWidth, st.ImageHeight)));
   if (again && !MayDiscardPainting()) return;
+  // Choosing the photo again makes it a step, which an undo takes back with the boxes.
+  if (again) BeginUndo("設定の読み込み", {kEveryGrid, true});
   Run([&] { batch::ApplyPreset(session_.panel, *preset); });
   if (preset->width) renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, *preset->width));
   {
@@ -231,7 +233,10 @@ void Form1::LoadPresetFrom(const QString& path) {
   session_.upright = upright;
   session_.photoShape = photoShape;
   RememberSettings();
-  if (again) ChooseAgainKeepingSettings();
+  if (again) {
+    ChooseAgainKeepingSettings();
+    EndUndo(StepEnd::kDone);
+  }
 }
 
 bool Form1::LoadSettingsOfPainting(const QString& path) {
@@ -258,6 +263,8 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   // Absent entries were the defaults of the run that saved it.
   const bool upright = like->upright.value_or("false") == "true";
   const bool photoShape = like->shape.value_or(batch::kLandscapeShape) == batch::kPhotoShape;
+  // One step: the photo chosen with the painting's settings.
+  if (choose) BeginUndo("絵の設定", {kEveryGrid, true});
   if (choose) {
     const QSignalBlocker block(upright_), blockShape(photoShape_);
     upright_->setChecked(upright);
@@ -271,6 +278,7 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   }
   renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, like->width.value_or("1024")));
   Run([&] { batch::ApplyPreset(session_.panel, batch::ControlsPreset(like.value())); });
+  if (choose) EndUndo(StepEnd::kDone);
   return true;
 }
 
