@@ -76,6 +76,11 @@ class UndoHistory {
     return bytes;
   }
   size_t Budget() const { return budget_; }
+  /// A new budget, the oldest steps going at once where they no longer fit.
+  void SetBudget(size_t bytes) {
+    budget_ = bytes;
+    Trim();
+  }
   size_t UndoSteps() const { return undo_.size(); }
 
  private:

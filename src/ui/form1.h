@@ -217,6 +217,10 @@ class Form1 : public QWidget {
   /// Ctrl+Z: the session as before the last step; Ctrl+Shift+Z or Ctrl+Y: that step again.
   void Undo();
   void Redo();
+  /// The memory the kept steps may hold, and hold now (tests).
+  void SetUndoBudget(size_t bytes) { history_->SetBudget(bytes); }
+  size_t UndoBudget() const { return history_->Budget(); }
+  size_t UndoBytes() const { return history_->Bytes(); }
 
  private:
   // form1_shape.cpp: the photo's own shape, the question before a painting is lost.

@@ -24,7 +24,7 @@ constexpr char kUndoCaption[] = "元に戻す";
 constexpr char kRedoCaption[] = "やり直す";
 
 // A quarter of what the window may use, at most 1 GiB: the rest is the painting's.
-size_t UndoBudget() {
+size_t HistoryBudget() {
   constexpr uint64_t kMost = uint64_t{1} << 30;
   const std::optional<uint64_t> available = batch::AvailableMemory();
   return static_cast<size_t>(available ? std::min(*available / 4, kMost) : kMost);
@@ -33,7 +33,7 @@ size_t UndoBudget() {
 }  // namespace
 
 void Form1::BuildUndo() {
-  history_ = std::make_unique<UndoHistory<StepsKept>>(UndoBudget());
+  history_ = std::make_unique<UndoHistory<StepsKept>>(HistoryBudget());
   // A value box keeps Ctrl+Z for its own text while it has the focus, as any editor does.
   auto* undo = new QShortcut(QKeySequence::Undo, this);
   connect(undo, &QShortcut::activated, this, &Form1::Undo);
