@@ -71,20 +71,24 @@ TEST(Undo, EveryKindOfStepIsTakenBackAndDoneAgain) {
     const char* step;
     bool portraitFirst;  // the step is taken on the portrait b.png, lines drawn
     std::function<void(Painted&)> take;
+    const char* undoneLeaves = "";  // what an undo leaves changed
   } const cases[] = {
       {"線描", false, [](Painted& w) { w.Click("Command2"); }},
       {"面描", false, [](Painted& w) { w.Click("Command3"); }},
       {"お ま か せ", false, [](Painted& w) { w.Click("Command4"); }},
+      // A slider moved before a command is no step of its own: the undo keeps it moved.
       {"彩度調節　％", false,
        [](Painted& w) {
-         w.Find<QScrollBar>("HScroll6")->setValue(150);
+         w.Find<QScrollBar>("HScroll6")->setValue(15);
          w.Click("Command8");
-       }},
+       },
+       "HScroll6: 0 in -20..20 by 5 -> 15 in -20..20 by 5\nText1: 0 -> 15\n"},
       {"元写真合成", false,
        [](Painted& w) {
-         w.Find<QScrollBar>("HScroll5")->setValue(40);
+         w.Find<QScrollBar>("HScroll5")->setValue(4);
          w.Click("Command5");
-       }},
+       },
+       "HScroll5: 0 in 0..10 by 1 -> 4 in 0..10 by 1\nText37: 0 -> 4\n"},
       {"512x384 保存", false, [](Painted& w) { w.Click("Command6"); }},
       {"1024x768 保存", false, [](Painted& w) { w.Click("Command9"); }},
       {"写真の選択", false, [](Painted& w) { w.form->OpenPhoto(w.dir.filePath("b.png")); }},
@@ -112,7 +116,7 @@ TEST(Undo, EveryKindOfStepIsTakenBackAndDoneAgain) {
     EXPECT_FALSE(entries.redo);
 
     win.Undo();
-    EXPECT_EQ(Differences(before, Shown(win)), "");
+    EXPECT_EQ(Differences(before, Shown(win)), c.undoneLeaves);
     EXPECT_EQ(win.Menu().redoText, std::string("やり直す：") + c.step);
     win.Redo();
     EXPECT_EQ(Differences(after, Shown(win)), "");
