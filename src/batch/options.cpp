@@ -81,6 +81,10 @@ const ControlPanel& Catalog() {
   return panel;
 }
 
+namespace {
+constexpr std::string_view kSkipDraws = "skip:";
+}  // namespace
+
 std::string Setting::StepText() const {
   std::string item = name + "=";
   for (const char c : value) {
@@ -95,7 +99,14 @@ std::string Setting::StepText() const {
   return item;
 }
 
-std::string Step::Text() const { return command ? command->step : setting.StepText(); }
+std::string Step::Text() const {
+  if (command) return command->step;
+  return skipDraws > 0 ? SkipDrawsStep(skipDraws) : setting.StepText();
+}
+
+std::string SkipDrawsStep(uint64_t draws) {
+  return std::string(kSkipDraws) + std::to_string(draws);
+}
 
 const char* Version() { return NB_VERSION; }
 
@@ -176,8 +187,20 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
     const std::string_view item = list.substr(0, comma);
     Step step;
     step.command = FindStep(item);
-    const bool known = step.command || item.find('=') != std::string_view::npos;
-    if (!step.command && known && !ParseSetting(Unescaped(item), &step.setting, error)) {
+    if (item.starts_with(kSkipDraws)) {
+      uint64_t draws = 0;
+      const std::string_view digits = item.substr(kSkipDraws.size());
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), draws);
+      if (ec != std::errc() || end != digits.data() + digits.size() || draws == 0) {
+        *error = Quoted(item) + ": skip: takes a whole number of random draws from 1";
+        return false;
+      }
+      step.skipDraws = draws;
+    }
+    const bool known =
+        step.command || step.skipDraws > 0 || item.find('=') != std::string_view::npos;
+    if (!step.command && !step.skipDraws && known &&
+        !ParseSetting(Unescaped(item), &step.setting, error)) {
       return false;
     }
     if (!known) {

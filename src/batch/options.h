@@ -32,10 +32,16 @@ struct Setting {
 
 /// A button pressed, or a setting between two steps.
 struct Step {
-  const CommandDef* command = nullptr;  // nullptr: a setting
-  Setting setting;                      // when command is nullptr
+  const CommandDef* command = nullptr;  // nullptr: a setting, or random draws skipped
+  Setting setting;                      // when command is nullptr and skipDraws 0
+  /// Random draws that steps taken back in the window used, so that the steps after them
+  /// draw as they did there: "skip:N".
+  uint64_t skipDraws = 0;
   std::string Text() const;
 };
+
+/// The step item that skips `draws` random draws.
+std::string SkipDrawsStep(uint64_t draws);
 
 enum class Format { kBmp, kPng };
 

@@ -203,6 +203,10 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
     svc.BeginStep(static_cast<int>(i), step.command && step.command->paintsStrokes);
+    if (step.skipDraws > 0) {
+      svc.SkipDraws(step.skipDraws);
+      continue;
+    }
     if (!step.command) {
       ApplySetting(s.panel, step.setting);
       continue;

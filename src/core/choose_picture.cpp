@@ -43,7 +43,9 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
     s.Message(std::string(kTooSlender) + "\n" + fileName + "\n" + SizeText(width, height));
     return false;
   }
-  // The pad's strokes at this shape; grown before anything changes, kept as they are for widths.
+  // Nothing of an earlier photo may reach this one's painting: every grid starts at 0, as the
+  // batch mode's do. Grown for the pad's strokes at this shape, kept as they are for widths.
+  st.ResetGrids();
   const GridSize grids = GridSizeFor(512, aspect);
   st.GrowGrids(grids.width, grids.height);
   s.pictureTurned = turned;
@@ -63,9 +65,10 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   p.Text2.SetText(TextOf(st.ImageWidth));  // 6
   p.Text3.SetText(TextOf(st.ImageHeight));
   st.Aspect = AspectOf(st.ImageWidth, st.ImageHeight, s.photoShape);  // 7
-  if (st.ImageHeight > st.ImageWidth) s.Message(kPortrait);           // 8
-  s.SizeSketchPad();                                                  // 9
-  p.HScroll17.SetValue(0);                                            // 10
+  // Only a portrait squeezed into 4:3 asks; at its own shape it is painted as it stands.
+  if (st.ImageHeight > st.ImageWidth && !s.photoShape) s.Message(kPortrait);  // 8
+  s.SizeSketchPad();                                                          // 9
+  p.HScroll17.SetValue(0);                                                    // 10
   p.VScroll2.SetValue(0);
   p.Text15.SetText("0");  // 11
   p.Text16.SetText("0");

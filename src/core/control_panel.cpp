@@ -71,6 +71,40 @@ ControlPanel::ControlPanel() {
 #undef NB_LIST
 }
 
+ControlPanel::Kept ControlPanel::Keep() const {
+  Kept k;
+  for (const Slider* s : sliders_) k.sliders.push_back({s->min_, s->max_, s->large_, s->value_});
+  for (const TextBox* b : boxes_) k.boxes.push_back(b->text_);
+  for (const ComboBox* l : lists_) k.lists.emplace_back(l->text_, l->items_);
+  return k;
+}
+
+void ControlPanel::Bring(const Kept& kept) {
+  for (size_t i = 0; i < sliders_.size(); ++i) {
+    Slider& s = *sliders_[i];
+    const Kept::SliderState& v = kept.sliders[i];
+    const bool changed =
+        s.min_ != v.min || s.max_ != v.max || s.large_ != v.large || s.value_ != v.value;
+    s.min_ = v.min;
+    s.max_ = v.max;
+    s.large_ = v.large;
+    s.value_ = v.value;
+    if (changed) Notify(&s);
+  }
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    if (boxes_[i]->text_ == kept.boxes[i]) continue;
+    boxes_[i]->text_ = kept.boxes[i];
+    Notify(boxes_[i]);
+  }
+  for (size_t i = 0; i < lists_.size(); ++i) {
+    ComboBox& l = *lists_[i];
+    if (l.text_ == kept.lists[i].first && l.items_ == kept.lists[i].second) continue;
+    l.text_ = kept.lists[i].first;
+    l.items_ = kept.lists[i].second;
+    Notify(&l);
+  }
+}
+
 void ControlPanel::Changed(Slider& s) {
   if (s.Box()) s.Box()->SetText(TextOf(s.Value()));
   if (onSliderChange) onSliderChange(s);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/numeric.h"
@@ -31,6 +32,7 @@ class TextBox {
   unsigned ForeRGB() const { return fore_; }
 
  private:
+  friend class ControlPanel;
   ControlPanel* panel_;
   ControlInfo info_;
   std::string text_;
@@ -71,6 +73,7 @@ class Slider {
   void SetLargeChange(int v) { large_ = v < 1 ? 1 : v; }
 
  private:
+  friend class ControlPanel;
   void Change(int next);
   ControlPanel* panel_;
   ControlInfo info_;
@@ -92,6 +95,7 @@ class ComboBox {
   unsigned ForeRGB() const { return fore_; }
 
  private:
+  friend class ControlPanel;
   ControlPanel* panel_;
   ControlInfo info_;
   std::string text_;
@@ -148,6 +152,20 @@ class ControlPanel {
   Slider* FindSlider(std::string_view name) const;
   TextBox* FindBox(std::string_view name) const;
   ComboBox* FindList(std::string_view name) const;
+
+  /// Every control's range, value and text, to be brought back whole.
+  struct Kept {
+    struct SliderState {
+      int min, max, large, value;
+    };
+    std::vector<SliderState> sliders;
+    std::vector<std::string> boxes;
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+  };
+  Kept Keep() const;
+  /// Every control as kept, without the Change events that moving them runs; the observers
+  /// hear of each control that changed.
+  void Bring(const Kept& kept);
 
   /// Observers: called after a slider's value, a box's text or a list's text changed.
   std::function<void(Slider&)> onSliderChange;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,7 +52,8 @@ class WorkGrid {
 
   static_assert(std::is_trivially_copyable_v<T>, "cells start as zero bytes");
 
-  explicit WorkGrid(GridArena& arena) : cells_(static_cast<T*>(arena.Take(kArenaBytes))) {}
+  explicit WorkGrid(GridArena& arena)
+      : cells_(static_cast<T*>(arena.Take(kArenaBytes))), start_(cells_) {}
   ~WorkGrid() { detail::FreeLarge(owned_, ownedBytes_); }
   WorkGrid(const WorkGrid&) = delete;
   WorkGrid& operator=(const WorkGrid&) = delete;
@@ -85,6 +87,38 @@ class WorkGrid {
     height_ = h;
   }
 
+  /// Back to the start: every cell 0, at the start size in the arena, a grown block given back.
+  /// Only columns 0..usedWidth - 1 of rows 0..usedHeight - 1 may hold anything but 0.
+  void Reset(int usedWidth, int usedHeight) {
+    if (owned_) {
+      detail::FreeLarge(owned_, ownedBytes_);
+      owned_ = nullptr;
+      ownedBytes_ = 0;
+      cells_ = start_;
+      width_ = kWidth;
+      height_ = kHeight;
+    }
+    // What the arena holds was written before any growth, so within the start size too.
+    Zero(0, std::min(usedWidth, width_), std::min(usedHeight, height_));
+  }
+
+  /// Copies columns 0..width - 1 of rows 0..height - 1 out, row after row.
+  void CopyOut(int width, int height, T* to) const {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(to + static_cast<size_t>(y) * width, Row(y), sizeof(T) * width);
+  }
+  /// Sets columns 0..width - 1 of rows 0..height - 1 from what CopyOut gave, growing first
+  /// where needed, and the rest of columns 0..usedWidth - 1 of rows 0..usedHeight - 1 to 0.
+  void CopyIn(int width, int height, const T* from, int usedWidth, int usedHeight) {
+    Grow(width, height);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(Row(y), from + static_cast<size_t>(y) * width, sizeof(T) * width);
+    }
+    if (usedWidth > width) Zero(width, std::min(usedWidth, width_), std::min(height, height_));
+    if (usedHeight > height)
+      Zero(0, std::min(usedWidth, width_), std::min(usedHeight, height_), height);
+  }
+
   /// Sets columns 0..lastX of rows 0..lastY to v.
   void Fill(int lastX, int lastY, T v) {
     for (int y = 0; y <= lastY; ++y) {
@@ -95,7 +129,15 @@ class WorkGrid {
   void Fill(const Area& area, T v) { Fill(area.lastX, area.lastY, v); }
 
  private:
+  // Columns fromX..toX - 1 of rows fromY..toY - 1.
+  void Zero(int fromX, int toX, int toY, int fromY = 0) {
+    if (toX <= fromX) return;
+    for (int y = fromY; y < toY; ++y)
+      std::memset(static_cast<void*>(Row(y) + fromX), 0, sizeof(T) * (toX - fromX));
+  }
+
   T* cells_;
+  T* const start_;  // its part of the arena
   int width_ = kWidth, height_ = kHeight;
   T* owned_ = nullptr;  // a block of its own once grown; before, a part of the arena
   size_t ownedBytes_ = 0;

@@ -19,6 +19,8 @@ class HeadlessServices : public Services {
   void MessageBox(const std::string& text) override { messages.push_back(text); }
   void Beep() override { ++beeps; }
   uint64_t RandomSeed() override;
+  /// Goes on as if `n` more seeds had been drawn.
+  void SkipDraws(uint64_t n) { draws_ += n; }
   LoadResult LoadPicture(const std::string& path) override;
 
   std::vector<std::string> messages;

@@ -110,6 +110,29 @@ class PaintGrid {
   /// Colours in the table.
   size_t Entries() const { return table_.size(); }
 
+  /// Every cell black again, as at the start; see WorkGrid::Reset.
+  void Reset(int usedWidth, int usedHeight) {
+    codes_.Reset(usedWidth, usedHeight);
+    Table().swap(table_);
+  }
+
+  /// What the cells of columns 0..width - 1 of rows 0..height - 1 hold, with the colours they name.
+  struct Kept {
+    std::vector<uint32_t> codes;
+    std::vector<PaintCell> table;
+  };
+  Kept Keep(int width, int height) const {
+    Kept k{std::vector<uint32_t>(static_cast<size_t>(width) * height),
+           {table_.begin(), table_.end()}};
+    codes_.CopyOut(width, height, k.codes.data());
+    return k;
+  }
+  /// Those cells as kept, the rest of the used area black; see WorkGrid::CopyIn.
+  void Bring(int width, int height, const Kept& k, int usedWidth, int usedHeight) {
+    codes_.CopyIn(width, height, k.codes.data(), usedWidth, usedHeight);
+    table_.assign(k.table.begin(), k.table.end());
+  }
+
  private:
   uint32_t CodeOf(PaintCell v);
   void Compact();

@@ -106,6 +106,8 @@ class Session {
   bool PaintingUnsaved() const { return st.Aspect && Picture4.Version() != keptVersion_; }
   /// The pad as it is now is kept: just chosen, or written by a save.
   void KeepSketchPad() { keptVersion_ = Picture4.Version(); }
+  /// The pad as it is now is not kept (an undo brought back a painting that was not saved).
+  void ForgetSketchPad() { keptVersion_ = kNeverKept; }
 
   /// Aspect as a number (0 while empty).
   double Aspect() const { return st.Aspect.value_or(0); }
@@ -133,6 +135,7 @@ class Session {
   WorkerPool* Workers() { return workers_.get(); }
 
  private:
+  static constexpr uint64_t kNeverKept = ~uint64_t{0};
   std::unique_ptr<WorkState> state_;
   uint64_t keptVersion_ = 0;
   Random rng_;

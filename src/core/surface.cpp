@@ -96,6 +96,27 @@ void Surface::Print(double x, double y, std::string text) {
   Bump();
 }
 
+Surface::Kept Surface::Keep() const {
+  return {widthUnits_, heightUnits_, width_,  height_, autoRedraw_, image_,
+          screen_,     label_,       labelX_, labelY_, left,        top};
+}
+
+void Surface::Bring(Kept kept) {
+  widthUnits_ = kept.widthUnits;
+  heightUnits_ = kept.heightUnits;
+  width_ = kept.width;
+  height_ = kept.height;
+  autoRedraw_ = kept.autoRedraw;
+  image_ = std::move(kept.image);
+  screen_ = std::move(kept.screen);
+  label_ = std::move(kept.label);
+  labelX_ = kept.labelX;
+  labelY_ = kept.labelY;
+  left = kept.left;
+  top = kept.top;
+  Bump();
+}
+
 const uint32_t* Surface::Displayed() const {
   Pixels& buf = autoRedraw_ ? image_ : screen_;
   HoldRows(buf, height_);

@@ -120,6 +120,21 @@ class Surface {
   int left = 0;
   int top = 0;
 
+  /// Everything the surface shows and holds but its colours, to be brought back whole.
+  struct Kept {
+    double widthUnits, heightUnits;
+    int width, height;
+    bool autoRedraw;
+    Pixels image, screen;
+    std::string label;
+    double labelX, labelY;
+    int left, top;
+    size_t Bytes() const { return (image.capacity() + screen.capacity()) * sizeof(uint32_t); }
+  };
+  Kept Keep() const;
+  /// As it was when kept; counts as a change.
+  void Bring(Kept kept);
+
  private:
   // A buffer holds the picture's first rows; the rows past its end are the background. Memory
   // is spent on rows only once something is drawn there.

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's work state: the scalars, five flags and twelve work grids through which
 // the commands exchange data. Empty scalars count as 0; only Aspect is ever tested for empty.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ struct LineColourGrids {
   WorkGrid<uint8_t>& b;
 };
 
-struct WorkState {
+/// The work state's scalars and flags: what an undo point copies whole.
+struct WorkScalars {
   std::string FileName;
   float ImageWidth = 0;
   float ImageHeight = 0;
@@ -56,6 +58,12 @@ struct WorkState {
   int FullSizeSaved = 0;
   int FullSizeDone = 0;
   int CanvasCaptured = 0;
+};
+
+struct WorkState : WorkScalars {
+  WorkState() = default;
+  WorkState(const WorkState&) = delete;
+  WorkState& operator=(const WorkState&) = delete;
 
   /// Bytes of one cell of all the grids below together.
   static constexpr size_t kCellBytes = 3 * sizeof(int32_t) + 6 * sizeof(uint8_t) + sizeof(uint32_t);
@@ -79,6 +87,8 @@ struct WorkState {
   /// the grids every render fills (the photo's channels, the paint) are first touched on all
   /// its threads.
   void GrowGrids(int width, int height, WorkerPool* pool = nullptr) {
+    usedWidth_ = std::max(usedWidth_, width);
+    usedHeight_ = std::max(usedHeight_, height);
     SrcR.Grow(width, height, pool);
     SrcG.Grow(width, height, pool);
     SrcB.Grow(width, height, pool);
@@ -91,9 +101,31 @@ struct WorkState {
     Paint.Grow(width, height, pool);
   }
 
+  /// Every grid back to 0 as at the start, grown blocks given back.
+  void ResetGrids() {
+    for (auto* g : {&SrcR, &SrcG, &SrcB}) g->Reset(usedWidth_, usedHeight_);
+    for (auto* g : {&SrcGray, &LineMask, &LevelMap, &LineR, &LineG, &LineB}) {
+      g->Reset(usedWidth_, usedHeight_);
+    }
+    Paint.Reset(usedWidth_, usedHeight_);
+    usedWidth_ = usedHeight_ = 0;
+  }
+  /// Cells from (0, 0) that any grid may hold other than 0 in: the largest size the grids were
+  /// grown for since the start or the last reset. Every pass writes within what it grew them for.
+  int UsedWidth() const { return usedWidth_; }
+  int UsedHeight() const { return usedHeight_; }
+  /// After the grids were brought back to what they held at another used size.
+  void SetUsed(int width, int height) {
+    usedWidth_ = width;
+    usedHeight_ = height;
+  }
+
   SourceGrids Source() { return {SrcR, SrcG, SrcB, SrcGray}; }
   SourceView Source() const { return {SrcR, SrcG, SrcB, SrcGray}; }
   LineColourGrids LineColours() { return {LineR, LineG, LineB}; }
+
+ private:
+  int usedWidth_ = 0, usedHeight_ = 0;
 };
 
 }  // namespace nb

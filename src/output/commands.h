@@ -9,6 +9,7 @@
 #include "adjust/blend.h"
 #include "adjust/saturation.h"
 #include "auto/auto_painting.h"
+#include "core/undo_point.h"
 #include "line/line_drawing.h"
 #include "output/full_size.h"
 #include "output/save.h"
@@ -25,17 +26,23 @@ struct CommandDef {
   const char* step;     // the batch mode's name for pressing it
   void (*click)(Session&);
   bool paintsStrokes;  // its progress is the stroke slider's rather than the row slider's
+  unsigned grids;      // the work grids it may change (StepGrids), which its undo point keeps
 };
 
 /// Every button that runs a command, in the order of CommandId.
 inline constexpr CommandDef kCommands[] = {
-    {CommandId::kLine, "Command2", "線描", "line", &Command2Click, false},
-    {CommandId::kSurface, "Command3", "面描", "surface", &Command3Click, true},
-    {CommandId::kAuto, "Command4", "お ま か せ", "auto", &Command4Click, true},
-    {CommandId::kSaturation, "Command8", "彩度調節　％", "saturation", &Command8Click, false},
-    {CommandId::kBlend, "Command5", "元写真合成", "blend", &Command5Click, false},
-    {CommandId::kSave, "Command6", "512x384 保存", "save", &Command6Click, false},
-    {CommandId::kFull, "Command9", "1024x768 保存", "full", &Command9Click, true},
+    {CommandId::kLine, "Command2", "線描", "line", &Command2Click, false,
+     kSourceGrids | kLineGrids},
+    // The surface ends with the lines drawn over it, in their colours of the moment.
+    {CommandId::kSurface, "Command3", "面描", "surface", &Command3Click, true,
+     kPaintGrid | kLineGrids},
+    {CommandId::kAuto, "Command4", "お ま か せ", "auto", &Command4Click, true, kEveryGrid},
+    {CommandId::kSaturation, "Command8", "彩度調節　％", "saturation", &Command8Click, false,
+     kSourceGrids},
+    // The capture of the pad before a blend or a save goes into the paint grid.
+    {CommandId::kBlend, "Command5", "元写真合成", "blend", &Command5Click, false, kPaintGrid},
+    {CommandId::kSave, "Command6", "512x384 保存", "save", &Command6Click, false, kPaintGrid},
+    {CommandId::kFull, "Command9", "1024x768 保存", "full", &Command9Click, true, kEveryGrid},
 };
 
 static_assert(

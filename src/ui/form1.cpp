@@ -75,6 +75,7 @@ Form1::Form1(Session& session, QtServices& services, QWidget* parent)
 
   BuildControls();
   Bind();
+  BuildUndo();
   dir1_->SetPath(QDir::currentPath());
 
   services_.SetWindow(this);
@@ -158,7 +159,9 @@ void Form1::Run(const std::function<void()>& handler) {
 
 void Form1::ChooseFile(const QByteArray& folder, const QByteArray& name) {
   bool chosen = false;
+  BeginUndo("写真の選択", {kEveryGrid, true});
   Run([&] { chosen = ChoosePicture(session_, folder.toStdString(), name.toStdString()); });
+  EndUndo(chosen ? StepEnd::kDone : StepEnd::kUnchanged);
   // The highlight shows the photo that is loaded, whichever was tried.
   if (chosen) {
     // The painting's seed, from which each Randomize of the photo is drawn.
@@ -180,6 +183,7 @@ void Form1::OnCommand(const ButtonDef& def) {
     if (!RenderFits()) return;
   }
   const size_t stepsBefore = steps_.size();
+  BeginUndo(command.caption, {command.grids, false});
   AddStep(command);
   Outcome outcome;
   Run([&] {
@@ -187,18 +191,22 @@ void Form1::OnCommand(const ButtonDef& def) {
     outcome = RunCommand(session_, command);
     drawing_ = false;
   });
+  if (outcome.kind == Outcome::Kind::kStopped) {
+    // Esc takes the step back whole: the session, the pad and the steps as before it.
+    EndUndo(StepEnd::kStopped);
+    savedPath_->SetStopped();
+    return;
+  }
   if (outcome.kind == Outcome::Kind::kRefused) {
     // A refused command changed nothing, so --like must not run it; the controls moved before
     // it go with the next step.
     steps_.resize(stepsBefore);
+    EndUndo(StepEnd::kUnchanged);
   } else {
     EndStep();
+    EndUndo(StepEnd::kDone);
   }
   outcome = SaveElsewhere(command, std::move(outcome));
-  if (outcome.kind == Outcome::Kind::kStopped) {
-    savedPath_->SetStopped();
-    return;
-  }
   if (outcome.saved.empty()) return;
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -12,6 +12,7 @@
 
 #include "batch/preset.h"
 #include "core/outcome.h"
+#include "core/undo_history.h"
 #include "io/png_writer.h"
 
 class QCheckBox;
@@ -190,6 +191,38 @@ class Form1 : public QWidget {
   /// The page on what the window adds (F1, and the control area's menu).
   void ShowHelp();
 
+  // form1_undo.cpp: undo and redo of the steps.
+  /// What the window keeps beside the session for an undo.
+  struct StepsKept {
+    std::vector<std::string> steps;
+    batch::Preset stepsBase;
+    uint64_t seed = 0;
+    uint64_t base = 0, draws = 0;  // the random seeds' position
+  };
+  StepsKept KeepSteps() const;
+  /// The window as kept beside the session brought back; the seeds' draws go on, and the
+  /// steps recorded say how many the undone steps used.
+  void BringSteps(StepsKept kept);
+  /// Before a step: keeps the session for its undo, unless a step begun is under way (a choice
+  /// within a toggle). Says so in the saved-path row when it cannot be kept.
+  void BeginUndo(const char* caption, StepChanges changes);
+  /// After the step begun last: whether it changed anything, or it was stopped (the session
+  /// as before it).
+  enum class StepEnd { kDone, kUnchanged, kStopped };
+  void EndUndo(StepEnd end);
+  void BuildUndo();
+  void AddUndoActions(QMenu* menu);
+
+ public:
+  /// Ctrl+Z: the session as before the last step; Ctrl+Shift+Z or Ctrl+Y: that step again.
+  void Undo();
+  void Redo();
+  /// The memory the kept steps may hold, and hold now (tests).
+  void SetUndoBudget(size_t bytes) { history_->SetBudget(bytes); }
+  size_t UndoBudget() const { return history_->Budget(); }
+  size_t UndoBytes() const { return history_->Bytes(); }
+
+ private:
   // form1_shape.cpp: the photo's own shape, the question before a painting is lost.
   void BuildShapeBox();
   void OnPhotoShapeToggled(bool on);
@@ -242,6 +275,8 @@ class Form1 : public QWidget {
   QPointer<HelpPage> help_;
   bool busy_ = false;
   enum class Pending { kNone, kClose, kQuit } pending_ = Pending::kNone;
+  std::unique_ptr<UndoHistory<StepsKept>> history_;
+  int undoDepth_ = 0;  // steps begun and not ended: a choice within a toggle is one step
 };
 
 }  // namespace nb::ui

@@ -128,21 +128,24 @@ void Form1::ApplyRenderWidth() {
 }
 
 void Form1::OnUprightToggled(bool on) {
-  session_.upright = on;
   // The turn is made when the photo is chosen. A chosen portrait is chosen again, so the pad
   // shows it the new way at once; the settings are kept, the painting (of the other shape)
   // is not. A landscape photo stays as it is.
   const WorkState& st = session_.st;
-  if (busy_ || st.FileName.empty()) return;
   const bool portrait = session_.pictureTurned || st.ImageHeight > st.ImageWidth;
-  if (!portrait || session_.pictureTurned == on) return;
+  if (busy_ || st.FileName.empty() || !portrait || session_.pictureTurned == on) {
+    session_.upright = on;
+    return;
+  }
   if (!MayDiscardPainting()) {
     const QSignalBlocker block(upright_);
     upright_->setChecked(!on);
-    session_.upright = !on;
     return;
   }
+  BeginUndo("縦長で保存", {kEveryGrid, true});
+  session_.upright = on;
   ChooseAgainKeepingSettings();
+  EndUndo(StepEnd::kDone);
 }
 
 void Form1::ShowColour() {
@@ -218,6 +221,8 @@ void Form1::LoadPresetFrom(const QString& path) {
       ((portrait && session_.pictureTurned != upright) ||
        (photoShape != session_.photoShape && Squeezed(st.ImageWidth, st.ImageHeight)));
   if (again && !MayDiscardPainting()) return;
+  // Choosing the photo again makes it a step, which an undo takes back with the boxes.
+  if (again) BeginUndo("設定の読み込み", {kEveryGrid, true});
   Run([&] { batch::ApplyPreset(session_.panel, *preset); });
   if (preset->width) renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, *preset->width));
   {
@@ -228,7 +233,10 @@ void Form1::LoadPresetFrom(const QString& path) {
   session_.upright = upright;
   session_.photoShape = photoShape;
   RememberSettings();
-  if (again) ChooseAgainKeepingSettings();
+  if (again) {
+    ChooseAgainKeepingSettings();
+    EndUndo(StepEnd::kDone);
+  }
 }
 
 bool Form1::LoadSettingsOfPainting(const QString& path) {
@@ -255,6 +263,8 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   // Absent entries were the defaults of the run that saved it.
   const bool upright = like->upright.value_or("false") == "true";
   const bool photoShape = like->shape.value_or(batch::kLandscapeShape) == batch::kPhotoShape;
+  // One step: the photo chosen with the painting's settings.
+  if (choose) BeginUndo("絵の設定", {kEveryGrid, true});
   if (choose) {
     const QSignalBlocker block(upright_), blockShape(photoShape_);
     upright_->setChecked(upright);
@@ -268,6 +278,7 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   }
   renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, like->width.value_or("1024")));
   Run([&] { batch::ApplyPreset(session_.panel, batch::ControlsPreset(like.value())); });
+  if (choose) EndUndo(StepEnd::kDone);
   return true;
 }
 
@@ -287,6 +298,8 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
   }
   QMenu menu(this);
   menu.setObjectName("SettingsMenu");
+  AddUndoActions(&menu);
+  menu.addSeparator();
   menu.addAction(QString::fromUtf8(kSavePresetCaption),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
                  &Form1::SavePresetWithDialog);

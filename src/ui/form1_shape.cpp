@@ -61,8 +61,14 @@ void Form1::OnPhotoShapeToggled(bool on) {
     photoShape_->setChecked(!on);
     return;
   }
+  if (!changes) {
+    session_.photoShape = on;
+    return;
+  }
+  BeginUndo("写真の形で描く", {kEveryGrid, true});
   session_.photoShape = on;
-  if (changes) ChooseAgainKeepingSettings();
+  ChooseAgainKeepingSettings();
+  EndUndo(StepEnd::kDone);
 }
 
 bool Form1::RenderFits() {

@@ -29,6 +29,16 @@ class QtServices : public Services {
   uint64_t RandomSeed() override;
   /// A new base seed from the clock (at each photo choice), below 2^53; returns it.
   uint64_t NewBaseSeed();
+  /// Where the seeds stand: the base and how many were drawn from it.
+  struct RandomPosition {
+    uint64_t base = 0, draws = 0;
+  };
+  RandomPosition Position() const { return {baseSeed_, draws_}; }
+  /// Goes on from there (the seeds of a photo chosen again by an undo).
+  void SetPosition(RandomPosition at) {
+    baseSeed_ = at.base;
+    draws_ = at.draws;
+  }
   LoadResult LoadPicture(const std::string& path) override;
   /// At most about every 30 ms: runs the repaint hook and lets the window handle its events
   /// (the window's filter keeps user input from the controls, but takes a stop).

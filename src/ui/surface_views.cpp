@@ -1,10 +1,15 @@
 #include "ui/surface_views.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <algorithm>
 
 #include "core/session.h"
+#include "core/shape.h"
 #include "ui/fonts.h"
 
 namespace nb::ui {
@@ -149,7 +154,38 @@ void PreviewWidget::Sync() {
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
   if (scaled_.isNull()) return;
-  QPainter(this).drawPixmap(0, 0, scaled_);
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, scaled_);
+  const WorkState& st = session_.st;
+  if (session_.photoShape || !Squeezed(st.ImageWidth, st.ImageHeight)) return;
+  // A squeezed photo is marked where the eye falls last: its bottom-right corner.
+  const QString mark = QString::fromUtf8("4:3 に縮小");
+  const QFontMetrics metrics(font());
+  const QRect box(width() - metrics.horizontalAdvance(mark) - 8, height() - metrics.height() - 4,
+                  metrics.horizontalAdvance(mark) + 6, metrics.height() + 2);
+  painter.fillRect(box, QColor(0, 0, 0, 170));
+  painter.setPen(Qt::white);
+  painter.drawText(box, Qt::AlignCenter, mark);
+}
+
+bool PreviewWidget::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const QString tip = toolTip();
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  // Qt keeps a tip inside the screen, not the window, whose right edge a long line crosses.
+  QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+  const QRect inside(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+  for (QWidget* shown : QApplication::topLevelWidgets()) {
+    if (!shown->inherits("QTipLabel") || !shown->isVisible()) continue;
+    const QRect at = shown->geometry();
+    const int left = std::max(inside.left(), std::min(at.left(), inside.right() + 1 - at.width()));
+    shown->move(shown->pos() + QPoint(left - at.left(), 0));  // a move places the frame
+  }
+  return true;
 }
 
 }  // namespace nb::ui

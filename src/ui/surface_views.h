@@ -63,6 +63,8 @@ class PreviewWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  /// The tip is shown inside the window, whose right edge a long line would cross.
+  bool event(QEvent* event) override;
 
  private:
   const Session& session_;

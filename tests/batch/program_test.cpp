@@ -335,12 +335,10 @@ TEST(BatchProgram, StandardErrorHoldsOnlyTheMessagesAndNothingWhenQuiet) {
   std::vector<std::string> upright = args;
   upright.insert(upright.begin() + 1, "--upright");
   EXPECT_EQ(RunProgram(upright, dir.path()).err.find("--upright"), std::string::npos);
-  // At its own shape the portrait is painted tall, as it stands: the window's question stays,
-  // with nothing to suggest.
+  // At its own shape the portrait is painted tall, as it stands: nothing to ask or suggest.
   std::vector<std::string> ownShape = args;
   ownShape.insert(ownShape.begin() + 1, {"--shape", "photo"});
-  EXPECT_EQ(RunProgram(ownShape, dir.path()).err,
-            std::string("p.png: ") + kPortrait + "\np.png: " + kLoadWithLines + "\n");
+  EXPECT_EQ(RunProgram(ownShape, dir.path()).err, std::string("p.png: ") + kLoadWithLines + "\n");
   std::vector<std::string> quiet = args;
   quiet.insert(quiet.begin() + 1, "-q");
   const Outcome silent = RunProgram(quiet, dir.path());

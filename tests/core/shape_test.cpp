@@ -54,15 +54,14 @@ TEST(PhotoShape, ChoiceSizesPadScrollAndGridsToThePhoto) {
     bool upright;
     double aspect;
     int padHeight, scrollMax, gridRows;
-    bool portraitMessage;
   } cases[] = {
-      {640, 480, false, 0.75, 383, 0, 791, false},  {800, 800, false, 1, 510, 125, 791, false},
-      {400, 500, false, 1.25, 638, 253, 791, true},  // 4:5
-      {400, 500, true, 0.8, 408, 23, 791, false},    // turned: 5:4, still taller than 4:3
-      {300, 600, false, 2, 1020, 635, 1047, true},   // 1:2: the grids grow
-      {300, 600, true, 0.5, 255, 0, 791, false},     // turned: 2:1
-      {100, 400, false, 4, 2040, 1655, 2071, true},  // the tallest taken
-      {100, 500, true, 0.2, 102, 0, 791, false},     // 1:5 turned is wide enough
+      {640, 480, false, 0.75, 383, 0, 791},   {800, 800, false, 1, 510, 125, 791},
+      {400, 500, false, 1.25, 638, 253, 791},  // 4:5
+      {400, 500, true, 0.8, 408, 23, 791},     // turned: 5:4, still taller than 4:3
+      {300, 600, false, 2, 1020, 635, 1047},   // 1:2: the grids grow
+      {300, 600, true, 0.5, 255, 0, 791},      // turned: 2:1
+      {100, 400, false, 4, 2040, 1655, 2071},  // the tallest taken
+      {100, 500, true, 0.2, 102, 0, 791},      // 1:5 turned is wide enough
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.upright ? " upright" : ""));
@@ -78,8 +77,8 @@ TEST(PhotoShape, ChoiceSizesPadScrollAndGridsToThePhoto) {
     EXPECT_EQ(s.panel.VScroll2.Value(), 0);
     EXPECT_EQ(s.st.Paint.Height(), c.gridRows);
     EXPECT_EQ(s.st.LineMask.Height(), c.gridRows);
-    EXPECT_EQ(f.services.messages,
-              c.portraitMessage ? std::vector<std::string>{kPortrait} : std::vector<std::string>{});
+    // Painted at its own shape, a portrait is not squeezed: there is nothing to ask.
+    EXPECT_EQ(f.services.messages, std::vector<std::string>{});
   }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Everything a session shows or keeps, as named values, so that a refused action can be shown
 // to have changed nothing and a difference names what moved.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/session.h"
@@ -29,33 +31,34 @@ inline uint64_t HashBytes(const void* data, size_t bytes, uint64_t seed) {
   return seed ^ (h + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
 }
 
-// Whole rows where the grid stores its cells row by row, else cell by cell (a view of one
-// channel of a grid of cells).
+// Columns 0..width - 1 of rows 0..height - 1, cells past the grid's size counting as 0: two
+// grids grown to different sizes but holding the same values hash alike. Whole rows where the
+// grid stores its cells row by row, else cell by cell (one channel of the paint grid, decoded).
 template <class Grid>
-uint64_t HashGrid(const Grid& g, uint64_t seed) {
-  constexpr int kWidth = WorkGrid<uint8_t>::kWidth, kHeight = WorkGrid<uint8_t>::kHeight;
-  if constexpr (requires { g.Row(0); }) {
-    for (int y = 0; y < kHeight; ++y) seed = HashBytes(g.Row(y), sizeof(*g.Row(y)) * kWidth, seed);
-  } else {
-    std::vector<decltype(g(0, 0))> row(kWidth);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) row[x] = g(x, y);
-      seed = HashBytes(row.data(), sizeof(row[0]) * kWidth, seed);
+uint64_t HashGrid(const Grid& g, uint64_t seed, int width = WorkGrid<uint8_t>::kWidth,
+                  int height = WorkGrid<uint8_t>::kHeight) {
+  const auto cellOf = [](const Grid& grid) {
+    if constexpr (requires { grid.Row(0); }) {
+      return std::remove_cvref_t<decltype(*grid.Row(0))>{};
+    } else {
+      return std::remove_cvref_t<decltype(grid(0, 0))>{};
     }
+  };
+  using Cell = decltype(cellOf(g));
+  std::vector<Cell> row(width);
+  for (int y = 0; y < height; ++y) {
+    std::fill(row.begin(), row.end(), Cell{});
+    if (y < g.Height()) {
+      const int w = std::min(width, g.Width());
+      if constexpr (requires { g.Row(0); }) {
+        std::copy_n(g.Row(y), w, row.begin());
+      } else {
+        for (int x = 0; x < w; ++x) row[x] = g(x, y);
+      }
+    }
+    seed = HashBytes(row.data(), sizeof(Cell) * width, seed);
   }
   return seed;
-}
-
-// The paint channels may share one grid of cells, whose rows hash much faster.
-template <class State>
-uint64_t HashPaint(const State& st, uint64_t seed) {
-  if constexpr (requires { st.Paint.Row(0); }) {
-    return HashGrid(st.Paint, seed);
-  } else {
-    seed = HashGrid(st.PaintR, seed);
-    seed = HashGrid(st.PaintG, seed);
-    return HashGrid(st.PaintB, seed);
-  }
 }
 
 inline std::string HashOf(const Surface& s, const uint32_t* pixels) {
@@ -75,7 +78,7 @@ inline void AddSurface(SessionState& out, const std::string& name, const Surface
 }  // namespace detail
 
 /// The work state's scalars and flags, every control, both picture boxes' pixels and, when
-/// asked (it reads about 35 MB), a checksum of the twelve grids.
+/// asked (it reads about 35 MB), a checksum of each grid.
 inline SessionState StateOf(const Session& s, bool withGrids) {
   using detail::Number;
   SessionState out;
@@ -130,18 +133,22 @@ inline SessionState StateOf(const Session& s, bool withGrids) {
   out["pictureFolder"] = s.pictureFolder;
   out["saveFolder"] = s.saveFolder.string();
   if (withGrids) {
-    uint64_t h = 0;
-    h = detail::HashGrid(st.SrcR, h);
-    h = detail::HashGrid(st.SrcG, h);
-    h = detail::HashGrid(st.SrcB, h);
-    h = detail::HashGrid(st.SrcGray, h);
-    h = detail::HashGrid(st.LineMask, h);
-    h = detail::HashGrid(st.LevelMap, h);
-    h = detail::HashGrid(st.LineR, h);
-    h = detail::HashGrid(st.LineG, h);
-    h = detail::HashGrid(st.LineB, h);
-    h = detail::HashPaint(st, h);
-    out["grids"] = std::to_string(h);
+    // Each grid over what it may hold, at least its start size.
+    const int w = std::max(st.UsedWidth(), WorkGrid<uint8_t>::kWidth);
+    const int h = std::max(st.UsedHeight(), WorkGrid<uint8_t>::kHeight);
+    const auto add = [&](const char* name, const auto& grid) {
+      out[std::string("grid.") + name] = std::to_string(detail::HashGrid(grid, 0, w, h));
+    };
+    add("SrcR", st.SrcR);
+    add("SrcG", st.SrcG);
+    add("SrcB", st.SrcB);
+    add("SrcGray", st.SrcGray);
+    add("LineMask", st.LineMask);
+    add("LevelMap", st.LevelMap);
+    add("LineR", st.LineR);
+    add("LineG", st.LineG);
+    add("LineB", st.LineB);
+    add("Paint", st.Paint);
   }
   return out;
 }

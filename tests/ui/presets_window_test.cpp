@@ -234,8 +234,10 @@ TEST_F(PresetsWindow, TheControlAreasMenuOffersBothAndTheHelpPageInJapanese) {
   const QPoint at = win_.Find("HScroll3")->geometry().bottomLeft() + QPoint(0, 3);
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, win_.form->mapToGlobal(at));
   QApplication::sendEvent(win_.form.get(), &event);
+  // Nothing to undo or redo yet: both entries without a step.
   EXPECT_EQ(captions,
-            (QStringList{QString::fromUtf8("設定を保存…"), QString::fromUtf8("設定を読み込む…"), "",
+            (QStringList{QString::fromUtf8("元に戻す"), QString::fromUtf8("やり直す"), "",
+                         QString::fromUtf8("設定を保存…"), QString::fromUtf8("設定を読み込む…"), "",
                          QString::fromUtf8("追加機能の説明")}));
 }
 

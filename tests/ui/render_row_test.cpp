@@ -1,12 +1,15 @@
 // The first row of the free band under the save buttons (the painted width and upright
 // portraits) and the preview's colour tip, driven through their widgets.
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorSpace>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -143,6 +146,55 @@ TEST(RenderRow, ThePreviewTipOfAPortraitNamesTheUprightBoxWhileItIsOff) {
   }
   // The specified warning stays as it is.
   EXPECT_EQ(win.messages, std::vector<std::string>{kPortrait});
+}
+
+TEST(RenderRow, ASqueezedPhotoIsMarkedOnThePreview) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WritePicture(dir.filePath("tall.png"), 30, 40, Qt::gray));
+  ASSERT_TRUE(WritePicture(dir.filePath("wide.png"), 40, 30, Qt::gray));
+  Window win;
+  QWidget* preview = win.Find("Image1");
+  // The corner holds the photo's grey unless a mark covers it.
+  const auto marked = [&] {
+    const QImage shown = preview->grab().toImage();
+    return shown.pixelColor(shown.width() - 6, shown.height() - 4) != QColor(Qt::gray);
+  };
+  struct Step {
+    const char* photo;  // chosen, or nullptr to tick the box of the photo's own shape
+    bool marked;
+  } const steps[] = {
+      {"wide.png", false}, {"tall.png", true}, {nullptr, false}, {"wide.png", false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.photo ? step.photo : "own shape");
+    if (step.photo) {
+      win.form->OpenPhoto(dir.filePath(step.photo));
+    } else {
+      win.Find<QCheckBox>("PhotoShape")->setChecked(true);
+    }
+    EXPECT_EQ(marked(), step.marked);
+  }
+}
+
+TEST(RenderRow, ThePreviewTipStaysInsideTheWindow) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WritePicture(dir.filePath("wide.png"), 40, 30, Qt::gray));
+  Window win;
+  win.form->OpenPhoto(dir.filePath("wide.png"));
+  // The window's right edge left of the screen's: Qt would keep the tip inside the screen only.
+  win.form->move(-300, win.form->y());
+  QWidget* preview = win.Find("Image1");
+  const QPoint at(preview->width() - 2, preview->height() / 2);
+  QHelpEvent help(QEvent::ToolTip, at, preview->mapToGlobal(at));
+  QApplication::sendEvent(preview, &help);
+  QWidget* tip = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+  }
+  ASSERT_NE(tip, nullptr);
+  const QRect window(win.form->mapToGlobal(QPoint(0, 0)), win.form->size());
+  EXPECT_LE(tip->geometry().right(), window.right()) << tip->geometry().right();
+  EXPECT_GE(tip->geometry().left(), window.left());
+  QToolTip::hideText();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "robustness/session_state.h"
 #include "ui/saved_path.h"
 #include "ui_test_support.h"
 
@@ -42,6 +43,7 @@ class EscDuringARender : public testing::TestWithParam<int> {};
 TEST_P(EscDuringARender, StopsItAtOnceLeavingNothing) {
   Drawn win(GetParam());
   ASSERT_TRUE(win.messages.empty());
+  const SessionState before = StateOf(win.session, true);
   QElapsedTimer sinceEsc;
   // Well into the render, when the stroke slider has moved.
   QTimer poll;
@@ -66,10 +68,10 @@ TEST_P(EscDuringARender, StopsItAtOnceLeavingNothing) {
   EXPECT_EQ(win.session.st.SaveCount, 0);
   EXPECT_EQ(win.Find<ui::SavedPath>("SavedPath")->text(), QString::fromUtf8("中止しました"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  // The pad commands ask for a line drawing, and the next command is not stopped.
+  // Taken back whole: the line drawing is there again, and the next command is not stopped.
+  EXPECT_EQ(Differences(before, StateOf(win.session, true)), "");
   QTest::mouseClick(win.Find("Command3"), Qt::LeftButton);
-  EXPECT_EQ(win.messages, std::vector<std::string>{kLoadWithLines});
-  QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+  EXPECT_TRUE(win.messages.empty());
   QTest::mouseClick(win.Find("Command6"), Qt::LeftButton);
   EXPECT_FALSE(win.SavesEmpty());
   EXPECT_TRUE(win.Find<ui::SavedPath>("SavedPath")->text().endsWith("1.BMP"));

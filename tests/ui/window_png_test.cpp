@@ -1,15 +1,21 @@
 // A PNG saved from the window carries what the batch mode's --like needs to paint it again.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "batch/like.h"
 #include "batch/program.h"
 #include "io/png_text.h"
+#include "ui/folder_lists.h"
 #include "ui/saved_path.h"
 #include "ui_test_support.h"
 
@@ -61,6 +67,51 @@ TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
          widths->setCurrentIndex(widths->findData(1024));
          QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
        }},
+      {"面描 undone and painted again, a blend undone, 512x384 保存", 120, 90,
+       [](Window& win) {
+         QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command3"), Qt::LeftButton);
+         win.form->Undo();
+         QTest::mouseClick(win.Find("Command3"), Qt::LeftButton);
+         win.Find<QScrollBar>("HScroll5")->setValue(30);
+         QTest::mouseClick(win.Find("Command5"), Qt::LeftButton);
+         win.form->Undo();
+         win.form->Undo();
+         win.form->Redo();
+         QTest::mouseClick(win.Find("Command6"), Qt::LeftButton);
+       }},
+      {"お ま か せ stopped with Esc, then 面描 and 1024x768 保存", 120, 90,
+       [](Window& win) {
+         QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
+         // Esc once the strokes are under way, as a key from the window system comes.
+         QTimer poll;
+         QObject::connect(&poll, &QTimer::timeout, [&] {
+           if (win.session.panel.HScroll4.Value() < 100) return;
+           poll.stop();
+           QCoreApplication::postEvent(
+               win.Find("Command4"),
+               new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+         });
+         poll.start(1);
+         QTest::mouseClick(win.Find("Command4"), Qt::LeftButton);
+         EXPECT_FALSE(poll.isActive()) << "the strokes ended before the Esc";
+         QTest::mouseClick(win.Find("Command3"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
+       }},
+      {"another photo painted first in the same window", 120, 90,
+       [](Window& win) {
+         const QString photo = win.Find<ui::FileList>("File1")->currentItem()->text();
+         const QString other = win.form->property("otherPhoto").toString();
+         auto* widths = win.Find<QComboBox>("RenderWidth");
+         widths->setCurrentIndex(widths->findData(2048));
+         win.form->OpenPhoto(other);
+         QTest::mouseClick(win.Find("Command4"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
+         widths->setCurrentIndex(widths->findData(1024));
+         win.form->OpenPhoto(QFileInfo(other).dir().filePath(photo));
+         QTest::mouseClick(win.Find("Command4"), Qt::LeftButton);
+         QTest::mouseClick(win.Find("Command9"), Qt::LeftButton);
+       }},
       {"typed texts holding the step list's comma and percent sign", 120, 90,
        [](Window& win) {
          auto* box = win.Find<QLineEdit>("Text42");  // the light brightness border
@@ -76,6 +127,8 @@ TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     ASSERT_TRUE(MakePhoto(dir / "photo.jpg", c.w, c.h));
+    // Wider and in other colours, its render filling grids beyond the photo's.
+    ASSERT_TRUE(MakePhoto(dir / "other.jpg", 2 * c.w, c.h, 90));
     Window win;
     win.session.saveFolder = dir / "window";
     fs::create_directory(win.session.saveFolder);
@@ -86,6 +139,7 @@ TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
       settings.setValue("save/png", true);
     }
     win.form->RunStartUp();
+    win.form->setProperty("otherPhoto", QString::fromStdString((dir / "other.jpg").string()));
     win.form->OpenPhoto(QString::fromStdString((dir / "photo.jpg").string()));
     c.paint(win);
     ASSERT_EQ(win.messages, std::vector<std::string>{}) << "";
