@@ -14,10 +14,12 @@
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
 #include "core/startup.h"
+#include "core/undo_point.h"
 #include "io/picture_file.h"
 #include "line/line_drawing.h"
 #include "line/line_mask.h"
 #include "line/sample_source.h"
+#include "output/commands.h"
 #include "output/full_size.h"
 #include "output/save.h"
 #include "surface/fill_base.h"
@@ -305,6 +307,78 @@ void BM_CaptureSketchPad(benchmark::State& state) {
   for (auto _ : state) CaptureSketchPad(*b.s);
 }
 BENCHMARK(BM_CaptureSketchPad)->Unit(benchmark::kMillisecond);
+
+// A pad-size command after a line drawing and a surface, and its undo point, taken before
+// it as the window takes it: the point should cost a small share of the command. With
+// range(1), a 4096 render was made first, whose grids the session then holds.
+Bench& PaintedSession(bool rendered) {
+  static std::unique_ptr<Bench> painted[2];
+  std::unique_ptr<Bench>& b = painted[rendered];
+  if (!b) {
+    b = std::make_unique<Bench>("dogs_tree.jpg");
+    Command2Click(*b->s);
+    Command3Click(*b->s);
+    if (rendered) {
+      b->s->renderWidth = 4096;
+      WarmUp(*b, Command9Click);
+    }
+  }
+  return *b;
+}
+
+void BM_PadCommand(benchmark::State& state) {
+  const CommandDef& command = kCommands[state.range(0)];
+  Bench& b = PaintedSession(state.range(1) != 0);
+  state.SetLabel(command.step);
+  for (auto _ : state) {
+    command.click(*b.s);
+    state.PauseTiming();
+    RemoveSaved(b);
+    state.ResumeTiming();
+  }
+}
+
+void BM_UndoPoint(benchmark::State& state) {
+  const CommandDef& command = kCommands[state.range(0)];
+  Bench& b = PaintedSession(state.range(1) != 0);
+  state.SetLabel(command.step);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    UndoPoint point(*b.s, {command.grids, false});
+    bytes = point.Bytes();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// Each pad-size command by its index in kCommands; after no render, and after one at 4096.
+void PadCommands(benchmark::internal::Benchmark* b) {
+  for (int rendered : {0, 1}) {
+    for (CommandId id : {CommandId::kLine, CommandId::kSurface, CommandId::kSaturation,
+                         CommandId::kBlend, CommandId::kSave}) {
+      b->Args({static_cast<int>(id), rendered});
+    }
+  }
+  b->ArgNames({"command", "rendered"})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_PadCommand)->Apply(PadCommands);
+BENCHMARK(BM_UndoPoint)->Apply(PadCommands);
+
+// A photo's choice after a 4096 render: the grids zeroed and their grown blocks given back,
+// which the arrow keys of the file list pay at every step.
+void BM_ChoiceAfterRender(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  const auto path = PhotoFolder() / "dogs_tree.jpg";
+  b.s->renderWidth = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Command2Click(*b.s);
+    WarmUp(b, Command9Click);
+    state.ResumeTiming();
+    ChoosePicture(*b.s, path.parent_path().string(), path.filename().string());
+  }
+}
+BENCHMARK(BM_ChoiceAfterRender)->Arg(1024)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace nb

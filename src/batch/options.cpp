@@ -300,7 +300,8 @@ std::string StepsHelp() {
     line.resize(std::max<size_t>(line.size() + 1, 24), ' ');
     h += "\n" + line + c.caption;
   }
-  return h + "\n  NAME=VALUE  sets a control before the next step\n" +
+  return h + "\n  NAME=VALUE  sets a control before the next step" +
+         "\n  skip:N      skips N random draws (steps undone in the window)\n" +
          "A comma in VALUE is written %2C, and a % %25. A photo takes at most " +
          std::to_string(kMaxSteps) + " steps, " + std::to_string(kMaxSaves) +
          " of them saves (save, full), from --steps, a preset or --like alike.";

@@ -20,7 +20,7 @@ uint32_t PaintGrid::CodeOf(PaintCell v) {
 void PaintGrid::Compact() {
   // Renumbers the colours still named, in the order the cells name them; the steps stay.
   constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
-  std::vector<uint32_t> renumbered(table_.size(), kUnseen);
+  std::vector<uint32_t> renumbered(table_->size(), kUnseen);
   Table kept;
   for (int y = 0; y < Height(); ++y) {
     uint32_t* row = Row(y);
@@ -29,12 +29,13 @@ void PaintGrid::Compact() {
       const uint32_t old = (row[x] & ~kTabled) >> 4;
       if (renumbered[old] == kUnseen) {
         renumbered[old] = static_cast<uint32_t>(kept.size());
-        kept.push_back(table_[old]);
+        kept.push_back((*table_)[old]);
       }
       row[x] = kTabled | renumbered[old] << 4 | (row[x] & kMaxStep);
     }
   }
-  table_ = std::move(kept);
+  // A new table: undo points may hold the old one.
+  table_ = std::make_shared<Table>(std::move(kept));
 }
 
 }  // namespace nb

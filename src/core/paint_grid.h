@@ -50,6 +50,9 @@ class PaintGrid {
   static constexpr uint32_t kMaxEntries = uint32_t{1} << 27;
   static constexpr size_t kArenaBytes = WorkGrid<uint32_t>::kArenaBytes;
 
+  /// The colours that codes name.
+  using Table = std::vector<PaintCell, DefaultInit<PaintCell>>;
+
   explicit PaintGrid(GridArena& arena) : codes_(arena) {}
 
   int Width() const { return codes_.Width(); }
@@ -64,14 +67,14 @@ class PaintGrid {
       return {static_cast<double>(code & 255), static_cast<double>(code >> 8 & 255),
               static_cast<double>(code >> 16)};
     }
-    const PaintCell& e = table_[(code & ~kTabled) >> 4];
+    const PaintCell& e = (*table_)[(code & ~kTabled) >> 4];
     const int step = static_cast<int>(code & kMaxStep);
     if (step == 0) return e;  // as set, a negative zero too
     return {e.r + step, e.g + step, e.b + step};
   }
   /// Where the colour of a code lies, for a prefetch; null for a direct code.
   const PaintCell* EntryOf(uint32_t code) const {
-    return code & kTabled ? table_.data() + ((code & ~kTabled) >> 4) : nullptr;
+    return code & kTabled ? table_->data() + ((code & ~kTabled) >> 4) : nullptr;
   }
   PaintCell At(int x, int y) const { return Decode(codes_(x, y)); }
   void Set(int x, int y, PaintCell v) { codes_(x, y) = CodeOf(v); }
@@ -81,25 +84,25 @@ class PaintGrid {
 
   /// Adds a colour to the table; its code + step (0..kMaxStep) stands for the colour + step.
   uint32_t Add(PaintCell v) {
-    if (table_.size() >= kMaxEntries) Compact();
-    assert(table_.size() < kMaxEntries);
-    table_.push_back(v);
-    return kTabled | static_cast<uint32_t>(table_.size() - 1) << 4;
+    if (table_->size() >= kMaxEntries) Compact();
+    assert(table_->size() < kMaxEntries);
+    table_->push_back(v);
+    return kTabled | static_cast<uint32_t>(table_->size() - 1) << 4;
   }
   /// Makes room for `entries` more colours at once, so that adding them never copies the table.
-  void Reserve(size_t entries) { table_.reserve(table_.size() + entries); }
+  void Reserve(size_t entries) { table_->reserve(table_->size() + entries); }
   /// Adds `count` slots, the first at the returned index, for colours set later with SetSlot:
   /// a painter's threads each fill their own slots, the table never moving meanwhile.
   size_t AddSlots(size_t count) {
-    if (table_.size() + count > kMaxEntries) Compact();
-    assert(table_.size() + count <= kMaxEntries);
-    const size_t first = table_.size();
-    table_.resize(first + count);
+    if (table_->size() + count > kMaxEntries) Compact();
+    assert(table_->size() + count <= kMaxEntries);
+    const size_t first = table_->size();
+    table_->resize(first + count);
     return first;
   }
   /// The code of a slot's colour (+ step 0..kMaxStep).
   static uint32_t SlotCode(size_t slot) { return kTabled | static_cast<uint32_t>(slot) << 4; }
-  void SetSlot(size_t slot, PaintCell v) { table_[slot] = v; }
+  void SetSlot(size_t slot, PaintCell v) { (*table_)[slot] = v; }
 
   /// Sets columns 0..lastX of rows 0..lastY to v, then drops the colours no cell names.
   void Fill(Area area, PaintCell v) {
@@ -108,29 +111,39 @@ class PaintGrid {
   }
 
   /// Colours in the table.
-  size_t Entries() const { return table_.size(); }
+  size_t Entries() const { return table_->size(); }
 
   /// Every cell black again, as at the start; see WorkGrid::Reset.
   void Reset(int usedWidth, int usedHeight) {
     codes_.Reset(usedWidth, usedHeight);
-    Table().swap(table_);
+    table_ = std::make_shared<Table>();
   }
 
-  /// What the cells of columns 0..width - 1 of rows 0..height - 1 hold, with the colours they name.
+  /// What the cells of columns 0..width - 1 of rows 0..height - 1 hold, with the colours they
+  /// name. The colour table is shared, not copied: until a fill compacts it, the grid only
+  /// adds colours after those it had.
   struct Kept {
     std::vector<uint32_t> codes;
-    std::vector<PaintCell> table;
+    std::shared_ptr<Table> table;  // the grid's table, as it was up to `entries`
+    size_t entries = 0;
+    size_t Bytes() const { return codes.size() * sizeof(uint32_t) + entries * sizeof(PaintCell); }
   };
   Kept Keep(int width, int height) const {
-    Kept k{std::vector<uint32_t>(static_cast<size_t>(width) * height),
-           {table_.begin(), table_.end()}};
+    Kept k{std::vector<uint32_t>(static_cast<size_t>(width) * height), table_, table_->size()};
     codes_.CopyOut(width, height, k.codes.data());
     return k;
   }
   /// Those cells as kept, the rest of the used area black; see WorkGrid::CopyIn.
-  void Bring(int width, int height, const Kept& k, int usedWidth, int usedHeight) {
+  void Bring(int width, int height, Kept&& k, int usedWidth, int usedHeight) {
     codes_.CopyIn(width, height, k.codes.data(), usedWidth, usedHeight);
-    table_.assign(k.table.begin(), k.table.end());
+    std::shared_ptr<Table> kept = std::move(k.table);
+    if (kept.use_count() > 1 + (kept == table_ ? 1 : 0)) {
+      // Another point holds it as it is: the colours it had, in a table of their own.
+      table_ = std::make_shared<Table>(kept->begin(), kept->begin() + k.entries);
+    } else {
+      table_ = std::move(kept);
+      table_->resize(k.entries);
+    }
   }
 
  private:
@@ -141,8 +154,8 @@ class PaintGrid {
   // Slots added for a painter's threads are left uninitialised: each is set before a cell
   // names it. (Not the pictures' huge pages: the table is mapped anew for each painting, and
   // zeroing huge pages cost a 4096-wide render more than the table's use of them saved.)
-  using Table = std::vector<PaintCell, DefaultInit<PaintCell>>;
-  Table table_;
+  // Shared with the undo points that keep it; never changed below the size one keeps.
+  std::shared_ptr<Table> table_ = std::make_shared<Table>();
 };
 
 /// One channel of the paint grid, indexed (x, y) as the other grids are.

@@ -80,7 +80,7 @@ UndoPoint::UndoPoint(const Session& s, StepChanges changes)
 
   for (const auto& v : src_) bytes_ += v.size() * sizeof(int32_t);
   for (const auto& v : bytes8_) bytes_ += v.size();
-  bytes_ += paint_.codes.size() * sizeof(uint32_t) + paint_.table.size() * sizeof(PaintCell);
+  bytes_ += paint_.Bytes();
   bytes_ += pad_.Bytes() + (picture_ ? picture_->Bytes() : 0);
 }
 
@@ -102,7 +102,7 @@ void UndoPoint::Restore(Session& s) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (changes_.grids & PartOfByteGrid(i)) bytes[i]->CopyIn(w, h, bytes8_[i].data(), usedW, usedH);
   }
-  if (changes_.grids & kPaintGrid) st.Paint.Bring(w, h, paint_, usedW, usedH);
+  if (changes_.grids & kPaintGrid) st.Paint.Bring(w, h, std::move(paint_), usedW, usedH);
   st.SetUsed(std::max(usedW, w), std::max(usedH, h));
   static_cast<WorkScalars&>(st) = std::move(scalars_);
 

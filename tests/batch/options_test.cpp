@@ -186,6 +186,10 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
       {{"--steps", "line,", "a.jpg"}, {"an empty step"}},
       {{"--steps", "", "a.jpg"}, {"empty", "line, surface"}},
       {{"--steps", "Line", "a.jpg"}, {"unknown step 'Line'"}},
+      {{"--steps", "line,skip:0,surface", "a.jpg"}, {"'skip:0'", "from 1"}},
+      {{"--steps", "skip:,surface", "a.jpg"}, {"'skip:'", "from 1"}},
+      {{"--steps", "skip:-2,surface", "a.jpg"}, {"'skip:-2'", "from 1"}},
+      {{"--steps", "skip:2x", "a.jpg"}, {"'skip:2x'", "from 1"}},
       {{"--set", "contour=101", "a.jpg"}, {"contour (HScroll3)", "from 0 to 100"}},
       {{"--set", "HScroll3=-1", "a.jpg"}, {"from 0 to 100"}},
       {{"--set", "saturation=-21", "a.jpg"}, {"from -20 to 20"}},
@@ -287,9 +291,15 @@ TEST(BatchOptions, AStepItemGivesTheValueBackAsItIs) {
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[1].setting.value, c.value);
   }
-  // Written before commas were: a % that writes neither is itself.
   std::vector<Step> read;
   std::string error;
+  // The draws that steps undone in the window used.
+  ASSERT_TRUE(ParseSteps("line,skip:3,surface", &read, &error)) << error;
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[1].command, nullptr);
+  EXPECT_EQ(read[1].skipDraws, 3u);
+  EXPECT_EQ(read[1].Text(), "skip:3");
+  // Written before commas were: a % that writes neither is itself.
   ASSERT_TRUE(ParseSteps("Text42=50%,Text43=%2c%41%", &read, &error)) << error;
   EXPECT_EQ(read[0].setting.value, "50%");
   EXPECT_EQ(read[1].setting.value, ",%41%");

@@ -103,6 +103,30 @@ TEST(UndoPoint, APhotoChoiceUndoneBringsBackThePhotoAndItsPainting) {
   EXPECT_EQ(p.s().PaintingUnsaved(), unsaved);
 }
 
+// Points share the paint grid's colour table rather than copy it: each still brings back the
+// colours of its own moment, whichever was taken or brought back first.
+TEST(UndoPoint, PointsSharingTheColourTableEachBringBackTheirOwn) {
+  Painter p;
+  ASSERT_TRUE(p.Choose("photo.jpg", Photo(60, 45)));
+  p.Press({CommandId::kLine, CommandId::kSurface});
+  const unsigned paint = CommandOf(CommandId::kBlend).grids;
+  const test::SessionState start = StateOf(p.s(), true);
+  UndoPoint beforeBlend(p.s(), {paint, false});
+  p.s().panel.HScroll5.SetValue(6);
+  p.Press(CommandId::kBlend);  // captures the pad: colours added to the table
+  const test::SessionState blended = StateOf(p.s(), true);
+  UndoPoint beforeSurface(p.s(), {CommandOf(CommandId::kSurface).grids, false});
+  p.Press(CommandId::kSurface);  // fills: a table of its own
+  UndoPoint redoSurface(p.s(), {CommandOf(CommandId::kSurface).grids, false});
+  beforeSurface.Restore(p.s());
+  EXPECT_EQ(Differences(blended, StateOf(p.s(), true)), "");
+  UndoPoint redoBlend(p.s(), {paint, false});
+  beforeBlend.Restore(p.s());
+  EXPECT_EQ(Differences(start, StateOf(p.s(), true)), "");
+  redoBlend.Restore(p.s());
+  EXPECT_EQ(Differences(blended, StateOf(p.s(), true)), "");
+}
+
 TEST(ChoosePicture, EveryGridStartsAtZeroAsInAFreshSession) {
   // A tall photo at its own shape and a wider render fill grids outside the next photo's area,
   // where its strokes near the edge and its render's last column and row would read them.
