@@ -344,7 +344,7 @@ void BM_UndoPoint(benchmark::State& state) {
   state.SetLabel(command.step);
   size_t bytes = 0;
   for (auto _ : state) {
-    UndoPoint point(*b.s, {command.grids, false});
+    UndoPoint point(*b.s, ChangesOf(command));
     bytes = point.Bytes();
     benchmark::DoNotOptimize(bytes);
   }

@@ -39,24 +39,19 @@ std::optional<uint64_t> AvailableMemory(const fs::path& root) {
       }
     }
   }
-  // Lines "0::/path" (v2) and "N:controllers:/path" (v1, memory among the controllers).
-  std::ifstream groups(root / "proc/self/cgroup");
   const fs::path sys = root / "sys/fs/cgroup";
   // Above this a v1 limit means "none".
   constexpr uint64_t kNoLimit = uint64_t{1} << 60;
-  for (std::string line; std::getline(groups, line);) {
-    const size_t a = line.find(':'), b = a == std::string::npos ? a : line.find(':', a + 1);
-    if (b == std::string::npos) continue;
-    const std::string controllers = line.substr(a + 1, b - a - 1), group = line.substr(b + 1);
-    std::optional<uint64_t> limit;
-    if (controllers.empty()) {
-      limit = GroupLimit(sys, group, "memory.max", FirstNumber);
-    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
-      limit = GroupLimit(sys / "memory", group, "memory.limit_in_bytes", FirstNumber);
-      if (limit && *limit >= kNoLimit) limit.reset();
-    }
-    if (limit) available = std::min(available.value_or(*limit), *limit);
-  }
+  const std::optional<uint64_t> group = LowestGroupLimit(
+      root,
+      [&](const std::string& controllers, const std::string& path) -> std::optional<uint64_t> {
+        if (controllers.empty()) return GroupLimit(sys, path, "memory.max", FirstNumber);
+        if (!HoldsController(controllers, "memory")) return std::nullopt;
+        const std::optional<uint64_t> limit =
+            GroupLimit(sys / "memory", path, "memory.limit_in_bytes", FirstNumber);
+        return limit && *limit < kNoLimit ? limit : std::nullopt;
+      });
+  if (group) available = std::min(available.value_or(*group), *group);
   return available;
 }
 

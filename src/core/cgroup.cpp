@@ -33,4 +33,25 @@ std::optional<uint64_t> GroupLimit(
   });
 }
 
+std::optional<uint64_t> LowestGroupLimit(
+    const fs::path& root,
+    const std::function<std::optional<uint64_t>(const std::string& controllers,
+                                                const std::string& group)>& limit) {
+  std::optional<uint64_t> lowest;
+  // Lines "0::/path" (v2) and "N:controllers:/path" (v1).
+  std::ifstream groups(root / "proc/self/cgroup");
+  for (std::string line; std::getline(groups, line);) {
+    const size_t a = line.find(':'), b = a == std::string::npos ? a : line.find(':', a + 1);
+    if (b == std::string::npos) continue;
+    if (const auto v = limit(line.substr(a + 1, b - a - 1), line.substr(b + 1))) {
+      lowest = std::min(lowest.value_or(*v), *v);
+    }
+  }
+  return lowest;
+}
+
+bool HoldsController(const std::string& controllers, const char* controller) {
+  return ("," + controllers + ",").find("," + std::string(controller) + ",") != std::string::npos;
+}
+
 }  // namespace nb

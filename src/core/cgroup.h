@@ -21,4 +21,15 @@ std::optional<uint64_t> GroupFolderLimit(
     const std::filesystem::path& mount, const std::string& group,
     const std::function<std::optional<uint64_t>(const std::filesystem::path& folder)>& limit);
 
+/// The lowest limit over the control groups of this process (`root`/proc/self/cgroup): `limit`
+/// answers for one group, given its hierarchy's controllers ("" for the unified v2 one, else
+/// v1's comma-separated names) and the group's path.
+std::optional<uint64_t> LowestGroupLimit(
+    const std::filesystem::path& root,
+    const std::function<std::optional<uint64_t>(const std::string& controllers,
+                                                const std::string& group)>& limit);
+
+/// Whether v1's comma-separated `controllers` ("cpu,cpuacct") hold `controller`.
+bool HoldsController(const std::string& controllers, const char* controller);
+
 }  // namespace nb

@@ -63,28 +63,22 @@ std::optional<int> CoresOfCpuMax(std::string_view text) {
 
 std::optional<int> GroupCores(const std::filesystem::path& root) {
   const std::filesystem::path sys = root / "sys/fs/cgroup";
-  std::optional<uint64_t> lowest;
-  // Lines "0::/path" (v2) and "N:controllers:/path" (v1).
-  std::ifstream groups(root / "proc/self/cgroup");
-  for (std::string line; std::getline(groups, line);) {
-    const size_t a = line.find(':'), b = a == std::string::npos ? a : line.find(':', a + 1);
-    if (b == std::string::npos) continue;
-    const std::string controllers = line.substr(a + 1, b - a - 1), group = line.substr(b + 1);
-    std::optional<uint64_t> limit;
-    if (controllers.empty()) {
-      limit =
-          GroupLimit(sys, group, "cpu.max", [](const std::string& text) -> std::optional<uint64_t> {
-            if (const auto c = CoresOfCpuMax(text)) return *c;
-            return std::nullopt;
-          });
-    } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {
-      // Mounted as "cpu" beside "cpu,cpuacct" by systemd, or under the controllers' names alone.
-      const std::filesystem::path mount =
-          std::filesystem::is_directory(sys / "cpu") ? sys / "cpu" : sys / controllers;
-      limit = GroupFolderLimit(mount, group, CoresOfCfsQuota);
-    }
-    if (limit) lowest = std::min(lowest.value_or(*limit), *limit);
-  }
+  const std::optional<uint64_t> lowest = LowestGroupLimit(
+      root,
+      [&](const std::string& controllers, const std::string& group) -> std::optional<uint64_t> {
+        if (controllers.empty()) {
+          return GroupLimit(sys, group, "cpu.max",
+                            [](const std::string& text) -> std::optional<uint64_t> {
+                              if (const auto c = CoresOfCpuMax(text)) return *c;
+                              return std::nullopt;
+                            });
+        }
+        if (!HoldsController(controllers, "cpu")) return std::nullopt;
+        // Mounted as "cpu" beside "cpu,cpuacct" by systemd, or under the controllers' names.
+        const std::filesystem::path mount =
+            std::filesystem::is_directory(sys / "cpu") ? sys / "cpu" : sys / controllers;
+        return GroupFolderLimit(mount, group, CoresOfCfsQuota);
+      });
   if (!lowest) return std::nullopt;
   return static_cast<int>(*lowest);
 }

@@ -38,4 +38,32 @@ void PaintGrid::Compact() {
   table_ = std::make_shared<Table>(std::move(kept));
 }
 
+void PaintGrid::BringArea(int width, int height, Kept&& k) {
+  codes_.CopyIn(width, height, k.codes.data(), width, height);
+  std::shared_ptr<Table> kept = std::move(k.table);
+  if (kept == table_) {
+    // Only colours added since: the cells beyond name none of them.
+    if (kept.use_count() > 2) {
+      table_ = std::make_shared<Table>(kept->begin(), kept->begin() + k.entries);
+    } else {
+      table_->resize(k.entries);
+    }
+    return;
+  }
+  constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
+  std::vector<uint32_t> renumbered(k.entries, kUnseen);
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = Row(y);
+    for (int x = 0; x < width; ++x) {
+      if (!(row[x] & kTabled)) continue;
+      const uint32_t old = (row[x] & ~kTabled) >> 4;
+      if (renumbered[old] == kUnseen) {
+        renumbered[old] = static_cast<uint32_t>(table_->size());
+        table_->push_back((*kept)[old]);
+      }
+      row[x] = kTabled | renumbered[old] << 4 | (row[x] & kMaxStep);
+    }
+  }
+}
+
 }  // namespace nb

@@ -133,6 +133,10 @@ class PaintGrid {
     codes_.CopyOut(width, height, k.codes.data());
     return k;
   }
+  /// Those cells as kept, the others left as they are. Where a fill has made a new table
+  /// since (its codes naming the cells beyond), the colours the kept cells name are added to
+  /// it and their codes renumbered: every cell then names its colour of the moment.
+  void BringArea(int width, int height, Kept&& k);
   /// Those cells as kept, the rest of the used area black; see WorkGrid::CopyIn.
   void Bring(int width, int height, Kept&& k, int usedWidth, int usedHeight) {
     codes_.CopyIn(width, height, k.codes.data(), usedWidth, usedHeight);
@@ -183,6 +187,8 @@ class PaintChannel {
     double PaintCell::*channel_;
   };
 
+  int Width() const { return grid_.Width(); }
+  int Height() const { return grid_.Height(); }
   Ref operator()(int x, int y) { return Ref(grid_, x, y, channel_); }
   double operator()(int x, int y) const { return grid_.At(x, y).*channel_; }
   /// Sets columns 0..lastX of rows 0..lastY to v.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/session.h"
+#include "core/shape.h"
 
 namespace nb {
 
@@ -36,11 +37,22 @@ std::vector<T> Copy(const WorkGrid<T>& grid, int width, int height) {
   return cells;
 }
 
+// The cells a step may write: the pad's area for a pad-size command, else every cell used.
+GridSize KeptArea(const Session& s, StepChanges changes) {
+  GridSize area{s.st.UsedWidth(), s.st.UsedHeight()};
+  if (changes.padArea && s.st.Aspect) {
+    const GridSize pad = GridSizeFor(512, *s.st.Aspect);
+    area = {std::min(area.width, pad.width), std::min(area.height, pad.height)};
+  }
+  return area;
+}
+
 }  // namespace
 
 size_t UndoPoint::Estimate(const Session& s, StepChanges changes) {
   const WorkState& st = s.st;
-  size_t bytes = static_cast<size_t>(st.UsedWidth()) * st.UsedHeight() * CellBytes(changes.grids);
+  const GridSize area = KeptArea(s, changes);
+  size_t bytes = static_cast<size_t>(area.width) * area.height * CellBytes(changes.grids);
   if (changes.grids & kPaintGrid) bytes += st.Paint.Entries() * sizeof(PaintCell);
   // The pad's persistent image and its screen.
   bytes += 2 * static_cast<size_t>(s.Picture4.Width()) * s.Picture4.Height() * sizeof(uint32_t);
@@ -65,7 +77,10 @@ UndoPoint::UndoPoint(const Session& s, StepChanges changes)
       formAutoRedraw_(s.formAutoRedraw),
       padKept_(!s.PaintingUnsaved()) {
   const WorkState& st = s.st;
-  const int w = usedWidth_, h = usedHeight_;
+  const GridSize area = KeptArea(s, changes);
+  keptWidth_ = area.width;
+  keptHeight_ = area.height;
+  const int w = keptWidth_, h = keptHeight_;
   if (changes.grids & kSourceGrids) {
     src_[0] = Copy(st.SrcR, w, h);
     src_[1] = Copy(st.SrcG, w, h);
@@ -86,9 +101,10 @@ UndoPoint::UndoPoint(const Session& s, StepChanges changes)
 
 void UndoPoint::Restore(Session& s) {
   WorkState& st = s.st;
-  const int w = usedWidth_, h = usedHeight_;
-  int usedW = st.UsedWidth(), usedH = st.UsedHeight();
-  if (changes_.grids == kEveryGrid) {
+  const int w = keptWidth_, h = keptHeight_;
+  // Cells beyond the kept ones to set to 0: none where the step wrote the pad's area only.
+  int usedW = changes_.padArea ? w : st.UsedWidth(), usedH = changes_.padArea ? h : st.UsedHeight();
+  if (changes_.grids == kEveryGrid && !changes_.padArea) {
     // Grown blocks that the kept state did not need are given back.
     st.ResetGrids();
     usedW = usedH = 0;
@@ -102,8 +118,15 @@ void UndoPoint::Restore(Session& s) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (changes_.grids & PartOfByteGrid(i)) bytes[i]->CopyIn(w, h, bytes8_[i].data(), usedW, usedH);
   }
-  if (changes_.grids & kPaintGrid) st.Paint.Bring(w, h, std::move(paint_), usedW, usedH);
-  st.SetUsed(std::max(usedW, w), std::max(usedH, h));
+  if (changes_.grids & kPaintGrid) {
+    if (changes_.padArea) {
+      st.Paint.BringArea(w, h, std::move(paint_));
+    } else {
+      st.Paint.Bring(w, h, std::move(paint_), usedW, usedH);
+    }
+  }
+  st.SetUsed(std::max({st.UsedWidth(), usedW, usedWidth_}),
+             std::max({st.UsedHeight(), usedH, usedHeight_}));
   static_cast<WorkScalars&>(st) = std::move(scalars_);
 
   s.panel.Bring(panel_);

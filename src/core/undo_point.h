@@ -30,6 +30,9 @@ enum StepGrids : unsigned {
 struct StepChanges {
   unsigned grids = kEveryGrid;
   bool picture = false;  // Picture1: a photo chosen
+  /// A pad-size command: it writes the grids over the pad's area only (what a render left
+  /// beyond it stays as it is), so only that area is kept.
+  bool padArea = false;
 };
 
 class UndoPoint {
@@ -56,6 +59,7 @@ class UndoPoint {
   size_t bytes_ = 0;
   WorkScalars scalars_;
   int usedWidth_ = 0, usedHeight_ = 0;
+  int keptWidth_ = 0, keptHeight_ = 0;  // the grids' cells kept, from (0, 0)
   std::vector<int32_t> src_[3];
   std::vector<uint8_t> bytes8_[6];  // SrcGray, then the line grids in the order of kByteGrids
   PaintGrid::Kept paint_;

@@ -58,6 +58,12 @@ constexpr std::span<const CommandDef> Commands() { return kCommands; }
 
 constexpr const CommandDef& CommandOf(CommandId id) { return kCommands[static_cast<int>(id)]; }
 
+/// What pressing the command may change, for its undo point: its grids, over the pad's area
+/// unless it renders.
+constexpr StepChanges ChangesOf(const CommandDef& command) {
+  return {command.grids, false, command.id != CommandId::kFull};
+}
+
 /// Presses the command's button: what it saved, whether a check refused it or a save failed,
 /// or whether it was stopped (Services::RequestStop). A stopped command saved nothing; a
 /// stopped full-size render leaves the session as a render whose file could not be written,

@@ -75,8 +75,8 @@ TEST(UndoPoint, EveryCommandUndoneLeavesTheSessionAsBefore) {
       ASSERT_TRUE(p.Choose("photo.jpg", Photo(60, 45)));
       p.Press(c.before);
       const test::SessionState before = StateOf(p.s(), true);
-      UndoPoint point(p.s(), {command.grids, false});
-      EXPECT_LE(point.Bytes(), UndoPoint::Estimate(p.s(), {command.grids, false}));
+      UndoPoint point(p.s(), ChangesOf(command));
+      EXPECT_LE(point.Bytes(), UndoPoint::Estimate(p.s(), ChangesOf(command)));
       RunCommand(p.s(), command);
       ExpectOnlyDeclaredGridsChange(before, StateOf(p.s(), true), command.grids, command.step);
       point.Restore(p.s());
@@ -109,18 +109,19 @@ TEST(UndoPoint, PointsSharingTheColourTableEachBringBackTheirOwn) {
   Painter p;
   ASSERT_TRUE(p.Choose("photo.jpg", Photo(60, 45)));
   p.Press({CommandId::kLine, CommandId::kSurface});
-  const unsigned paint = CommandOf(CommandId::kBlend).grids;
+  const StepChanges blend = ChangesOf(CommandOf(CommandId::kBlend)),
+                    surface = ChangesOf(CommandOf(CommandId::kSurface));
   const test::SessionState start = StateOf(p.s(), true);
-  UndoPoint beforeBlend(p.s(), {paint, false});
+  UndoPoint beforeBlend(p.s(), blend);
   p.s().panel.HScroll5.SetValue(6);
   p.Press(CommandId::kBlend);  // captures the pad: colours added to the table
   const test::SessionState blended = StateOf(p.s(), true);
-  UndoPoint beforeSurface(p.s(), {CommandOf(CommandId::kSurface).grids, false});
+  UndoPoint beforeSurface(p.s(), surface);
   p.Press(CommandId::kSurface);  // fills: a table of its own
-  UndoPoint redoSurface(p.s(), {CommandOf(CommandId::kSurface).grids, false});
+  UndoPoint redoSurface(p.s(), surface);
   beforeSurface.Restore(p.s());
   EXPECT_EQ(Differences(blended, StateOf(p.s(), true)), "");
-  UndoPoint redoBlend(p.s(), {paint, false});
+  UndoPoint redoBlend(p.s(), blend);
   beforeBlend.Restore(p.s());
   EXPECT_EQ(Differences(start, StateOf(p.s(), true)), "");
   redoBlend.Restore(p.s());

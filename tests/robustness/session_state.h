@@ -61,6 +61,21 @@ uint64_t HashGrid(const Grid& g, uint64_t seed, int width = WorkGrid<uint8_t>::k
   return seed;
 }
 
+// The paint grid's colours as they decode, row by row: which code names a colour is the
+// grid's affair.
+inline uint64_t HashPaint(const PaintGrid& g, uint64_t seed, int width, int height) {
+  std::vector<PaintCell> row(width);
+  for (int y = 0; y < height; ++y) {
+    std::fill(row.begin(), row.end(), PaintCell{0, 0, 0});
+    if (y < g.Height()) {
+      const uint32_t* codes = g.Row(y);
+      for (int x = 0, w = std::min(width, g.Width()); x < w; ++x) row[x] = g.Decode(codes[x]);
+    }
+    seed = HashBytes(row.data(), sizeof(PaintCell) * width, seed);
+  }
+  return seed;
+}
+
 inline std::string HashOf(const Surface& s, const uint32_t* pixels) {
   const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(s.Width()) * s.Height();
   return std::to_string(HashBytes(pixels, bytes, 0));
@@ -148,7 +163,7 @@ inline SessionState StateOf(const Session& s, bool withGrids) {
     add("LineR", st.LineR);
     add("LineG", st.LineG);
     add("LineB", st.LineB);
-    add("Paint", st.Paint);
+    out["grid.Paint"] = std::to_string(detail::HashPaint(st.Paint, 0, w, h));
   }
   return out;
 }
