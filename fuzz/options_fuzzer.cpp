@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string list;
   for (const Step& step : o.steps) {
     list += (list.empty() ? "" : ",") + step.Text();
-    if (!step.command) {
+    if (!step.command && step.skipDraws == 0) {
       CheckSetting(step.setting);
       CheckApplied(step.setting);
     }
@@ -148,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NB_FUZZ_CHECK(again.size() == o.steps.size());
   for (size_t i = 0; i < again.size(); ++i) {
     NB_FUZZ_CHECK(again[i].command == o.steps[i].command);
+    NB_FUZZ_CHECK(again[i].skipDraws == o.steps[i].skipDraws);
     NB_FUZZ_CHECK(SameSetting(again[i].setting, o.steps[i].setting));
   }
   return 0;
