@@ -41,6 +41,8 @@ shot() {
     sleep 0.1
   done
 
+  # The --docs shots start from no remembered settings (their own XDG_CONFIG_HOME).
+  [ -n "${forget_settings:-}" ] && rm -rf "$XDG_CONFIG_HOME"
   local args=()
   [ -n "$photo" ] && args+=("$photo")
   env DISPLAY=":$display" QT_QPA_PLATFORM=xcb ${NB_SCALE:+QT_SCALE_FACTOR=$NB_SCALE} \
@@ -78,8 +80,8 @@ shot() {
 if [ "${1:-}" = --docs ]; then
   program=$(realpath "${2:-build/release/nubaros}")
   docs=$(realpath docs)
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  work=$(mktemp -d) config=$(mktemp -d)
+  trap 'rm -rf "$work" "$config"' EXIT
   need convert
   # A generated landscape: sky, sea, a sun and a hill, so that the lines have shapes to find.
   convert -size 640x480 gradient:'#6fa8dc-#fce5cd' \
@@ -92,7 +94,10 @@ if [ "${1:-}" = --docs ]; then
     -fill '#f1c232' -stroke '#783f04' -strokewidth 6 -draw 'circle 300,300 300,90' \
     -fill '#38761d' -stroke none -draw 'rectangle 0,480 600,600' "$work/square.jpg"
   cd "$work"  # the saves go here
-  export XDG_CONFIG_HOME=$work/config
+  # Remembered settings outside the listed folder, forgotten before each shot: a box ticked in
+  # one shot (写真の形で描く) would stay ticked in the next.
+  export XDG_CONFIG_HOME=$config/nubaros-shots
+  forget_settings=1
   # Panel pixels: 線描 (40, 308), 面描 (40, 532), 1024x768 保存 (952, 44), the pad (700, 350).
   NB_ACTIONS='' shot "$docs/window-start.png" "$program" "" 3
   NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12' \
@@ -105,11 +110,12 @@ if [ "${1:-}" = --docs ]; then
     shot "$docs/window-photo-shape.png" "$program" "$work/square.jpg" 6
   NB_SCREEN=1024x768 NB_SCALE=2 NB_SHOT=screen NB_ACTIONS='' \
     shot "$docs/window-scale2.png" "$program" "$work/landscape.jpg" 4
-  # The save row (850, 126) and the control area under 線描 (200, 420).
+  # The save row (850, 126) and the control area under 線描 (200, 420), whose menu names the
+  # step an undo takes back once 線描 and 面描 have run.
   NB_SHOT=screen NB_ACTIONS='rclick 850 126; wait 1' \
     shot "$docs/window-save-menu.png" "$program" "$work/landscape.jpg" 3
-  NB_SHOT=screen NB_ACTIONS='rclick 200 420; wait 1' \
-    shot "$docs/window-settings-menu.png" "$program" "" 3
+  NB_SHOT=screen NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12; rclick 200 420; wait 1' \
+    shot "$docs/window-settings-menu.png" "$program" "$work/landscape.jpg" 3
   NB_SHOT=screen NB_ACTIONS='click 700 500; key F1; wait 1' \
     shot "$docs/window-help.png" "$program" "" 3
   exit 0
