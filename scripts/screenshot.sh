@@ -9,6 +9,10 @@
 #       at scale 2 on a 1024 x 768 screen, the save row's menu, the control area's menu and the
 #       help page (F1). The photos are generated; the window's remembered settings go to a
 #       temporary folder.
+#   scripts/screenshot.sh --top PHOTO [PROGRAM]
+#       the README's top picture, docs/nubaros-top.png: PHOTO, the pad after 線描 and 面描 (as
+#       「512x384 保存」 saves it) and the print (「1024x768 保存」) of the same window, side by
+#       side. The window paints a copy of PHOTO in a temporary folder and saves there.
 #
 # Environment: NB_SCREEN (WIDTHxHEIGHT, default 1280x800), NB_SCALE (Qt's scale factor),
 # NB_ACTIONS (clicks after the start, in window pixels: "click X Y; dclick X Y; rclick X Y;
@@ -121,5 +125,36 @@ if [ "${1:-}" = --docs ]; then
   exit 0
 fi
 
-out=${1:?usage: screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS] | --docs [PROGRAM]}
+if [ "${1:-}" = --top ]; then
+  photo=$(realpath "${2:?usage: screenshot.sh --top PHOTO [PROGRAM]}")
+  program=$(realpath "${3:-build/release/nubaros}")
+  top=$(realpath docs)/nubaros-top.png
+  work=$(mktemp -d) config=$(mktemp -d)
+  trap 'rm -rf "$work" "$config"' EXIT
+  need convert montage fc-match
+  name=$(basename "$photo")
+  head=${name%%.*}
+  cp "$photo" "$work/$name"
+  cd "$work"  # the saves go here
+  export XDG_CONFIG_HOME=$config
+  # 線描 (40, 308), 面描 (40, 532), 512x384 保存 (832, 44), 1024x768 保存 (952, 44).
+  NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12; click 832 44; wait 2; click 952 44; wait 45' \
+    shot "$work/window.png" "$program" "$work/$name" 3 >/dev/null
+  # One counter for both saves: NB5NAME 1.BMP, then NB1NAME 2.BMP.
+  pad="$work/NB5$head 1.BMP" print="$work/NB1$head 2.BMP"
+  [ -f "$pad" ] && [ -f "$print" ] || { echo "screenshot: the window saved no painting" >&2; exit 1; }
+  font=$(fc-match -f '%{file}' 'IPAPGothic')
+  # Three panels of 400 x 300 (the photo squeezed into 4:3, as the window paints it), captioned.
+  montage -font "$font" -pointsize 15 -background white -geometry '400x300!+6+4' -tile 3x1 \
+    -label '写真（the photo）' "$work/$name" \
+    -label 'スケッチパッド（the pad, 512x384）' "$pad" \
+    -label '1024x768 保存（the print）' "$print" \
+    -depth 8 "$work/top.png"
+  # 256 colours, dithered: a quarter of the bytes, and the strokes still show.
+  convert "$work/top.png" -dither FloydSteinberg -colors 256 "PNG8:$top"
+  echo "$top"
+  exit 0
+fi
+
+out=${1:?usage: screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS] | --docs [PROGRAM] | --top PHOTO [PROGRAM]}
 shot "$out" "${2:-build/release/nubaros}" "${3:-}" "${4:-3}"
