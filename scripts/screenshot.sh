@@ -9,6 +9,10 @@
 #       at scale 2 on a 1024 x 768 screen, the save row's menu, the control area's menu and the
 #       help page (F1). The photos are generated; the window's remembered settings go to a
 #       temporary folder.
+#   scripts/screenshot.sh --top PHOTO [PROGRAM]
+#       the README's top picture, docs/nubaros-top.png: PHOTO, the pad after 線描 and 面描 (as
+#       「512x384 保存」 saves it) and the print (「1024x768 保存」) of the same window, side by
+#       side. The window paints a copy of PHOTO in a temporary folder and saves there.
 #
 # Environment: NB_SCREEN (WIDTHxHEIGHT, default 1280x800), NB_SCALE (Qt's scale factor),
 # NB_ACTIONS (clicks after the start, in window pixels: "click X Y; dclick X Y; rclick X Y;
@@ -41,6 +45,8 @@ shot() {
     sleep 0.1
   done
 
+  # The --docs shots start from no remembered settings (their own XDG_CONFIG_HOME).
+  [ -n "${forget_settings:-}" ] && rm -rf "$XDG_CONFIG_HOME"
   local args=()
   [ -n "$photo" ] && args+=("$photo")
   env DISPLAY=":$display" QT_QPA_PLATFORM=xcb ${NB_SCALE:+QT_SCALE_FACTOR=$NB_SCALE} \
@@ -78,8 +84,8 @@ shot() {
 if [ "${1:-}" = --docs ]; then
   program=$(realpath "${2:-build/release/nubaros}")
   docs=$(realpath docs)
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  work=$(mktemp -d) config=$(mktemp -d)
+  trap 'rm -rf "$work" "$config"' EXIT
   need convert
   # A generated landscape: sky, sea, a sun and a hill, so that the lines have shapes to find.
   convert -size 640x480 gradient:'#6fa8dc-#fce5cd' \
@@ -92,7 +98,10 @@ if [ "${1:-}" = --docs ]; then
     -fill '#f1c232' -stroke '#783f04' -strokewidth 6 -draw 'circle 300,300 300,90' \
     -fill '#38761d' -stroke none -draw 'rectangle 0,480 600,600' "$work/square.jpg"
   cd "$work"  # the saves go here
-  export XDG_CONFIG_HOME=$work/config
+  # Remembered settings outside the listed folder, forgotten before each shot: a box ticked in
+  # one shot (写真の形で描く) would stay ticked in the next.
+  export XDG_CONFIG_HOME=$config/nubaros-shots
+  forget_settings=1
   # Panel pixels: 線描 (40, 308), 面描 (40, 532), 1024x768 保存 (952, 44), the pad (700, 350).
   NB_ACTIONS='' shot "$docs/window-start.png" "$program" "" 3
   NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12' \
@@ -105,15 +114,47 @@ if [ "${1:-}" = --docs ]; then
     shot "$docs/window-photo-shape.png" "$program" "$work/square.jpg" 6
   NB_SCREEN=1024x768 NB_SCALE=2 NB_SHOT=screen NB_ACTIONS='' \
     shot "$docs/window-scale2.png" "$program" "$work/landscape.jpg" 4
-  # The save row (850, 126) and the control area under 線描 (200, 420).
+  # The save row (850, 126) and the control area under 線描 (200, 420), whose menu names the
+  # step an undo takes back once 線描 and 面描 have run.
   NB_SHOT=screen NB_ACTIONS='rclick 850 126; wait 1' \
     shot "$docs/window-save-menu.png" "$program" "$work/landscape.jpg" 3
-  NB_SHOT=screen NB_ACTIONS='rclick 200 420; wait 1' \
-    shot "$docs/window-settings-menu.png" "$program" "" 3
+  NB_SHOT=screen NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12; rclick 200 420; wait 1' \
+    shot "$docs/window-settings-menu.png" "$program" "$work/landscape.jpg" 3
   NB_SHOT=screen NB_ACTIONS='click 700 500; key F1; wait 1' \
     shot "$docs/window-help.png" "$program" "" 3
   exit 0
 fi
 
-out=${1:?usage: screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS] | --docs [PROGRAM]}
+if [ "${1:-}" = --top ]; then
+  photo=$(realpath "${2:?usage: screenshot.sh --top PHOTO [PROGRAM]}")
+  program=$(realpath "${3:-build/release/nubaros}")
+  top=$(realpath docs)/nubaros-top.png
+  work=$(mktemp -d) config=$(mktemp -d)
+  trap 'rm -rf "$work" "$config"' EXIT
+  need convert montage fc-match
+  name=$(basename "$photo")
+  head=${name%%.*}
+  cp "$photo" "$work/$name"
+  cd "$work"  # the saves go here
+  export XDG_CONFIG_HOME=$config
+  # 線描 (40, 308), 面描 (40, 532), 512x384 保存 (832, 44), 1024x768 保存 (952, 44).
+  NB_ACTIONS='click 40 308; wait 4; click 40 532; wait 12; click 832 44; wait 2; click 952 44; wait 45' \
+    shot "$work/window.png" "$program" "$work/$name" 3 >/dev/null
+  # One counter for both saves: NB5NAME 1.BMP, then NB1NAME 2.BMP.
+  pad="$work/NB5$head 1.BMP" print="$work/NB1$head 2.BMP"
+  [ -f "$pad" ] && [ -f "$print" ] || { echo "screenshot: the window saved no painting" >&2; exit 1; }
+  font=$(fc-match -f '%{file}' 'IPAPGothic')
+  # Three panels of 400 x 300 (the photo squeezed into 4:3, as the window paints it), captioned.
+  montage -font "$font" -pointsize 15 -background white -geometry '400x300!+6+4' -tile 3x1 \
+    -label '写真（the photo）' "$work/$name" \
+    -label 'スケッチパッド（the pad, 512x384）' "$pad" \
+    -label '1024x768 保存（the print）' "$print" \
+    -depth 8 "$work/top.png"
+  # 256 colours, dithered: a quarter of the bytes, and the strokes still show.
+  convert "$work/top.png" -dither FloydSteinberg -colors 256 "PNG8:$top"
+  echo "$top"
+  exit 0
+fi
+
+out=${1:?usage: screenshot.sh OUT.png [PROGRAM] [PHOTO] [WAIT_SECONDS] | --docs [PROGRAM] | --top PHOTO [PROGRAM]}
 shot "$out" "${2:-build/release/nubaros}" "${3:-}" "${4:-3}"
