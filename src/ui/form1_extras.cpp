@@ -1,4 +1,4 @@
-// Form1 beyond the specified window: the painted width and upright portraits in the first row
+// Form1 beyond its layout's own controls: the painted width and upright portraits in the first row
 // of the free band under the save buttons, the time-lapse in its second, presets from shortcuts
 // and the control area's menu, the settings of a dropped painting, and the chosen photo's
 // colours in the preview's tip.

@@ -144,7 +144,7 @@ TEST(RenderRow, ThePreviewTipOfAPortraitNamesTheUprightBoxWhileItIsOff) {
     EXPECT_EQ(preview->toolTip().contains(hint), step.hinted) << preview->toolTip().toStdString();
     EXPECT_FALSE(preview->toolTip().contains('\n'));
   }
-  // The specified warning stays as it is.
+  // The portrait warning itself stays, asked at the choice of the squeezed photo.
   EXPECT_EQ(win.messages, std::vector<std::string>{kPortrait});
 }
 
