@@ -43,6 +43,11 @@ struct Step {
 /// The step item that skips `draws` random draws.
 std::string SkipDrawsStep(uint64_t draws);
 
+/// A whole number, all of the text, with one optional sign.
+bool ParseWhole(std::string_view text, int64_t* value);
+/// A whole number from 0, all of the text, digits only.
+bool ParseUnsigned(std::string_view text, uint64_t* value);
+
 enum class Format { kBmp, kPng };
 
 /// Seeds stay below 2^53 so that every JSON reader gets the report's seed back exactly.
