@@ -37,9 +37,9 @@
 #include <utility>
 #include <vector>
 
-#include "batch/options.h"
-#include "batch/report.h"
 #include "core/status.h"
+#include "settings/control_values.h"
+#include "settings/steps.h"
 
 namespace nb {
 class ControlPanel;
@@ -47,7 +47,7 @@ class Slider;
 class TextBox;
 }  // namespace nb
 
-namespace nb::batch {
+namespace nb::settings {
 
 inline constexpr int kPresetVersion = 1;
 
@@ -141,4 +141,4 @@ std::vector<Setting> PresetSettings(const Preset& preset);
 /// to apply.
 Status LoadPreset(ControlPanel& panel, const std::filesystem::path& path);
 
-}  // namespace nb::batch
+}  // namespace nb::settings

@@ -195,7 +195,7 @@ class Form1 : public QWidget {
   /// What the window keeps beside the session for an undo.
   struct StepsKept {
     std::vector<std::string> steps;
-    batch::Preset stepsBase;
+    settings::Preset stepsBase;
     uint64_t seed = 0;
     uint64_t base = 0, draws = 0;  // the random seeds' position
   };
@@ -268,7 +268,7 @@ class Form1 : public QWidget {
   bool png_ = false;
   uint64_t seed_ = 0;               // drawn at each photo choice
   std::vector<std::string> steps_;  // since that choice, as the batch mode's --steps items
-  batch::Preset stepsBase_;         // the controls after the last command or the choice
+  settings::Preset stepsBase_;      // the controls after the last command or the choice
   bool restoring_ = false;
   std::function<bool(const QString&)> askHook_;
   QPointer<Form2> form2_;

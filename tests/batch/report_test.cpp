@@ -8,6 +8,7 @@
 
 #include "batch/progress.h"
 #include "core/shape.h"
+#include "settings/json_text.h"
 #include "test_support.h"
 
 namespace nb::batch {
