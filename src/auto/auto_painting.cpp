@@ -69,8 +69,7 @@ void Command4Click(Session& s) {
   st.ImageWidth = static_cast<float>(s.Picture1.Width());  // 3
   st.ImageHeight = static_cast<float>(s.Picture1.Height());
   s.Picture4.Resize(516, static_cast<float>(s.Aspect() * 510));  // 4
-  p.HScroll2.SetValue(0);                                        // 5
-  p.HScroll4.SetValue(0);
+  s.RestartProgress();                                           // 5
   p.Text12.SetText(TextOf(p.HScroll8.Value()));
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
   p.Text14.SetText(TextOf(p.HScroll10.Value()));

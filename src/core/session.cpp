@@ -58,7 +58,7 @@ void Session::ShowPadRows() {
 }
 
 void Session::ShowRowProgress(double row, double width) {
-  RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), width).AfterRow(row);
+  RowProgress::Counting(rowsDone_, svc, Aspect(), width).AfterRow(row);
 }
 
 bool Session::PictureChosen() {

@@ -28,6 +28,25 @@ inline constexpr char kPortrait[] = "縦長の写真ですが　よろしいで�
 inline constexpr char kCannotRead[] = "画像を読み込めません";
 inline constexpr char kCannotSave[] = "保存できません";
 
+/// A progress slider of the panel as the progress of the session's long operations: each new
+/// mark is told to the services, then moves the slider, whose Change lets the platform show it.
+class SliderProgress final : public Progress {
+ public:
+  SliderProgress(ProgressScale scale, Slider& slider, Services& services)
+      : Progress(scale), slider_(slider), services_(services) {}
+  int Total() const override { return slider_.Max(); }
+  int Mark() const override { return slider_.Value(); }
+  bool WatchesPainting() const override { return services_.WatchesPainting(); }
+
+ private:
+  void Show(int mark) override {
+    services_.OnMark(Scale(), mark, Total());
+    slider_.SetValue(mark);
+  }
+  Slider& slider_;
+  Services& services_;
+};
+
 class Session {
  public:
   explicit Session(Services& services);
@@ -62,7 +81,15 @@ class Session {
   void SizeSketchPad();
   /// With photoShape, lets VScroll2 reach the pad's rows below the viewport.
   void ShowPadRows();
-  /// Moves the calculation progress slider after a row: row x 511 / (Aspect x width).
+  /// The progress of passes over rows (HScroll2) and of strokes painted (HScroll4).
+  Progress& RowsDone() { return rowsDone_; }
+  Progress& StrokesDone() { return strokesDone_; }
+  /// A command starts: both progress scales back at 0, the rows' first.
+  void RestartProgress() {
+    rowsDone_.MoveTo(0);
+    strokesDone_.MoveTo(0);
+  }
+  /// Moves the rows' progress after a row: row x 511 / (Aspect x width).
   void ShowRowProgress(double row, double width);
   /// Lets a window show the pad while a pass without progress slider runs.
   void Tick() { svc.Progress(); }
@@ -71,9 +98,8 @@ class Session {
   /// Passes whose rows are independent share them out among the painting's threads where
   /// nothing looks at the pad row by row.
   RowProgress Rows(double divisor) {
-    const RowProgress p = divisor > 0
-                              ? RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), divisor)
-                              : RowProgress::Ticks(svc);
+    const RowProgress p = divisor > 0 ? RowProgress::Counting(rowsDone_, svc, Aspect(), divisor)
+                                      : RowProgress::Ticks(svc);
     return p.Sharing(svc.WatchesPainting() ? nullptr : Workers());
   }
 
@@ -140,6 +166,8 @@ class Session {
   uint64_t keptVersion_ = 0;
   Random rng_;
   std::unique_ptr<WorkerPool> workers_;
+  SliderProgress rowsDone_{ProgressScale::kRows, panel.HScroll2, svc};
+  SliderProgress strokesDone_{ProgressScale::kStrokes, panel.HScroll4, svc};
 };
 
 }  // namespace nb

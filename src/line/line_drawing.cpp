@@ -71,8 +71,7 @@ void Command2Click(Session& s) {
     st.FullSizeSaved = 0;
   }
 
-  p.HScroll2.SetValue(0);  // 4
-  p.HScroll4.SetValue(0);
+  s.RestartProgress();  // 4
 
   p.Text12.SetText(TextOf(p.HScroll8.Value()));  // 5
   p.Text13.SetText(TextOf(p.HScroll9.Value()));

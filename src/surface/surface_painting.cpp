@@ -28,9 +28,9 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
   WorkState& st = s.st;
   // Below a full-size render the strokes between two marks are too few to share out.
   WorkerPool* const workers = w >= 1024 ? s.Workers() : nullptr;
-  const std::optional<double> lastG = PaintStrokes(
-      st.Source(), surface, rules, w, StrokesAtShape(n, s.Aspect()), s.Aspect(), s.Rng(),
-      {st.LineMask, st.Paint, s.Picture4}, s.panel.HScroll4, workers, s.svc.WatchesPainting());
+  const std::optional<double> lastG =
+      PaintStrokes(st.Source(), surface, rules, w, StrokesAtShape(n, s.Aspect()), s.Aspect(),
+                   s.Rng(), {st.LineMask, st.Paint, s.Picture4}, s.StrokesDone(), workers);
   if (!lastG) return;
   if (rules == StrokeRules::SurfaceType && surface.type == SurfaceType::kRandom) {
     st.RandomWidth = surface.randomWidth;
@@ -47,8 +47,7 @@ void Command3Click(Session& s) {
     st.PadSaved = 0;
   }
   s.Randomize();
-  p.HScroll2.SetValue(0);
-  p.HScroll4.SetValue(0);
+  s.RestartProgress();
 
   // Typed values give way to the sliders, so the factors are whole percentages.
   const std::pair<Slider*, TextBox*> settings[] = {
