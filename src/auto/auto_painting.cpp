@@ -61,8 +61,8 @@ void AutoLinePlot(SourceView src, const WorkGrid<uint8_t>& lines, double factor,
 
 }  // namespace
 
-void Command4Click(Session& s) {
-  if (!s.PictureChosen()) return;  // 1
+Outcome Command4Click(Session& s) {
+  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;  // 1
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
   s.ClearSketchPad();                                      // 2
@@ -130,6 +130,7 @@ void Command4Click(Session& s) {
   for (TextBox* b : {&p.Text37, &p.Text42, &p.Text43, &p.Text45}) b->SetText("0");
   st.CanvasCaptured = 0;  // 28
   s.Beep();
+  return {};
 }
 
 }  // namespace nb

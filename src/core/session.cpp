@@ -61,17 +61,15 @@ void Session::ShowRowProgress(double row, double width) {
   RowProgress::Counting(rowsDone_, svc, Aspect(), width).AfterRow(row);
 }
 
-bool Session::PictureChosen() {
-  if (st.Aspect) return true;
-  Message(kChoosePicture);
-  return false;
+std::optional<Outcome> Session::NoPicture() {
+  if (st.Aspect) return std::nullopt;
+  return Refuse(kChoosePicture);
 }
 
-bool Session::SourceReady() {
-  if (!PictureChosen()) return false;
-  if (st.SourceLoaded != 0) return true;
-  Message(kLoadWithLines);
-  return false;
+std::optional<Outcome> Session::NoSource() {
+  if (std::optional<Outcome> refused = NoPicture()) return refused;
+  if (st.SourceLoaded != 0) return std::nullopt;
+  return Refuse(kLoadWithLines);
 }
 
 }  // namespace nb

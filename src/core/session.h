@@ -4,6 +4,7 @@
 // function of a Session&.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,26 +108,24 @@ class Session {
   double Rnd() { return rng_.Next(); }
   Random& Rng() { return rng_; }
 
-  /// Shows a message; within a command, the first one is the check that refused it.
-  void Message(const std::string& text) {
-    if (outcome.kind == Outcome::Kind::kDone) {
-      outcome.kind = Outcome::Kind::kRefused;
-      outcome.message = text;
-    }
-    svc.MessageBox(text);
+  /// Shows a message.
+  void Message(const std::string& text) { svc.MessageBox(text); }
+  /// Shows why a check refused the command, and says so.
+  Outcome Refuse(const std::string& text) {
+    Message(text);
+    return Outcome::Refused(text);
   }
-  /// Shows why the command failed (a file it could not write).
-  void Fail(const std::string& text) {
-    outcome.kind = Outcome::Kind::kFailed;
-    outcome.message = text;
-    svc.MessageBox(text);
+  /// Shows why the command failed (a file it could not write), and says so.
+  Outcome Fail(const std::string& text) {
+    Message(text);
+    return Outcome::Failed(text);
   }
   void Beep() { svc.Beep(); }
 
-  /// The first checks of a command: a chosen picture and, when needed, a sampled one. Shows
-  /// the message of the first that fails.
-  bool PictureChosen();
-  bool SourceReady();
+  /// The first checks of a command: a chosen picture and, when needed, a sampled one. The
+  /// refusal of the first that fails, its message shown; none when the command may run.
+  std::optional<Outcome> NoPicture();
+  std::optional<Outcome> NoSource();
 
   /// True while the pad holds something drawn since the choice or the last save that wrote it.
   bool PaintingUnsaved() const { return st.Aspect && Picture4.Version() != keptVersion_; }
@@ -148,9 +147,6 @@ class Session {
 
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
   int renderWidth = 1024;
-
-  /// What the command under way has done so far; RunCommand starts it afresh and hands it on.
-  Outcome outcome;
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 

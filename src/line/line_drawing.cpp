@@ -52,11 +52,11 @@ void SampleForLineDrawing(Session& s) {
   s.panel.HScroll6.SetValue(0);
 }
 
-void Command2Click(Session& s) {
+Outcome Command2Click(Session& s) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
 
-  if (!s.PictureChosen()) return;  // 1
+  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;  // 1
 
   // 2: only after a full-size render have both offsets moved; one alone stays.
   if (p.HScroll17.Value() > 0 && p.VScroll2.Value() > 0) {
@@ -119,6 +119,7 @@ void Command2Click(Session& s) {
 
   st.CanvasCaptured = 0;  // 15: the next blend captures the pad anew
   s.Beep();               // 16
+  return {};
 }
 
 }  // namespace nb

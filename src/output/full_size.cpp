@@ -91,7 +91,7 @@ void FinishRender(WorkState& st) {
 }
 
 // Phases 2 to 16 of a render whose grids are large enough.
-void RenderAndSave(Session& s, const Render& r) {
+Outcome RenderAndSave(Session& s, const Render& r) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
   const double aspect = s.Aspect();
@@ -136,8 +136,8 @@ void RenderAndSave(Session& s, const Render& r) {
   }
   CaptureAndReplot(s, render, r);  // 14
 
-  FinishRender(st);  // 16 before 15, so that a save made again later is 15 alone
-  SaveRender(s);     // 15
+  FinishRender(st);      // 16 before 15, so that a save made again later is 15 alone
+  return SaveRender(s);  // 15
 }
 
 }  // namespace
@@ -160,32 +160,30 @@ uint64_t RenderMemory(int width, double aspect) {
          (static_cast<uint64_t>(StrokesAtShape(StrokesFor(width), aspect)) + 1) * sizeof(PaintCell);
 }
 
-void SaveRender(Session& s) {
-  if (SavePadImage(s, kFullPrefix)) s.Beep();
+Outcome SaveRender(Session& s) {
+  Outcome saved = SavePadImage(s, kFullPrefix);
+  if (saved.Ok()) s.Beep();
+  return saved;
 }
 
 int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
 
-void Command9Click(Session& s) {
+Outcome Command9Click(Session& s) {
   // Phase 1: a sampled picture, or a full-size save already made for it.
-  if (!s.PictureChosen()) return;
+  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;
   WorkState& st = s.st;
-  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) {
-    s.Message(kLoadWithLines);
-    return;
-  }
+  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) return s.Refuse(kLoadWithLines);
   const Render r(RenderWidthOf(s.renderWidth));
   const double aspect = s.Aspect();
   if (RenderRows(r.width, aspect) > kMaxPaintedRows) {
-    s.Message(std::string(kTooSlender) + "\n" + st.FileName + "\n" +
-              SizeText(st.ImageWidth, st.ImageHeight) + ", width " + std::to_string(r.width));
-    return;
+    return s.Refuse(std::string(kTooSlender) + "\n" + st.FileName + "\n" +
+                    SizeText(st.ImageWidth, st.ImageHeight) + ", width " + std::to_string(r.width));
   }
   // Before anything changes: a render too large for the memory leaves the session as it was.
   const GridSize grids = GridSizeFor(r.width, aspect);
   st.GrowGrids(grids.width, grids.height, s.Workers());
   try {
-    RenderAndSave(s, r);
+    return RenderAndSave(s, r);
   } catch (const Stopped&) {
     // Stopped at any phase: the grids no longer hold the sketch-pad sampling.
     FinishRender(st);

@@ -27,13 +27,13 @@ int RenderRows(int width, double aspect);
 inline constexpr char kFullPrefix[] = "NB1";
 
 /// The save of a finished render, whose image the pad holds, and its beep.
-void SaveRender(Session& s);
+Outcome SaveRender(Session& s);
 
 /// The click of Command9 ("1024x768 保存"): renders everything anew at the session's render
 /// width (1024 as the button says unless set otherwise: the pad at width + 4 pixels, the
 /// viewport sliders reaching all of it) and saves it. The grids grow for a wider render and
 /// keep their contents; when the memory for them is not there it throws std::bad_alloc before
 /// changing anything. A painting taller than kMaxPaintedRows is refused with kTooSlender.
-void Command9Click(Session& s);
+Outcome Command9Click(Session& s);
 
 }  // namespace nb

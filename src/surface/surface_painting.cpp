@@ -38,8 +38,8 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
   st.TempG = *lastG;
 }
 
-void Command3Click(Session& s) {
-  if (!s.SourceReady()) return;
+Outcome Command3Click(Session& s) {
+  if (std::optional<Outcome> refused = s.NoSource()) return *refused;
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
   if (st.PadSaved == 1) {
@@ -71,6 +71,7 @@ void Command3Click(Session& s) {
 
   st.CanvasCaptured = 0;
   s.Beep();
+  return {};
 }
 
 }  // namespace nb
