@@ -43,7 +43,7 @@ Outcome Command5Click(Session& s) {
   ControlPanel& p = s.panel;
   p.Text37.SetText(TextOf(p.HScroll5.Value()));
   const BlendSettings blend{ValueOf(p.Text37.Text())};
-  BlendArea(st.Source(), st.Paint, blend, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
+  BlendArea(st.Source(), st.Paint, blend, s.PadArea(), s.Picture4, s.PadRows());
   s.Beep();
   return {};
 }

@@ -127,8 +127,9 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Steps (default: line,surface,save)", "", "--width", "W",
        "painted width of every full-size run (--full-size or a full step), " +
-           std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
-           " (default 1024); photo: the photo's own width (after --upright), limited to that "
+           std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) + " (default " +
+           std::to_string(kFullSizeWidth) +
+           "); photo: the photo's own width (after --upright), limited to that "
            "range; a usage error when no step that will run is a full-size save",
        [](S& p, V v) {
          Status s = CheckWidth(v);

@@ -327,7 +327,8 @@ RenderPlan RenderPlanOf(const Options& o) {
   plan.frames = o.frames;
   if (!HasFullStep(o)) return plan;
   plan.photoWidth = o.width == kPhotoWidth;
-  plan.width = !o.width || plan.photoWidth ? 1024 : std::stoi(*o.width);  // checked by CheckWidth
+  plan.width =
+      !o.width || plan.photoWidth ? kFullSizeWidth : std::stoi(*o.width);  // checked by CheckWidth
   return plan;
 }
 

@@ -47,8 +47,12 @@ void Session::PersistSketchPad() {
 }
 
 void Session::SizeSketchPad() {
-  Picture4.Resize(516, static_cast<float>(Aspect() * 510));
+  ResizeSketchPad();
   ShowPadRows();
+}
+
+void Session::ResizeSketchPad() {
+  Picture4.Resize(kPadWidth, static_cast<float>(Aspect() * kPadHeightFactor));
 }
 
 void Session::ShowPadRows() {

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/area.h"
 #include "core/control_panel.h"
 #include "core/numeric.h"
 #include "core/outcome.h"
 #include "core/random.h"
 #include "core/row_progress.h"
 #include "core/services.h"
+#include "core/shape.h"
 #include "core/surface.h"
 #include "core/work_state.h"
 #include "core/worker_pool.h"
@@ -23,6 +25,12 @@ namespace nb {
 class PictureWriter;  // output/picture_writer.h
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
+/// The sketch pad as the commands at pad size paint it: kPadWidth columns wide, Aspect x
+/// kPadHeightFactor rows tall, painted over columns 0..kPadLastColumn; their passes over rows
+/// count their progress against kPadWidth.
+inline constexpr int kPadWidth = 516;
+inline constexpr int kPadHeightFactor = 510;
+inline constexpr int kPadLastColumn = 511;
 inline constexpr char kChoosePicture[] = "画像を選定して下さい";
 inline constexpr char kLoadWithLines[] = "線描で画像を読み込んで下さい";
 inline constexpr char kPortrait[] = "縦長の写真ですが　よろしいですか";
@@ -78,8 +86,15 @@ class Session {
   void ClearSketchPad();
   /// Turns the pad's persistence on; later plots go into the image that a save writes.
   void PersistSketchPad();
-  /// Sizes the pad for painting at pad size: 516 x Aspect x 510, scrollable over its height.
+  /// Sizes the pad for painting at pad size: kPadWidth x Aspect x kPadHeightFactor, scrollable
+  /// over its height.
   void SizeSketchPad();
+  /// SizeSketchPad's first half: the size alone, the scroll bars as they were.
+  void ResizeSketchPad();
+  /// The area the commands at pad size paint.
+  Area PadArea() const { return AreaOf(Aspect(), kPadLastColumn); }
+  /// Their progress over rows.
+  RowProgress PadRows() { return Rows(kPadWidth); }
   /// With photoShape, lets VScroll2 reach the pad's rows below the viewport.
   void ShowPadRows();
   /// The progress of passes over rows (HScroll2) and of strokes painted (HScroll4).
@@ -146,7 +161,7 @@ class Session {
   bool pictureTurned = false;
 
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
-  int renderWidth = 1024;
+  int renderWidth = kFullSizeWidth;
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 

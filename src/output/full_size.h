@@ -6,9 +6,6 @@
 
 namespace nb {
 
-inline constexpr int kMinRenderWidth = 512;
-inline constexpr int kMaxRenderWidth = 8192;
-
 /// The painted width a request gives: limited to kMinRenderWidth..kMaxRenderWidth.
 int RenderWidthOf(int requested);
 

@@ -92,7 +92,7 @@ Outcome Command6Click(Session& s) {
   // The painting reached the screen only; plot it again into the image that is written.
   CaptureSketchPad(s);
   s.PersistSketchPad();
-  ReplotArea(s.st.Paint, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
+  ReplotArea(s.st.Paint, s.PadArea(), s.Picture4, s.PadRows());
   return SavePaintedPad(s);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shape.h"
 #include "core/status.h"
 
 namespace nb {
@@ -59,8 +60,8 @@ inline constexpr size_t kMaxSteps = 1000;
 inline constexpr size_t kMaxSaves = 100;
 
 /// The painted widths --width takes.
-inline constexpr int kMinWidth = 512;
-inline constexpr int kMaxWidth = 8192;
+inline constexpr int kMinWidth = kMinRenderWidth;
+inline constexpr int kMaxWidth = kMaxRenderWidth;
 /// --width's value that takes the photo's own width.
 inline constexpr char kPhotoWidth[] = "photo";
 /// --shape's values: the photo's own shape, or squeezed into 4:3 (the default).

@@ -27,7 +27,7 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
                          int n) {
   WorkState& st = s.st;
   // Below a full-size render the strokes between two marks are too few to share out.
-  WorkerPool* const workers = w >= 1024 ? s.Workers() : nullptr;
+  WorkerPool* const workers = w >= kFullSizeWidth ? s.Workers() : nullptr;
   const std::optional<double> lastG =
       PaintStrokes(st.Source(), surface, rules, w, StrokesAtShape(n, s.Aspect()), s.Aspect(),
                    s.Rng(), {st.LineMask, st.Paint, s.Picture4}, s.StrokesDone(), workers);
@@ -61,9 +61,9 @@ Outcome Command3Click(Session& s) {
   const LineSettings line = ReadLineSettings(p);
   const SurfaceSettings surface = ReadSurfaceSettings(p, st);
 
-  const Area area = AreaOf(s.Aspect(), 511);
+  const Area area = s.PadArea();
   const std::optional<double> lastRed =
-      FillBase(st.Source(), surface, area, s.Picture4, s.Rows(516));
+      FillBase(st.Source(), surface, area, s.Picture4, s.PadRows());
   if (lastRed) st.TempR = *lastRed;
   Surface* plot = line.type != LineType::kNone ? &s.Picture4 : nullptr;
   DrawLines(st.Source(), st.LineMask, line.factor, area, st.LineColours(), plot, s.Rows(0));

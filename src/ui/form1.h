@@ -184,6 +184,8 @@ class Form1 : public QWidget {
   /// The width the 1024x768 保存 run paints at, from the list; the photo's own width is read
   /// when the run starts.
   void ApplyRenderWidth();
+  /// The width list's choice as a preset's or a painting's Width: digits, or "photo".
+  std::string WidthEntry() const;
   void OnUprightToggled(bool on);
   /// The preview's tip, with the chosen photo's colour profile.
   void ShowColour();

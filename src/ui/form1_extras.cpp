@@ -79,7 +79,7 @@ void Form1::BuildRenderRow() {
   renderWidth_ = new QComboBox(this);
   renderWidth_->setObjectName("RenderWidth");
   renderWidth_->setGeometry(PxRect(13440, 900, 1695, 360));
-  for (int w : {1024, 2048, 4096}) renderWidth_->addItem(QString::number(w), w);
+  for (int w : {kFullSizeWidth, 2048, 4096}) renderWidth_->addItem(QString::number(w), w);
   renderWidth_->addItem(QString::fromUtf8("写真の幅"), kPhotoWidthItem);
   connect(renderWidth_, &QComboBox::currentIndexChanged, this, [this] { ApplyRenderWidth(); });
 
@@ -123,7 +123,12 @@ void Form1::ApplyRenderWidth() {
   }
   // The photo as painted: after the upright turn. Before any choice the run is refused anyway.
   const int own = static_cast<int>(session_.st.ImageWidth);
-  session_.renderWidth = RenderWidthOf(own > 0 ? own : 1024);
+  session_.renderWidth = RenderWidthOf(own > 0 ? own : kFullSizeWidth);
+}
+
+std::string Form1::WidthEntry() const {
+  const int width = renderWidth_->currentData().toInt();
+  return width == kPhotoWidthItem ? std::string(settings::kPhotoWidth) : std::to_string(width);
 }
 
 void Form1::OnUprightToggled(bool on) {
@@ -193,9 +198,7 @@ void Form1::LoadPresetWithDialog() {
 
 void Form1::SavePresetTo(const QString& path) {
   settings::Preset preset = settings::PresetFromPanel(session_.panel);
-  const int width = renderWidth_->currentData().toInt();
-  preset.width =
-      width == kPhotoWidthItem ? std::string(settings::kPhotoWidth) : std::to_string(width);
+  preset.width = WidthEntry();
   preset.upright = upright_->isChecked();
   preset.photoShape = photoShape_->isChecked();
   const Status written = settings::WritePreset(PathOf(path), preset);
@@ -276,7 +279,8 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
     upright_->setChecked(upright);  // as a click would: a chosen portrait is turned now
     photoShape_->setChecked(photoShape);
   }
-  renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, like->width.value_or("1024")));
+  renderWidth_->setCurrentIndex(
+      WidthIndex(*renderWidth_, like->width.value_or(std::to_string(kFullSizeWidth))));
   Run([&] { settings::ApplyPreset(session_.panel, settings::ControlsPreset(like.value())); });
   if (choose) EndUndo(StepEnd::kDone);
   return true;

@@ -245,10 +245,7 @@ io::PngText Form1::PaintingEntries() const {
   settings::PaintingRecord record;
   record.steps = steps;
   record.seed = seed_;
-  if (full) {
-    const int width = renderWidth_->currentData().toInt();
-    record.width = width == 0 ? std::string(settings::kPhotoWidth) : std::to_string(width);
-  }
+  if (full) record.width = WidthEntry();
   record.upright = session_.upright;
   record.photoShape = session_.photoShape;
   return settings::PaintingEntries(session_, record);
