@@ -31,30 +31,7 @@
 #include "core/session.h"
 #include "core/start_thread.h"
 
-namespace nb {
-
-namespace {
-
-// Follows the portrait warning on the terminal when the portrait is squeezed: neither --upright
-// nor --shape photo was given. No line of its own says the portrait was squeezed.
-constexpr char kPortraitHint[] = " (--upright paints it upright; --shape photo keeps its shape)";
-
-using namespace batch;
-
-constexpr char kProgram[] = "nubaros paint";
-constexpr auto kRedrawEvery = std::chrono::milliseconds(150);
-constexpr int kUsageError = 2;
-
-// A line of the program's own on standard error; names in it are shown escaped.
-void Say(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, TerminalText(line).c_str());
-}
-
-int UsageError(const std::string& line) {
-  Say(line);
-  std::fputs("Try 'nubaros paint --help'.\n", stderr);
-  return kUsageError;
-}
+namespace nb::batch {
 
 uint64_t ClockSeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -64,30 +41,7 @@ uint64_t ClockSeed() {
   return ((words[0] << 32) ^ words[1]) & kMaxSeed;
 }
 
-// Photos grouped by the head of their saved names, in the order given; a group is painted by
-// one worker, photo after photo, so its names come out as with one worker.
-std::vector<std::vector<size_t>> GroupByHead(const std::vector<std::string>& photos) {
-  std::vector<std::vector<size_t>> groups;
-  std::map<std::string, size_t> byHead;
-  for (size_t i = 0; i < photos.size(); ++i) {
-    auto [it, fresh] = byHead.try_emplace(SaveHead(photos[i]), groups.size());
-    if (fresh) groups.emplace_back();
-    groups[it->second].push_back(i);
-  }
-  return groups;
-}
-
-// The photos given: the arguments, then the list.
-Result<std::vector<std::string>> CollectPhotos(const Options& o) {
-  std::vector<std::string> photos = o.photos;
-  if (o.filesFrom) {
-    Result<std::vector<std::string>> listed = ReadPhotoList(*o.filesFrom, o.nulSeparated);
-    if (!listed) return listed.status();
-    photos.insert(photos.end(), std::make_move_iterator(listed->begin()),
-                  std::make_move_iterator(listed->end()));
-  }
-  return photos;
-}
+namespace {
 
 // The steps of a preset, one item each as ReadPreset checked them.
 std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
@@ -99,6 +53,8 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
   }
   return steps;
 }
+
+}  // namespace
 
 // Takes what --like and --preset bring, under what the command line gives: their settings go
 // before the --set items (the preset's after the painting's), so the Settings entry of the
@@ -152,6 +108,58 @@ Status TakeLikeAndPreset(Options& o) {
     return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
   }
   return {};
+}
+
+}  // namespace nb::batch
+
+namespace nb {
+
+namespace {
+
+// Follows the portrait warning on the terminal when the portrait is squeezed: neither --upright
+// nor --shape photo was given. No line of its own says the portrait was squeezed.
+constexpr char kPortraitHint[] = " (--upright paints it upright; --shape photo keeps its shape)";
+
+using namespace batch;
+
+constexpr char kProgram[] = "nubaros paint";
+constexpr auto kRedrawEvery = std::chrono::milliseconds(150);
+constexpr int kUsageError = 2;
+
+// A line of the program's own on standard error; names in it are shown escaped.
+void Say(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, TerminalText(line).c_str());
+}
+
+int UsageError(const std::string& line) {
+  Say(line);
+  std::fputs("Try 'nubaros paint --help'.\n", stderr);
+  return kUsageError;
+}
+
+// Photos grouped by the head of their saved names, in the order given; a group is painted by
+// one worker, photo after photo, so its names come out as with one worker.
+std::vector<std::vector<size_t>> GroupByHead(const std::vector<std::string>& photos) {
+  std::vector<std::vector<size_t>> groups;
+  std::map<std::string, size_t> byHead;
+  for (size_t i = 0; i < photos.size(); ++i) {
+    auto [it, fresh] = byHead.try_emplace(SaveHead(photos[i]), groups.size());
+    if (fresh) groups.emplace_back();
+    groups[it->second].push_back(i);
+  }
+  return groups;
+}
+
+// The photos given: the arguments, then the list.
+Result<std::vector<std::string>> CollectPhotos(const Options& o) {
+  std::vector<std::string> photos = o.photos;
+  if (o.filesFrom) {
+    Result<std::vector<std::string>> listed = ReadPhotoList(*o.filesFrom, o.nulSeparated);
+    if (!listed) return listed.status();
+    photos.insert(photos.end(), std::make_move_iterator(listed->begin()),
+                  std::make_move_iterator(listed->end()));
+  }
+  return photos;
 }
 
 // --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright
