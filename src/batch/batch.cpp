@@ -361,11 +361,11 @@ int Run(Options o) {
   if (Status s = TakeLikeAndPreset(o); !s) return UsageError(s.reason());
   Result<std::vector<std::string>> names = CollectNames(o);
   if (!names) return UsageError(names.status().reason());
-  FoundPhotos found = FindPhotos(*names, o.recursive);
+  FoundPhotos found = FindPhotos(std::move(*names), o.recursive);
   std::vector<Photo>& photos = found.photos;
   if (o.reportPath) {
     // Every photo given, those of other shards too: they are someone's photos all the same.
-    std::vector<std::string> inputs = std::move(*names);
+    std::vector<std::string> inputs;
     for (const Photo& p : photos) inputs.push_back(p.path);
     for (const auto& read : {o.filesFrom, o.presetPath, o.likePath}) {
       if (read) inputs.push_back(*read);

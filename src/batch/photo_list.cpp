@@ -210,14 +210,15 @@ class FolderWalk {
 
 }  // namespace
 
-FoundPhotos FindPhotos(const std::vector<std::string>& names, bool recursive) {
+FoundPhotos FindPhotos(std::vector<std::string> names, bool recursive) {
   FoundPhotos found;
+  found.photos.reserve(names.size());  // a long list, without folders, grows no further
   FolderWalk walk(recursive, &found);
-  for (const std::string& name : names) {
+  for (std::string& name : names) {
     struct stat st;
     // A folder named, also through a link, is listed; anything else is a photo to try.
     if (::stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      found.photos.push_back({name, {}, {}});
+      found.photos.push_back({std::move(name), {}, {}});
       continue;
     }
     ++found.folders;

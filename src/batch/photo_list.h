@@ -42,7 +42,7 @@ struct FoundPhotos {
 /// to folders are not. A file that cannot be opened or read is kept, so that painting it says
 /// why; other files are passed over, and so are paintings this program saved: PNGs carrying
 /// its entries, and BMPs and PNGs named as it names its saves. Any other name is kept as it is.
-FoundPhotos FindPhotos(const std::vector<std::string>& names, bool recursive);
+FoundPhotos FindPhotos(std::vector<std::string> names, bool recursive);
 
 /// The names in a list. Line mode: one per line, empty lines skipped, a CR before a line end
 /// dropped; a NUL byte is refused (such a list wants nulSeparated). NUL-separated: every byte

@@ -94,9 +94,7 @@ std::string UsageText() {
       "their first bytes, in byte order of their names; other files are passed over, and so\n"
       "are paintings nubaros saved (PNGs with its entries, files named as it names its saves)\n"
       "unless named one by one. With -r its subfolders' pictures are painted too, into the\n"
-      "same subfolders of the output folder:\n"
-      "  nubaros paint -r --seed 42 -o paintings photos   # photos/2024/a.jpg gives\n"
-      "                                                   # paintings/2024/NB5a 1.BMP\n";
+      "same subfolders of the output folder (see the example at the end).\n";
   std::vector<std::string> groups;
   for (const OptionDef& d : OptionTable()) {
     if (std::find(groups.begin(), groups.end(), d.group) == groups.end()) groups.push_back(d.group);
@@ -149,7 +147,14 @@ std::string UsageText() {
        "\n"
        "Exit status: 0 every photo painted and saved; 1 a photo could not be read or saved,\n"
        "a step was refused by its check, or the report could not be written whole; 2 a\n"
-       "usage error (then nothing is written).\n";
+       "usage error (then nothing is written).\n"
+       "\n"
+       "Examples:\n"
+       "  nubaros paint --auto --full-size --seed 42 -o paintings *.jpg\n"
+       "      paints each JPEG in the automatic mode at 1024x768 into paintings\n"
+       "  nubaros paint -r --seed 42 -o paintings photos\n"
+       "      paints the pictures in photos and in its subfolders, keeping the layout:\n"
+       "      photos/2024/a.jpg is saved as paintings/2024/NB5a 1.BMP\n";
   return t;
 }
 

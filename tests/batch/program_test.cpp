@@ -308,7 +308,7 @@ TEST(BatchProgram, HelpAndVersion) {
   test::TempFolder dir;
   const Outcome help = RunProgram({"paint", "--help"}, dir.path());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: nubaros paint [OPTIONS] PHOTO...", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: nubaros paint [OPTIONS] PHOTO|FOLDER...", 0), 0u);
   EXPECT_NE(help.out.find("contour        HScroll3 > Text5"), std::string::npos) << help.out;
   const Outcome version = RunProgram({"paint", "--version"}, dir.path());
   EXPECT_EQ(version.status, 0);
