@@ -137,11 +137,15 @@ void RenderAndSave(Session& s, const Render& r) {
   const double aspect = s.Aspect();
   const Area render = AreaOf(aspect, r.last);
   const Area sampled = AreaOf(aspect, r.sampled);
+  const bool padBrush = s.brush == Brush::kPad;
   ShowRenderPad(s, r);          // 2
   st.LineMask.Fill(render, 0);  // 3
-  RecordSampling(st,            // 4
+  // The pad brush samples the photo where the pad does, s times as finely, so that the pad's
+  // lines and strokes take the colours of their own places in the photo.
+  const double span = padBrush ? (kPadWidth + 4.0) * r.width / kPadWidth : 0;
+  RecordSampling(st,  // 4
                  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, r.sampled,
-                              st.Source(), nullptr, nullptr, s.Rows(r.sampled)),
+                              st.Source(), nullptr, nullptr, s.Rows(r.sampled), span),
                  nullptr);
 
   const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};  // 5
@@ -154,7 +158,6 @@ void RenderAndSave(Session& s, const Render& r) {
   const LineSettings line = ReadLineSettings(p);
   const SurfaceSettings surface = ReadSurfaceSettings(p, st);
 
-  const bool padBrush = s.brush == Brush::kPad;
   std::unique_ptr<PadScaleGrids> pad;
   if (padBrush && (line.high > 0 || line.type != LineType::kNone)) {
     pad = SamplePadScale(s, saturation);
