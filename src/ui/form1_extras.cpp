@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QMenu>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -162,6 +163,11 @@ void Form1::SetPadBrush(bool on) {
     renderWidth_->setItemText(i, width + mark);
   }
   renderWidth_->setToolTip(on ? QString::fromUtf8(kPadBrushTip) : QString());
+  // The longer text fits the list's fixed width in a slightly smaller type.
+  QFont font = renderWidth_->parentWidget()->font();
+  if (on && font.pixelSize() > 0) font.setPixelSize(font.pixelSize() * 85 / 100);
+  if (on && font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
+  renderWidth_->setFont(font);
   RememberSettings();
 }
 
