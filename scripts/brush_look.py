@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """How a print's look compares with the pad's: each painting brought down to the pad's 516
 columns (area average), then its mean brightness, its share of dark pixels (luminance under 80)
-and its brush texture (mean absolute Laplacian of the luminance).
+and its brush texture (mean absolute Laplacian of the luminance). A print is WIDTH + 4 columns
+wide, so 516 columns are not a whole fraction of it and the averaging blurs the texture; the last
+column measures the texture aligned instead: the painted 512 x k columns brought down by k to
+the pad's painted 512.
 
 Usage: scripts/brush_look.py NUBAROS WIDTH SEED PHOTO...
 Paints each photo three times with the same seed (the pad, WIDTH with --brush pad, WIDTH with
@@ -84,15 +87,19 @@ def main():
     runs = [("pad", ["--steps", "line,surface,save"]),
             (width + " pad brush", ["--steps", "line,full", "--width", width, "--brush", "pad"]),
             (width + " fine", ["--steps", "line,full", "--width", width])]
-    print("| photo | painting | mean | dark share | texture |")
-    print("| --- | --- | --- | --- | --- |")
+    print("| photo | painting | mean | dark share | texture | texture aligned |")
+    print("| --- | --- | --- | --- | --- | --- |")
     for photo in photos:
         for name, args in runs:
             with tempfile.TemporaryDirectory() as folder:
                 saved = paint(program, ["--seed", seed] + args, photo, folder)
-                mean, dark, texture = look(area_average(read_bmp(saved), PAD_COLUMNS))
+                rows = read_bmp(saved)
+            mean, dark, texture = look(area_average(rows, PAD_COLUMNS))
+            k = (len(rows[0]) - 4) // 512
+            kept = rows[:len(rows) // k * k]
+            aligned = look(area_average([row[:512 * k] for row in kept], 512))[2]
             print(f"| {os.path.basename(photo)} | {name} | {mean:.0f} | {dark:.2f} | "
-                  f"{texture:.0f} |", flush=True)
+                  f"{texture:.0f} | {aligned:.0f} |", flush=True)
 
 
 if __name__ == "__main__":
