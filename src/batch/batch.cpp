@@ -18,11 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "batch/like.h"
-#include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/photo_list.h"
-#include "batch/preset.h"
 #include "batch/progress.h"
 #include "batch/report_file.h"
 #include "batch/runner.h"
@@ -30,6 +27,9 @@
 #include "core/cores.h"
 #include "core/session.h"
 #include "core/start_thread.h"
+#include "settings/like.h"
+#include "settings/memory_budget.h"
+#include "settings/preset.h"
 
 namespace nb {
 

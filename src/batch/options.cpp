@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstdio>
 
-#include "batch/json_text.h"
-#include "batch/memory_budget.h"
 #include "core/control_panel.h"
 #include "output/commands.h"
+#include "settings/json_text.h"
+#include "settings/memory_budget.h"
 
 #ifndef NB_VERSION
 #define NB_VERSION "0.1.0"

@@ -6,7 +6,6 @@
 #include <memory>
 #include <new>
 
-#include "batch/like.h"
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
@@ -18,6 +17,7 @@
 #include "output/commands.h"
 #include "output/full_size.h"
 #include "output/save.h"
+#include "settings/like.h"
 #include "timelapse/span.h"
 
 namespace nb::batch {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/report.h"
+#include "settings/memory_budget.h"
 
 namespace nb {
 class Session;
