@@ -44,7 +44,6 @@ constexpr char kPhotoWidthText[] = "写真の幅";
 // The width list's context menu entry of the pad brush, and what the list adds to its widths.
 constexpr char kPadBrushEntry[] = "筆も拡大";
 constexpr char kPadBrushMark[] = "・筆拡大";
-constexpr char kPadBrushTip[] = "大きな保存も筆と線を画面の絵のまま拡大して描きます";
 
 std::filesystem::path PathOf(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -153,7 +152,9 @@ void Form1::ShowWidthMenu(const QPoint& at) {
 }
 
 void Form1::SetPadBrush(bool on) {
-  session_.brush = on ? Brush::kPad : Brush::kFine;
+  const Brush brush = on ? Brush::kPad : Brush::kFine;
+  const bool changed = session_.brush != brush;
+  session_.brush = brush;
   // The list's text says so, so that a remembered choice never surprises.
   const QString mark = on ? QString::fromUtf8(kPadBrushMark) : QString();
   for (int i = 0; i < renderWidth_->count(); ++i) {
@@ -162,13 +163,12 @@ void Form1::SetPadBrush(bool on) {
         w == kPhotoWidthItem ? QString::fromUtf8(kPhotoWidthText) : QString::number(w);
     renderWidth_->setItemText(i, width + mark);
   }
-  renderWidth_->setToolTip(on ? QString::fromUtf8(kPadBrushTip) : QString());
   // The longer text fits the list's fixed width in a slightly smaller type.
   QFont font = renderWidth_->parentWidget()->font();
   if (on && font.pixelSize() > 0) font.setPixelSize(font.pixelSize() * 85 / 100);
   if (on && font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
   renderWidth_->setFont(font);
-  RememberSettings();
+  if (changed) RememberSettings();
 }
 
 void Form1::OnUprightToggled(bool on) {
