@@ -58,11 +58,12 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
 
 // Takes what --like and --preset bring, under what the command line gives: their settings go
 // before the --set items (the preset's after the painting's), so the Settings entry of the
-// files written records them all; steps, seed, width, --upright and --shape only when not given,
-// the preset's over the painting's.
+// files written records them all; steps, seed, width, --upright, --shape and --brush only when
+// not given, the preset's over the painting's.
 Status TakeLikeAndPreset(Options& o) {
   const bool widthGiven = o.width.has_value();
   const bool uprightGiven = o.upright.has_value(), shapeGiven = o.photoShape.has_value();
+  const bool brushGiven = o.padBrush.has_value();
   std::vector<Setting> before;
   std::optional<std::vector<Step>> steps;
   std::optional<uint64_t> seed;
@@ -78,6 +79,7 @@ Status TakeLikeAndPreset(Options& o) {
     if (like->width && !o.width) o.width = like->width;
     if (like->upright && !o.upright) o.upright = *like->upright == "true";
     if (like->shape && !o.photoShape) o.photoShape = *ParseShape(*like->shape);
+    if (like->brush && !o.padBrush) o.padBrush = *ParseBrush(*like->brush);
   }
   if (o.presetPath) {
     Result<Preset> preset = ReadPreset(*o.presetPath);
@@ -89,6 +91,7 @@ Status TakeLikeAndPreset(Options& o) {
     if (preset->width && !widthGiven) o.width = preset->width;
     if (preset->upright && !uprightGiven) o.upright = preset->upright;
     if (preset->photoShape && !shapeGiven) o.photoShape = preset->photoShape;
+    if (preset->padBrush && !brushGiven) o.padBrush = preset->padBrush;
   }
   // A painting made again is written as the one it repeats, entries and all.
   if (o.likePath && !o.formatGiven) o.format = Format::kPng;
@@ -96,13 +99,13 @@ Status TakeLikeAndPreset(Options& o) {
   if (seed && !o.seed) o.seed = seed;
   o.settings.insert(o.settings.begin(), before.begin(), before.end());
   // A painting's own Width entry is only a default; one typed in is meant.
-  if (widthGiven && !HasFullStep(o)) {
+  if ((widthGiven || brushGiven) && !HasFullStep(o)) {
     std::string steps;
     for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
-    return Status::Fail(
-        "--width applies to full-size saves (--full-size or a full step); the "
-        "steps " +
-        steps + " have none");
+    return Status::Fail(std::string(widthGiven ? "--width" : "--brush") +
+                        " applies to full-size saves (--full-size or a full step); the "
+                        "steps " +
+                        steps + " have none");
   }
   if (o.shard && !o.seed) {
     return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
@@ -162,8 +165,8 @@ Result<std::vector<std::string>> CollectNames(const Options& o) {
   return photos;
 }
 
-// --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright
-// and --shape when given.
+// --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright,
+// --shape and --brush when given.
 int SavePreset(const Options& o) {
   Preset base;
   if (o.presetPath) {
@@ -183,6 +186,7 @@ int SavePreset(const Options& o) {
   if (o.width) preset.width = o.width;
   if (o.upright) preset.upright = o.upright;
   if (o.photoShape) preset.photoShape = o.photoShape;
+  if (o.padBrush) preset.padBrush = o.padBrush;
   if (Status s = WritePreset(*o.savePresetPath, preset); !s) {
     Say(std::string(kCannotSavePreset) + ": " + s.reason());
     return 1;

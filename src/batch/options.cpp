@@ -84,6 +84,12 @@ Result<bool> ParseShape(const std::string& value) {
   return Status::Fail("--shape takes photo or 4:3, not " + Quoted(value));
 }
 
+Result<bool> ParseBrush(const std::string& value) {
+  if (value == kPadBrush) return true;
+  if (value == kFineBrush) return false;
+  return Status::Fail("--brush takes pad or fine, not " + Quoted(value));
+}
+
 Status CheckWidth(const std::string& value) {
   int64_t w = 0;
   if (value == kPhotoWidth || (ParseWhole(value, &w) && w >= kMinWidth && w <= kMaxWidth)) {
@@ -194,18 +200,28 @@ std::vector<OptionDef> MakeOptionTable() {
          if (shape) p.options.photoShape = *shape;
          return shape.status();
        }},
+      {"Steps (default: line,surface,save)", "", "--brush", "pad|fine",
+       "pad: paint full-size runs as the pad's painting enlarged (its strokes, their brightness "
+       "steps and its lines grown with the width); fine (default): the pad's stroke sizes and "
+       "one-pixel lines at any width, with more strokes; a usage error when no step that will "
+       "run is a full-size save",
+       [](S& p, V v) {
+         Result<bool> brush = ParseBrush(v);
+         if (brush) p.options.padBrush = *brush;
+         return brush.status();
+       }},
       {"Settings that travel", "", "--preset", "FILE",
        "applies the preset FILE's settings after the photo is chosen, before --set; its steps "
        "and seed are used unless --steps, --auto, --full-size or --seed is given, its width, "
-       "upright and shape unless --width, --upright or --shape is",
+       "upright, shape and brush unless --width, --upright, --shape or --brush is",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--preset needs a file name");
          p.options.presetPath = v;
          return Status();
        }},
       {"Settings that travel", "", "--like", "PAINTING.png",
-       "paints the same again: the steps, settings, seed, width, --upright and --shape recorded "
-       "in a PNG nubaros wrote; the options given on the command line win",
+       "paints the same again: the steps, settings, seed, width, --upright, --shape and --brush "
+       "recorded in a PNG nubaros wrote; the options given on the command line win",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--like needs a PNG file nubaros wrote");
          p.options.likePath = v;
@@ -213,7 +229,7 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Settings that travel", "", "--save-preset", "FILE",
        "writes the settings of --preset and --set (and --steps, --seed, --width, --upright, "
-       "--shape when given) as a preset "
+       "--shape, --brush when given) as a preset "
        "FILE and exits without painting. FILE is a new file, or an empty file or a preset, "
        "which is replaced; any other file (a photo, a painting, a folder, a device, a pipe) is "
        "left as it is and refused",

@@ -76,6 +76,12 @@ inline constexpr char kSqueezed[] = "squeezed to 4:3; --shape photo keeps its sh
 /// Reads a --shape value (or a PNG's Shape entry): true for "photo", false for "4:3".
 Result<bool> ParseShape(const std::string& value);
 
+/// --brush's values: the pad's strokes and lines enlarged, or the fine ones (the default).
+inline constexpr char kPadBrush[] = "pad";
+inline constexpr char kFineBrush[] = "fine";
+/// Reads a --brush value (or a PNG's Brush entry): true for "pad", false for "fine".
+Result<bool> ParseBrush(const std::string& value);
+
 /// Checks a --width value (or a PNG's Width entry): "photo" or a whole number from kMinWidth to
 /// kMaxWidth.
 Status CheckWidth(const std::string& value);
@@ -106,6 +112,7 @@ struct Options {
   std::optional<std::string> width;
   std::optional<bool> upright;                // --upright; empty when not given
   std::optional<bool> photoShape;             // --shape photo (true) or 4:3; empty: not given
+  std::optional<bool> padBrush;               // --brush pad (true) or fine; empty: not given
   std::optional<std::string> presetPath;      // --preset: read before painting
   std::optional<std::string> likePath;        // --like: a nubaros PNG to paint the same again
   std::optional<std::string> savePresetPath;  // --save-preset: write a preset, paint nothing

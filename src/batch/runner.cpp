@@ -192,6 +192,7 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
     if (o.width && HasFullStep(o)) record.width = *o.width;
     record.upright = o.upright.value_or(false);
     record.photoShape = o.photoShape.value_or(false);
+    record.padBrush = o.padBrush.value_or(false) && HasFullStep(o);
     return PaintingEntries(s, record);
   });
 }
@@ -285,6 +286,8 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     s.writesFiles = !(recording && recording->Counting());
     s.upright = o.upright.value_or(false);
     s.photoShape = o.photoShape.value_or(false);
+    s.brush = o.padBrush.value_or(false) ? Brush::kPad : Brush::kFine;
+    r.padBrush = s.brush == Brush::kPad;
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     std::string partial;

@@ -11,6 +11,7 @@
 #include "core/control_panel.h"
 #include "core/numeric.h"
 #include "core/outcome.h"
+#include "core/paint_settings.h"
 #include "core/random.h"
 #include "core/row_progress.h"
 #include "core/services.h"
@@ -127,6 +128,8 @@ class Session {
 
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
   int renderWidth = 1024;
+  /// How the full-size render grows from the pad.
+  Brush brush = Brush::kFine;
 
   /// What the command under way has done so far; RunCommand starts it afresh and hands it on.
   Outcome outcome;
