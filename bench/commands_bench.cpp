@@ -146,17 +146,19 @@ BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")
     ->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
-// The full-size render at print widths, on the 12 MP photo.
+// The full-size render at print widths, on the 12 MP photo, with the fine brush (0) and the pad
+// brush (1).
 void BM_Command9Width(benchmark::State& state) {
   Bench b("park_dogs.jpg", 4000, 3000);
   Command2Click(*b.s);
   b.s->renderWidth = static_cast<int>(state.range(0));
   b.s->SetThreads(static_cast<int>(state.range(1)));
+  b.s->brush = state.range(2) != 0 ? Brush::kPad : Brush::kFine;
   TimeSaves(state, b, Command9Click);
 }
 BENCHMARK(BM_Command9Width)
-    ->ArgsProduct({{2048, 4096}, {1, 2}})
-    ->ArgNames({"w", "threads"})
+    ->ArgsProduct({{2048, 4096}, {1, 2}, {0, 1}})
+    ->ArgNames({"w", "threads", "pad"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

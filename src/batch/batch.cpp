@@ -31,6 +31,90 @@
 #include "settings/memory_budget.h"
 #include "settings/preset.h"
 
+namespace nb::batch {
+
+uint64_t ClockSeed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::seed_seq seq{static_cast<uint64_t>(now.count()), static_cast<uint64_t>(::getpid())};
+  uint64_t words[2];
+  seq.generate(words, words + 2);  // only 32 bits each
+  return ((words[0] << 32) ^ words[1]) & kMaxSeed;
+}
+
+namespace {
+
+// The steps of a preset, one item each as ReadPreset checked them.
+std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
+  std::vector<Step> steps;
+  for (const std::string& item : items) {
+    std::vector<Step> one;
+    std::string error;
+    if (ParseSteps(item, &one, &error)) steps.insert(steps.end(), one.begin(), one.end());
+  }
+  return steps;
+}
+
+}  // namespace
+
+// Takes what --like and --preset bring, under what the command line gives: their settings go
+// before the --set items (the preset's after the painting's), so the Settings entry of the
+// files written records them all; steps, seed, width, --upright, --shape and --brush only when
+// not given, the preset's over the painting's.
+Status TakeLikeAndPreset(Options& o) {
+  const bool widthGiven = o.width.has_value();
+  const bool uprightGiven = o.upright.has_value(), shapeGiven = o.photoShape.has_value();
+  const bool brushGiven = o.padBrush.has_value();
+  std::vector<Setting> before;
+  std::optional<std::vector<Step>> steps;
+  std::optional<uint64_t> seed;
+  if (o.likePath) {
+    Result<LikeSettings> like = ReadLikeEntries(*o.likePath);
+    if (!like) return Status::Fail("--like: " + like.status().reason());
+    before = like->settings;
+    steps = like->steps;
+    seed = like->seed;
+    if (Status checked = CheckLikeRender(*like); !checked) {
+      return Status::Fail("--like: " + *o.likePath + ": " + checked.reason());
+    }
+    if (like->width && !o.width) o.width = like->width;
+    if (like->upright && !o.upright) o.upright = *like->upright == "true";
+    if (like->shape && !o.photoShape) o.photoShape = *ParseShape(*like->shape);
+    if (like->brush && !o.padBrush) o.padBrush = *ParseBrush(*like->brush);
+  }
+  if (o.presetPath) {
+    Result<Preset> preset = ReadPreset(*o.presetPath);
+    if (!preset) return Status::Fail("--preset: " + preset.status().reason());
+    const std::vector<Setting> settings = PresetSettings(*preset);
+    before.insert(before.end(), settings.begin(), settings.end());
+    if (preset->steps) steps = PresetSteps(*preset->steps);
+    if (preset->seed) seed = preset->seed;
+    if (preset->width && !widthGiven) o.width = preset->width;
+    if (preset->upright && !uprightGiven) o.upright = preset->upright;
+    if (preset->photoShape && !shapeGiven) o.photoShape = preset->photoShape;
+    if (preset->padBrush && !brushGiven) o.padBrush = preset->padBrush;
+  }
+  // A painting made again is written as the one it repeats, entries and all.
+  if (o.likePath && !o.formatGiven) o.format = Format::kPng;
+  if (steps && !o.stepsGiven) o.steps = std::move(*steps);
+  if (seed && !o.seed) o.seed = seed;
+  o.settings.insert(o.settings.begin(), before.begin(), before.end());
+  // A painting's own Width entry is only a default; one typed in is meant.
+  if ((widthGiven || brushGiven) && !HasFullStep(o)) {
+    std::string steps;
+    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
+    return Status::Fail(std::string(widthGiven ? "--width" : "--brush") +
+                        " applies to full-size saves (--full-size or a full step); the "
+                        "steps " +
+                        steps + " have none");
+  }
+  if (o.shard && !o.seed) {
+    return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
+  }
+  return {};
+}
+
+}  // namespace nb::batch
+
 namespace nb {
 
 namespace {
@@ -56,29 +140,21 @@ int UsageError(const std::string& line) {
   return kUsageError;
 }
 
-uint64_t ClockSeed() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::seed_seq seq{static_cast<uint64_t>(now.count()), static_cast<uint64_t>(::getpid())};
-  uint64_t words[2];
-  seq.generate(words, words + 2);  // only 32 bits each
-  return ((words[0] << 32) ^ words[1]) & kMaxSeed;
-}
-
-// Photos grouped by the head of their saved names, in the order given; a group is painted by
-// one worker, photo after photo, so its names come out as with one worker.
-std::vector<std::vector<size_t>> GroupByHead(const std::vector<std::string>& photos) {
+// Photos grouped by where their saved names are numbered, in the order given; a group is
+// painted by one worker, photo after photo, so its names come out as with one worker.
+std::vector<std::vector<size_t>> GroupBySaveKey(const std::vector<Photo>& photos) {
   std::vector<std::vector<size_t>> groups;
-  std::map<std::string, size_t> byHead;
+  std::map<std::string, size_t> byKey;
   for (size_t i = 0; i < photos.size(); ++i) {
-    auto [it, fresh] = byHead.try_emplace(SaveHead(photos[i]), groups.size());
+    auto [it, fresh] = byKey.try_emplace(SaveKey(photos[i]), groups.size());
     if (fresh) groups.emplace_back();
     groups[it->second].push_back(i);
   }
   return groups;
 }
 
-// The photos given: the arguments, then the list.
-Result<std::vector<std::string>> CollectPhotos(const Options& o) {
+// The names given: the arguments, then the list.
+Result<std::vector<std::string>> CollectNames(const Options& o) {
   std::vector<std::string> photos = o.photos;
   if (o.filesFrom) {
     Result<std::vector<std::string>> listed = ReadPhotoList(*o.filesFrom, o.nulSeparated);
@@ -89,73 +165,8 @@ Result<std::vector<std::string>> CollectPhotos(const Options& o) {
   return photos;
 }
 
-// The steps of a preset, one item each as ReadPreset checked them.
-std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
-  std::vector<Step> steps;
-  for (const std::string& item : items) {
-    std::vector<Step> one;
-    std::string error;
-    if (ParseSteps(item, &one, &error)) steps.insert(steps.end(), one.begin(), one.end());
-  }
-  return steps;
-}
-
-// Takes what --like and --preset bring, under what the command line gives: their settings go
-// before the --set items (the preset's after the painting's), so the Settings entry of the
-// files written records them all; steps, seed, width, --upright and --shape only when not given,
-// the preset's over the painting's.
-Status TakeLikeAndPreset(Options& o) {
-  const bool widthGiven = o.width.has_value();
-  const bool uprightGiven = o.upright.has_value(), shapeGiven = o.photoShape.has_value();
-  std::vector<Setting> before;
-  std::optional<std::vector<Step>> steps;
-  std::optional<uint64_t> seed;
-  if (o.likePath) {
-    Result<LikeSettings> like = ReadLikeEntries(*o.likePath);
-    if (!like) return Status::Fail("--like: " + like.status().reason());
-    before = like->settings;
-    steps = like->steps;
-    seed = like->seed;
-    if (Status checked = CheckLikeRender(*like); !checked) {
-      return Status::Fail("--like: " + *o.likePath + ": " + checked.reason());
-    }
-    if (like->width && !o.width) o.width = like->width;
-    if (like->upright && !o.upright) o.upright = *like->upright == "true";
-    if (like->shape && !o.photoShape) o.photoShape = *ParseShape(*like->shape);
-  }
-  if (o.presetPath) {
-    Result<Preset> preset = ReadPreset(*o.presetPath);
-    if (!preset) return Status::Fail("--preset: " + preset.status().reason());
-    const std::vector<Setting> settings = PresetSettings(*preset);
-    before.insert(before.end(), settings.begin(), settings.end());
-    if (preset->steps) steps = PresetSteps(*preset->steps);
-    if (preset->seed) seed = preset->seed;
-    if (preset->width && !widthGiven) o.width = preset->width;
-    if (preset->upright && !uprightGiven) o.upright = preset->upright;
-    if (preset->photoShape && !shapeGiven) o.photoShape = preset->photoShape;
-  }
-  // A painting made again is written as the one it repeats, entries and all.
-  if (o.likePath && !o.formatGiven) o.format = Format::kPng;
-  if (steps && !o.stepsGiven) o.steps = std::move(*steps);
-  if (seed && !o.seed) o.seed = seed;
-  o.settings.insert(o.settings.begin(), before.begin(), before.end());
-  // A painting's own Width entry is only a default; one typed in is meant.
-  if (widthGiven && !HasFullStep(o)) {
-    std::string steps;
-    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
-    return Status::Fail(
-        "--width applies to full-size saves (--full-size or a full step); the "
-        "steps " +
-        steps + " have none");
-  }
-  if (o.shard && !o.seed) {
-    return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
-  }
-  return {};
-}
-
-// --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright
-// and --shape when given.
+// --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright,
+// --shape and --brush when given.
 int SavePreset(const Options& o) {
   Preset base;
   if (o.presetPath) {
@@ -175,6 +186,7 @@ int SavePreset(const Options& o) {
   if (o.width) preset.width = o.width;
   if (o.upright) preset.upright = o.upright;
   if (o.photoShape) preset.photoShape = o.photoShape;
+  if (o.padBrush) preset.padBrush = o.padBrush;
   if (Status s = WritePreset(*o.savePresetPath, preset); !s) {
     Say(std::string(kCannotSavePreset) + ": " + s.reason());
     return 1;
@@ -185,13 +197,12 @@ int SavePreset(const Options& o) {
 // Paints photos on worker threads; their reports come out in the order of the photos.
 class Painters {
  public:
-  Painters(const Options& o, uint64_t seed, const std::vector<std::string>& photos,
-           ProgressBoard& board)
+  Painters(const Options& o, uint64_t seed, const std::vector<Photo>& photos, ProgressBoard& board)
       : o_(o),
         seed_(seed),
         photos_(photos),
         board_(board),
-        groups_(GroupByHead(photos)),
+        groups_(GroupBySaveKey(photos)),
         results_(photos.size()),
         budget_(o.memory ? *o.memory : DefaultMemoryBudget()),
         plan_(RenderPlanOf(o)) {
@@ -251,7 +262,8 @@ class Painters {
     return results_[next_].has_value();
   }
 
-  PhotoReport PaintOne(const std::string& photo) {
+  PhotoReport PaintOne(const Photo& entry) {
+    const std::string& photo = entry.path;
     const std::string name = std::filesystem::path(photo).filename().string();
     const std::vector<std::string> names{photo, name, SaveHead(photo)};
     const std::string shown = TerminalText(photo) + ": ";
@@ -262,6 +274,13 @@ class Painters {
           m == kPortrait && !o_.upright.value_or(false) && !o_.photoShape.value_or(false);
       board_.Print(shown + MessageLine(m, names) + (hint ? kPortraitHint : ""));
     };
+    if (!entry.refusal.empty()) return RefusedPhoto(o_, seed_, photo, entry.refusal, print);
+    if (Status s = MakeSubfolder(o_.outputDir, entry.subfolder); !s) {
+      return RefusedPhoto(o_, seed_, photo,
+                          std::string(kCannotSave) + "\n" +
+                              SaveFolderOf(o_, entry.subfolder).string() + "\n" + s.reason(),
+                          print);
+    }
     const PhotoNeeds needs = PhotoMemory(photo, plan_);
     const std::optional<uint64_t> available = AvailableMemory();
     if (const auto why = MemoryRefusal(photo, needs, available)) {
@@ -273,14 +292,15 @@ class Painters {
     const MemoryBudget::Hold memory(budget_,
                                     needs.bytes + (unrecorded.empty() ? needs.recording : 0));
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
-    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, unrecorded, threadsPerPhoto_);
+    PhotoReport r =
+        PaintPhoto(o_, seed_, photo, print, slot, unrecorded, threadsPerPhoto_, entry.subfolder);
     board_.End(slot);
     return r;
   }
 
   const Options& o_;
   const uint64_t seed_;
-  const std::vector<std::string>& photos_;
+  const std::vector<Photo>& photos_;
   ProgressBoard& board_;
   const std::vector<std::vector<size_t>> groups_;
   std::vector<std::string> stepTexts_;
@@ -326,21 +346,46 @@ bool WriteReports(Painters& painters, size_t count, ReportFile* report, Progress
   return allOk;
 }
 
+// What the folders given came to, in one line.
+std::string FoundLine(const FoundPhotos& found) {
+  const auto counted = [](size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string line = counted(found.listed, "photo", "photos") + " found in " +
+                     counted(found.folders, "folder", "folders");
+  if (found.paintings > 0) {
+    line += "; " + counted(found.paintings, "painting", "paintings") +
+            " by nubaros skipped (named one by one, they are painted)";
+  }
+  if (found.subfolders > 0) {
+    line += "; " + counted(found.subfolders, "subfolder", "subfolders") +
+            " not entered (-r enters them)";
+  }
+  if (found.folderLinks > 0) {
+    line +=
+        "; " + counted(found.folderLinks, "link to a folder", "links to folders") + " not followed";
+  }
+  return line;
+}
+
 int Run(Options o) {
   if (o.savePresetPath) return SavePreset(o);
   if (Status s = TakeLikeAndPreset(o); !s) return UsageError(s.reason());
-  Result<std::vector<std::string>> photos = CollectPhotos(o);
-  if (!photos) return UsageError(photos.status().reason());
+  Result<std::vector<std::string>> names = CollectNames(o);
+  if (!names) return UsageError(names.status().reason());
+  FoundPhotos found = FindPhotos(std::move(*names), o.recursive);
+  std::vector<Photo>& photos = found.photos;
   if (o.reportPath) {
     // Every photo given, those of other shards too: they are someone's photos all the same.
-    std::vector<std::string> inputs = *photos;
+    std::vector<std::string> inputs;
+    for (const Photo& p : photos) inputs.push_back(p.path);
     for (const auto& read : {o.filesFrom, o.presetPath, o.likePath}) {
       if (read) inputs.push_back(*read);
     }
     if (Status s = CheckReportPath(*o.reportPath, inputs); !s) return UsageError(s.reason());
   }
   if (o.shard) {
-    std::erase_if(*photos, [&o](const std::string& p) { return !InShard(p, *o.shard); });
+    std::erase_if(photos, [&o](const Photo& p) { return !InShard(p, *o.shard); });
   }
 
   std::error_code ec;
@@ -362,13 +407,14 @@ int Run(Options o) {
     std::fprintf(stderr, "%s: seed %llu (repeat with --seed %llu)\n", kProgram,
                  static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
   }
+  if (found.folders > 0 && !o.quiet) Say(FoundLine(found));
 
-  ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos->size());
+  ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos.size());
   SayFewerThreadsBy(
       [&board](const std::string& line) { board.Print(std::string(kProgram) + ": " + line); });
-  Painters painters(o, seed, *photos, board);
+  Painters painters(o, seed, photos, board);
   const bool allOk =
-      WriteReports(painters, photos->size(), report ? &*report : nullptr, board, o.outputDir);
+      WriteReports(painters, photos.size(), report ? &*report : nullptr, board, o.outputDir);
   SayFewerThreadsBy(nullptr);  // the board ends with this run
   return allOk ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 // effects, so any string can be fed to it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +26,7 @@ inline constexpr int kMaxThreads = 256;
 /// The batch mode's line for a photo painted squeezed that --shape photo would keep.
 inline constexpr char kSqueezed[] = "squeezed to 4:3; --shape photo keeps its shape";
 
-/// This run paints shard K of N: the photos whose ShardOf(SaveHead) is K - 1.
+/// This run paints shard K of N: the photos whose FNV-1a of SaveKey modulo N is K - 1.
 struct Shard {
   uint64_t index = 1;  // K, 1 to count
   uint64_t count = 1;  // N
@@ -34,6 +36,7 @@ struct Options {
   std::vector<std::string> photos;       // given as arguments
   std::optional<std::string> filesFrom;  // a file listing more photos; "-" for standard input
   bool nulSeparated = false;             // the list's names end in NUL, not in a line end
+  bool recursive = false;                // -r: folders given are listed with their subfolders
   std::optional<Shard> shard;
   std::vector<Step> steps;
   std::vector<Setting> settings;  // --set, applied after the choice
@@ -49,6 +52,7 @@ struct Options {
   std::optional<std::string> width;
   std::optional<bool> upright;                // --upright; empty when not given
   std::optional<bool> photoShape;             // --shape photo (true) or 4:3; empty: not given
+  std::optional<bool> padBrush;               // --brush pad (true) or fine; empty: not given
   std::optional<std::string> presetPath;      // --preset: read before painting
   std::optional<std::string> likePath;        // --like: a nubaros PNG to paint the same again
   std::optional<std::string> savePresetPath;  // --save-preset: write a preset, paint nothing
@@ -70,6 +74,29 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
 struct ParseState;
+
+/// Takes one option argument ("--seed=5", "--seed", "-j4") as the command line does; `next`
+/// gives the argument after it for a value not attached, or null at the end.
+Status TakeArgument(ParseState& state, const std::string& arg,
+                    const std::function<const std::string*()>& next);
+
+/// Options given one by one by their long names, as a program that links the painter gives
+/// them: each taken, or refused with the same text, as on the command line.
+class OptionSetter {
+ public:
+  OptionSetter();
+  ~OptionSetter();
+  OptionSetter(const OptionSetter&) = delete;
+  OptionSetter& operator=(const OptionSetter&) = delete;
+  /// Takes --longName with its value (none for a flag). A refusal changes nothing.
+  Status Set(const std::string& longName, const std::optional<std::string>& value);
+  /// The options as ParseOptions gives them once every option is read (photos aside).
+  Result<Options> Finish() const;
+
+ private:
+  std::unique_ptr<Options> options_;
+  std::unique_ptr<ParseState> state_;
+};
 
 /// One option: the parser and --help are both made from the table of them.
 struct OptionDef {

@@ -2,6 +2,7 @@
 // The progress line on standard error and the messages printed beside it.
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ struct ProgressSlot {
   std::atomic<bool> strokes{false};    // the step's progress is the strokes'
   std::atomic<double> rowsDone{0};     // of the pass over rows running, 0..1
   std::atomic<double> strokesDone{0};  // of the strokes, 0..1
+  /// Called on the painting's thread each time the painting reports progress, when set; false
+  /// asks it to stop.
+  std::function<bool(const ProgressSlot&)> onMove;
 
   /// Percent of the photo's steps done.
   int Percent() const;

@@ -3,6 +3,7 @@
 // Picture1 and the sketch pad Picture4, and the platform services. Every command is a plain
 // function of a Session&.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/control_panel.h"
 #include "core/numeric.h"
 #include "core/outcome.h"
+#include "core/paint_settings.h"
 #include "core/random.h"
 #include "core/row_progress.h"
 #include "core/services.h"
@@ -23,14 +25,16 @@
 namespace nb {
 
 class PictureWriter;  // output/picture_writer.h
+struct PixelRows;     // output/picture_writer.h
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
-/// The sketch pad as the commands at pad size paint it: kPadWidth columns wide, Aspect x
-/// kPadHeightFactor rows tall, painted over columns 0..kPadLastColumn; their passes over rows
-/// count their progress against kPadWidth.
-inline constexpr int kPadWidth = 516;
+/// The sketch pad as the commands at pad size paint it: they paint kPadPaintedWidth columns
+/// (0..kPadLastColumn) on a pad kPadWidth pixels wide and Aspect x kPadHeightFactor tall; their
+/// passes over rows count their progress against kPadWidth.
+inline constexpr int kPadPaintedWidth = 512;
+inline constexpr int kPadLastColumn = kPadPaintedWidth - 1;
+inline constexpr int kPadWidth = kPadPaintedWidth + 4;
 inline constexpr int kPadHeightFactor = 510;
-inline constexpr int kPadLastColumn = 511;
 inline constexpr char kChoosePicture[] = "画像を選定して下さい";
 inline constexpr char kLoadWithLines[] = "線描で画像を読み込んで下さい";
 inline constexpr char kPortrait[] = "縦長の写真ですが　よろしいですか";
@@ -75,6 +79,9 @@ class Session {
   std::filesystem::path saveFolder = ".";
   /// The format of the saves; none: BMP, as the window saves (the batch mode may choose PNG).
   std::shared_ptr<const PictureWriter> writer;
+  /// When set, saves hand their pixels here, as they would be written, instead of writing a
+  /// file (a painting in another program's memory); they take their numbers as if written.
+  std::function<void(const PixelRows&)> saveSink;
   /// Extensions (".webp") of files written beside each save under its name: a save takes a
   /// number whose names are all free, so that a painting and its time-lapse share it.
   std::vector<std::string> companions;
@@ -162,6 +169,8 @@ class Session {
 
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
   int renderWidth = kFullSizeWidth;
+  /// How the full-size render grows from the pad.
+  Brush brush = Brush::kFine;
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 

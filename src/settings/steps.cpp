@@ -261,6 +261,12 @@ Result<bool> ParseShape(const std::string& value) {
   return Status::Fail("--shape takes photo or 4:3, not " + Quoted(value));
 }
 
+Result<bool> ParseBrush(const std::string& value) {
+  if (value == kPadBrush) return true;
+  if (value == kFineBrush) return false;
+  return Status::Fail("--brush takes pad or fine, not " + Quoted(value));
+}
+
 Status CheckWidth(const std::string& value) {
   int64_t w = 0;
   if (value == kPhotoWidth || (ParseWhole(value, &w) && w >= kMinWidth && w <= kMaxWidth)) {

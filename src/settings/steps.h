@@ -71,6 +71,12 @@ inline constexpr char kLandscapeShape[] = "4:3";
 /// Reads a --shape value (or a PNG's Shape entry): true for "photo", false for "4:3".
 Result<bool> ParseShape(const std::string& value);
 
+/// --brush's values: the pad's strokes and lines enlarged, or the fine ones (the default).
+inline constexpr char kPadBrush[] = "pad";
+inline constexpr char kFineBrush[] = "fine";
+/// Reads a --brush value (or a PNG's Brush entry): true for "pad", false for "fine".
+Result<bool> ParseBrush(const std::string& value);
+
 /// Checks a --width value (or a PNG's Width entry): "photo" or a whole number from kMinWidth to
 /// kMaxWidth.
 Status CheckWidth(const std::string& value);

@@ -166,6 +166,10 @@ class Form1 : public QWidget {
   void RestoreSettings();
   /// The check boxes of the free band that are remembered, with their keys.
   std::vector<std::pair<const char*, QCheckBox*>> RememberedBoxes() const;
+  /// The width list's context menu: whether the render enlarges the pad's brush too.
+  void ShowWidthMenu(const QPoint& at);
+  /// Paints full-size renders with the pad brush (on) or the fine one; the list says which.
+  void SetPadBrush(bool on);
   /// The steps since the photo's choice start afresh from the controls as they are.
   void BeginSteps();
   /// Before a command: the control changes since the last one and the command as steps.

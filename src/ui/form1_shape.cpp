@@ -73,7 +73,7 @@ void Form1::OnPhotoShapeToggled(bool on) {
 bool Form1::RenderFits() {
   if (!session_.st.Aspect) return true;  // the render refuses it itself
   const int width = RenderWidthOf(session_.renderWidth);
-  const settings::PhotoNeeds needs{RenderMemory(width, session_.Aspect()), width};
+  const settings::PhotoNeeds needs{RenderMemory(width, session_.Aspect(), session_.brush), width};
   const std::optional<std::string> refusal =
       settings::MemoryRefusal(session_.st.FileName, needs, settings::AvailableMemory());
   if (!refusal) return true;
