@@ -1,10 +1,11 @@
-// The C face of the painter: options by their batch-mode names, a painting of pixels or of a
-// file through the batch mode's own runner, and what it made. Every entry point catches
+// The C face of the painter: a painting of pixels or of a file through the batch mode's own
+// runner, and what it made. Every entry point catches
 // everything: nothing may cross the C boundary.
 #include "nubaros/nubaros.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <new>
 #include <optional>
@@ -22,12 +23,8 @@
 #include "io/alpha.h"
 #include "io/picture_file.h"
 #include "io/picture_limits.h"
+#include "lib/options.h"
 #include "output/picture_writer.h"
-
-struct nubaros_options {
-  nb::batch::OptionSetter setter;
-  std::string error;
-};
 
 struct nubaros_result {
   struct Save {
@@ -47,14 +44,9 @@ namespace {
 using nb::batch::Options;
 using nb::batch::PhotoReport;
 
-// Options of the batch mode that change nothing in a painting returned in memory: where and how
-// files are written, how many photos at once, what the terminal shows.
-constexpr std::array<std::string_view, 14> kNotForMemory{
-    "files-from", "shard",  "save-preset", "output", "format", "report", "jobs",
-    "timelapse",  "frames", "fps",         "memory", "quiet",  "help",   "version"};
-
 // Progress is counted in thousandths of a step.
 constexpr int64_t kPerStep = 1000;
+constexpr auto kHeartbeat = std::chrono::milliseconds(50);
 
 nubaros_status Fail(nubaros_result* r, nubaros_status status, std::string why) {
   r->status = status;
@@ -109,13 +101,19 @@ nubaros_status Paint(const nubaros_options* options, const std::string& photo,
 
   // Progress: each step counts kPerStep, as far as its slider has come.
   const int64_t total = static_cast<int64_t>(std::max<size_t>(o->steps.size(), 1)) * kPerStep;
+  // The callback hears of each advance, and at least every kHeartbeat while marks come (a pass
+  // may go over ground already counted), so that a caller can stop at any time.
   int64_t shown = -1;
+  auto last = std::chrono::steady_clock::now();
   bool stopped = false;
   const auto report = [&](int64_t done) {
     if (stopped) return false;
-    if (!progress || done <= shown) return true;
-    shown = done;
-    stopped = progress(user, done, total) == 0;
+    if (!progress) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (done <= shown && now - last < kHeartbeat) return true;
+    shown = std::max(shown, done);
+    last = now;
+    stopped = progress(user, shown, total) == 0;
     return !stopped;
   };
   nb::batch::ProgressSlot slot;
@@ -239,49 +237,6 @@ const char* nubaros_status_text(nubaros_status status) {
       return "internal error";
   }
   return "unknown status";
-}
-
-nubaros_options* nubaros_options_new(void) {
-  try {
-    return new nubaros_options;
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-void nubaros_options_free(nubaros_options* options) { delete options; }
-
-nubaros_status nubaros_options_set(nubaros_options* options, const char* name, const char* value) {
-  if (!options) return NUBAROS_BAD_ARGUMENT;
-  try {
-    options->error.clear();
-    if (!name) {
-      options->error = "no option name (null)";
-      return NUBAROS_BAD_ARGUMENT;
-    }
-    std::string_view bare(name);
-    if (bare.starts_with("--")) bare.remove_prefix(2);
-    const std::optional<std::string> given =
-        value ? std::optional<std::string>(value) : std::nullopt;
-    if (std::find(kNotForMemory.begin(), kNotForMemory.end(), bare) != kNotForMemory.end()) {
-      options->error = "--" + std::string(bare) +
-                       " is not an option of a painting in memory: it changes no painting";
-      return NUBAROS_BAD_OPTION;
-    }
-    if (nb::Status s = options->setter.Set(std::string(bare), given); !s) {
-      options->error = s.reason();
-      return NUBAROS_BAD_OPTION;
-    }
-    return NUBAROS_OK;
-  } catch (const std::bad_alloc&) {
-    return NUBAROS_NO_MEMORY;
-  } catch (...) {
-    return NUBAROS_INTERNAL_ERROR;
-  }
-}
-
-const char* nubaros_options_error(const nubaros_options* options) {
-  return options ? options->error.c_str() : "no options (null)";
 }
 
 nubaros_status nubaros_paint_pixels(const nubaros_options* options, const uint8_t* pixels,

@@ -321,7 +321,7 @@ TEST(Library, ReportsProgressAndStops) {
   EXPECT_EQ(whole.calls.front().first, 0);
   EXPECT_EQ(whole.calls.back().first, whole.calls.back().second);
   for (size_t i = 1; i < whole.calls.size(); ++i) {
-    EXPECT_GT(whole.calls[i].first, whole.calls[i - 1].first);
+    EXPECT_GE(whole.calls[i].first, whole.calls[i - 1].first);
     EXPECT_EQ(whole.calls[i].second, whole.calls[0].second);
   }
   // Stopped at the start, in the first step, and in the surface after the first save.

@@ -53,9 +53,10 @@ typedef struct nubaros_options nubaros_options;
 /// What a painting made.
 typedef struct nubaros_result nubaros_result;
 
-/// Called from the painting's thread as it goes on: `done` of `total` (both from 0, done <=
-/// total, total the same for the whole call). Return nonzero to go on, 0 to stop: the call then
-/// returns NUBAROS_STOPPED soon after, keeping nothing.
+/// Called from the painting's thread as it goes on: `done` of `total` (done from 0 to total and
+/// never less than before, total the same for the whole call), at each advance and at least
+/// about every 50 ms while the painting works. Return nonzero to go on, 0 to stop: the call
+/// then returns NUBAROS_STOPPED soon after, keeping nothing, and calls it no more.
 typedef int (*nubaros_progress_fn)(void* user, int64_t done, int64_t total);
 
 /// The library's version, such as "0.1.0": that of the `nubaros` program it paints as.
