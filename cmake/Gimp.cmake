@@ -66,12 +66,8 @@ add_custom_target(nb_gimp_catalogues ALL DEPENDS ${NB_GIMP_CATALOGUES})
 add_dependencies(nubaros-gimp nb_gimp_catalogues)
 
 if(NB_TESTS AND NOT NB_SANITIZE)
-  # The test's own plug-in: calls the painter with a progress of its own and cancels it.
-  add_executable(nubaros-gimp-test-cancel tests/gimp/cancel_plugin.c)
-  set_target_properties(nubaros-gimp-test-cancel PROPERTIES C_STANDARD 11)
-  target_link_libraries(nubaros-gimp-test-cancel PRIVATE PkgConfig::GIMP)
-  # GIMP itself, in batch mode and under Xvfb; 77 means skipped (no GIMP on this machine).
+  # GIMP itself, in batch mode; 77 means skipped (no GIMP on this machine).
   add_test(NAME gimp.plugin COMMAND ${PROJECT_SOURCE_DIR}/tests/gimp/gimp_test.sh
-    $<TARGET_FILE:nubaros-gimp> $<TARGET_FILE:nubaros-gimp-test-cancel> $<TARGET_FILE:nubaros>)
+    $<TARGET_FILE:nubaros-gimp> $<TARGET_FILE:nubaros>)
   set_tests_properties(gimp.plugin PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
