@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-#include "batch/json_text.h"
-#include "batch/memory_budget.h"
 #include "core/control_panel.h"
 #include "output/commands.h"
+#include "settings/json_text.h"
+#include "settings/memory_budget.h"
 
 #ifndef NB_VERSION
 #define NB_VERSION "0.1.0"
@@ -99,6 +99,13 @@ std::vector<OptionDef> MakeOptionTable() {
   using S = ParseState;
   using V = const std::string&;
   return {
+      {"Photos", "-r", "--recursive", "",
+       "a FOLDER given also stands for the pictures in its subfolders, whose paintings go to "
+       "the same subfolders of the output folder; links to folders are not followed",
+       [](S& p, V) {
+         p.options.recursive = true;
+         return Status();
+       }},
       {"Photos", "", "--files-from", "FILE",
        "more photos, listed in FILE (- for standard input) one per line; empty lines are "
        "skipped and a CR before the line end is dropped; painted and reported after the "
@@ -117,8 +124,8 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Photos", "", "--shard", "K/N",
        "paint only the photos of shard K of N (1 <= K <= N; needs --seed): those whose "
-       "saved name's head (the file name up to its first '.') has a 64-bit FNV-1a hash "
-       "whose remainder by N is K - 1",
+       "saved name's head (the file name up to its first '.', after its subfolder with -r: "
+       "2024/a) has a 64-bit FNV-1a hash whose remainder by N is K - 1",
        [](S& p, V v) {
          Shard shard;
          Status s = ParseShard(v, &shard);

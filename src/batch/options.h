@@ -80,7 +80,7 @@ Result<bool> ParseShape(const std::string& value);
 /// kMaxWidth.
 Status CheckWidth(const std::string& value);
 
-/// This run paints shard K of N: the photos whose ShardOf(SaveHead) is K - 1.
+/// This run paints shard K of N: the photos whose FNV-1a of SaveKey modulo N is K - 1.
 struct Shard {
   uint64_t index = 1;  // K, 1 to count
   uint64_t count = 1;  // N
@@ -90,6 +90,7 @@ struct Options {
   std::vector<std::string> photos;       // given as arguments
   std::optional<std::string> filesFrom;  // a file listing more photos; "-" for standard input
   bool nulSeparated = false;             // the list's names end in NUL, not in a line end
+  bool recursive = false;                // -r: folders given are listed with their subfolders
   std::optional<Shard> shard;
   std::vector<Step> steps;
   std::vector<Setting> settings;  // --set, applied after the choice

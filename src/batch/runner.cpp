@@ -6,7 +6,6 @@
 #include <memory>
 #include <new>
 
-#include "batch/like.h"
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
@@ -18,6 +17,7 @@
 #include "output/commands.h"
 #include "output/full_size.h"
 #include "output/save.h"
+#include "settings/like.h"
 #include "timelapse/span.h"
 
 namespace nb::batch {
@@ -320,9 +320,9 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
 // The progress marks and the final pad size of each span of a run of the photo, counted in a run
 // that writes no files.
 std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo,
-                                        int threads) {
+                                        const fs::path& saveFolder, int threads) {
   Recording counting;
-  PaintOnce(o, seed, photo, o.outputDir, nullptr, nullptr, &counting, threads);
+  PaintOnce(o, seed, photo, saveFolder, nullptr, nullptr, &counting, threads);
   return counting.Counted();
 }
 
@@ -359,11 +359,19 @@ PhotoReport RefusedPhoto(const Options& o, uint64_t seed, const std::string& pho
   return r;
 }
 
+fs::path SaveFolderOf(const Options& o, const std::string& subfolder) {
+  if (subfolder.empty()) return o.outputDir;
+  // "2024/NB5a 1.BMP" rather than "./2024/NB5a 1.BMP" in the report.
+  return o.outputDir == "." ? fs::path(subfolder) : fs::path(o.outputDir) / subfolder;
+}
+
 PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress, const std::string& unrecorded, int threads) {
+                       ProgressSlot* progress, const std::string& unrecorded, int threads,
+                       const std::string& subfolder) {
+  const fs::path folder = SaveFolderOf(o, subfolder);
   if (o.timelapse && !unrecorded.empty()) {
-    PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
+    PhotoReport r = PaintOnce(o, seed, photo, folder, onMessage, progress, nullptr, threads);
     // The paintings are saved as promised; only their time-lapses are missing.
     for (const std::string& saved : r.saved) {
       const std::string message = UnrecordedMessage(saved, *o.timelapse, unrecorded);
@@ -373,11 +381,10 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     }
     return r;
   }
-  if (!o.timelapse)
-    return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
+  if (!o.timelapse) return PaintOnce(o, seed, photo, folder, onMessage, progress, nullptr, threads);
   const auto start = std::chrono::steady_clock::now();
-  Recording recording(o, CountMarks(o, seed, photo, threads));
-  PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording, threads);
+  Recording recording(o, CountMarks(o, seed, photo, folder, threads));
+  PhotoReport r = PaintOnce(o, seed, photo, folder, onMessage, progress, &recording, threads);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
 }

@@ -2,12 +2,13 @@
 // One photo of `nubaros paint`: a fresh session, the picture choice, the settings and the steps,
 // each step a click of the window's button.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/report.h"
+#include "settings/memory_budget.h"
 
 namespace nb {
 class Session;
@@ -23,14 +24,18 @@ struct ProgressSlot;
 /// width follow on the next lines.
 inline constexpr char kNoMemory[] = "メモリが足りません";
 
-/// Paints one photo: a session at the start-up state whose saves go to the output folder, the
-/// photo chosen as in the file list, --set, then the steps. Every message is passed to
-/// onMessage as it is shown. Never throws; a failure shows in the report.
-/// With `unrecorded` (why its time-lapse cannot be recorded), the photo is painted without
-/// one, and for each painting a message names the time-lapse file that is missing.
+/// Paints one photo: a session at the start-up state whose saves go to the output folder (its
+/// subfolder when given), the photo chosen as in the file list, --set, then the steps. Every
+/// message is passed to onMessage as it is shown. Never throws; a failure shows in the report. With
+/// `unrecorded` (why its time-lapse cannot be recorded), the photo is painted without one, and for
+/// each painting a message names the time-lapse file that is missing.
 PhotoReport PaintPhoto(const Options& options, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress, const std::string& unrecorded = "", int threads = 1);
+                       ProgressSlot* progress, const std::string& unrecorded = "", int threads = 1,
+                       const std::string& subfolder = "");
+
+/// The folder the paintings go to: the output folder, or the subfolder inside it.
+std::filesystem::path SaveFolderOf(const Options& options, const std::string& subfolder);
 
 /// Where a painting for another program comes from and goes: the picture from `loader` (the
 /// picture files when empty), each save's pixels to `sink` instead of a file.

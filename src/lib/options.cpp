@@ -12,9 +12,9 @@ namespace {
 
 // Options of the batch mode that change nothing in a painting returned in memory: where and how
 // files are written, how many photos at once, what the terminal shows.
-constexpr std::array<std::string_view, 14> kNotForMemory{
-    "files-from", "shard",  "save-preset", "output", "format", "report", "jobs",
-    "timelapse",  "frames", "fps",         "memory", "quiet",  "help",   "version"};
+constexpr std::array<std::string_view, 15> kNotForMemory{
+    "recursive", "files-from", "shard", "save-preset", "output", "format", "report", "jobs",
+    "timelapse", "frames",     "fps",   "memory",      "quiet",  "help",   "version"};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "adjust/capture.h"
 #include "output/bmp_writer.h"
+#include "output/full_size.h"
 #include "output/new_file.h"
 #include "output/upright.h"
 
@@ -62,6 +63,19 @@ std::string SaveName(const std::string& prefix, const std::string& fileName, dou
                      const std::string& extension) {
   const std::string head = fileName.substr(0, fileName.find('.'));
   return prefix + head + TextWithSignRoom(counter) + extension;
+}
+
+bool IsSaveName(std::string_view name, std::string_view extension) {
+  if (!name.ends_with(extension)) return false;
+  name.remove_suffix(extension.size());
+  static_assert(sizeof kPadPrefix == sizeof kFullPrefix);
+  if (!name.starts_with(kPadPrefix) && !name.starts_with(kFullPrefix)) return false;
+  name.remove_prefix(std::string_view(kPadPrefix).size());
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string_view::npos || name.substr(0, blank).find('.') != name.npos) return false;
+  const std::string_view counter = name.substr(blank + 1);
+  return !counter.empty() && counter[0] != '0' &&
+         counter.find_first_not_of("0123456789") == counter.npos;
 }
 
 bool SavePadImage(Session& s, const std::string& prefix) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,24 @@ TEST(Library, KeepsTakenOptionsAndRefusesFileOptions) {
             NUBAROS_BAD_OPTION);
   ResultPtr refused(r);
   EXPECT_STREQ(nubaros_result_error(r), "--auto and --steps cannot be combined");
+}
+
+// Every option of the command line is either the library's or refused as one that changes no
+// painting in memory: a new option must be sorted into one or the other.
+TEST(Library, KnowsEveryOptionOfTheCommandLine) {
+  const std::set<std::string> painting{"auto",  "full-size", "steps", "set",  "width",  "upright",
+                                       "shape", "preset",    "like",  "seed", "threads"};
+  for (const batch::OptionDef& option : batch::OptionTable()) {
+    const std::string name = option.longName;
+    if (name.empty()) continue;
+    SCOPED_TRACE(name);
+    OptionsPtr o(nubaros_options_new());
+    nubaros_options_set(o.get(), name.c_str(), *option.arg ? "x" : nullptr);
+    const bool notOurs =
+        std::string(nubaros_options_error(o.get()))
+            .ends_with(" is not an option of a painting in memory: it changes no painting");
+    EXPECT_EQ(!notOurs, painting.contains(name.substr(2)));
+  }
 }
 
 // Bad arguments are a status and a reason, never a crash.

@@ -236,7 +236,8 @@ fi
 man=$root/usr/share/man/man1/nubaros.1.gz
 if [ -f "$man" ]; then
   page=$(zcat "$man")
-  for want in '^\.SH SYNOPSIS' '^\.SH DESCRIPTION' '\\-\\-format' '\\-\\-seed' "$version"; do
+  for want in '^\.SH SYNOPSIS' '^\.SH DESCRIPTION' '^\.SH EXAMPLES' '\\-\\-format' '\\-\\-seed' \
+    '\\-\\-recursive' "$version"; do
     grep -q -- "$want" <<<"$page" || fail "the manual page lacks $want"
   done
 fi
@@ -262,7 +263,10 @@ if [ -f "$completion" ] && [ -f /usr/share/bash-completion/bash_completion ]; th
     "nubaros paint --steps line,s|line,save line,surface line,saturation"
     "nubaros paint --set cont|contour="
     "nubaros pa|paint"
+    "nubaros paint --recu|--recursive"
+    "nubaros paint -r alb|albums"
   )
+  mkdir -p "$work/albums/2024"
   for c in "${checks[@]}"; do
     got=" $(cd "$work" && complete_line "${c%%|*}")"
     for want in ${c#*|}; do
