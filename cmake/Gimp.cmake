@@ -70,4 +70,8 @@ if(NB_TESTS AND NOT NB_SANITIZE)
   add_test(NAME gimp.plugin COMMAND ${PROJECT_SOURCE_DIR}/tests/gimp/gimp_test.sh
     $<TARGET_FILE:nubaros-gimp> $<TARGET_FILE:nubaros>)
   set_tests_properties(gimp.plugin PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # GIMP with its window under Xvfb, for what only the window does: undo and Cancel.
+  add_test(NAME gimp.window COMMAND ${PROJECT_SOURCE_DIR}/tests/gimp/gimp_ui_test.sh
+    $<TARGET_FILE:nubaros-gimp>)
+  set_tests_properties(gimp.window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 endif()
