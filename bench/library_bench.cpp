@@ -30,17 +30,22 @@ BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond);
 
 void BM_ProgramPaintsFile(benchmark::State& state) {
   const auto out = std::filesystem::temp_directory_path() / "nubaros-bench-program";
-  const std::string threads = std::to_string(state.range(0));
   const batch::ParseResult parsed = batch::ParseOptions(
       {"--auto", "--full-size", "--seed", "1", "-o", out.string(), Photo().string()});
+  std::filesystem::create_directories(out);
   for (auto _ : state) {
     const batch::PhotoReport r = batch::PaintPhoto(parsed.options, 1, Photo().string(), nullptr,
                                                    nullptr, "", static_cast<int>(state.range(0)));
-    if (!r.ok) state.SkipWithError("not painted");
+    if (!r.ok) {
+      state.SkipWithError("not painted");
+      break;
+    }
     state.PauseTiming();
     std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
     state.ResumeTiming();
   }
+  std::filesystem::remove_all(out);
 }
 BENCHMARK(BM_ProgramPaintsFile)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -62,6 +67,8 @@ void BM_LibraryPaintsPixels(benchmark::State& state) {
                              static_cast<size_t>(photo.picture.width) * 3, 3, nullptr, nullptr,
                              &r) != NUBAROS_OK) {
       state.SkipWithError(nubaros_result_error(r));
+      nubaros_result_free(r);
+      break;
     }
     nubaros_result_free(r);
   }
