@@ -17,6 +17,7 @@ PACKAGES=(
   python3-dev python3-pybind11 python3-pytest python3-numpy python3-pil
   slurmctld slurmd slurm-client munge python3-yaml
   desktop-file-utils appstream lintian help2man bash-completion dpkg-dev fakeroot file librsvg2-bin
+  gimp libgimp2.0-dev gettext
 )
 
 missing=()
