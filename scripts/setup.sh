@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   imagemagick time
   clang libclang-rt-14-dev
-  nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev
+  nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev libzstd-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   parallel locales libc-l10n
   slurmctld slurmd slurm-client munge python3-yaml

@@ -38,8 +38,16 @@ void PaintGrid::Compact() {
   table_ = std::make_shared<Table>(std::move(kept));
 }
 
+void PaintGrid::CodesIn(int width, int height, const PackedRows& codes, int usedWidth,
+                        int usedHeight) {
+  PackedRows::Reader rows(codes);
+  codes_.RowsIn(
+      width, height, [&](int, uint32_t* row) { std::memcpy(row, rows.Next(), codes.RowBytes()); },
+      usedWidth, usedHeight);
+}
+
 void PaintGrid::BringArea(int width, int height, Kept&& k) {
-  codes_.CopyIn(width, height, k.codes.data(), width, height);
+  CodesIn(width, height, k.codes, width, height);
   std::shared_ptr<Table> kept = std::move(k.table);
   if (kept == table_) {
     // Only colours added since: the cells beyond name none of them.

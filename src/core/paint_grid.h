@@ -5,6 +5,7 @@
 // A painting of width 4096 then needs about a third less memory than three doubles a cell.
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "core/area.h"
 #include "core/grid.h"
+#include "core/packed_rows.h"
 
 namespace nb {
 
@@ -123,15 +125,23 @@ class PaintGrid {
   /// name. The colour table is shared, not copied: until a fill compacts it, the grid only
   /// adds colours after those it had.
   struct Kept {
-    std::vector<uint32_t> codes;
+    PackedRows codes;
     std::shared_ptr<Table> table;  // the grid's table, as it was up to `entries`
     size_t entries = 0;
-    size_t Bytes() const { return codes.size() * sizeof(uint32_t) + entries * sizeof(PaintCell); }
+    size_t Bytes() const { return codes.Bytes() + entries * sizeof(PaintCell); }
   };
-  Kept Keep(int width, int height) const {
-    Kept k{std::vector<uint32_t>(static_cast<size_t>(width) * height), table_, table_->size()};
-    codes_.CopyOut(width, height, k.codes.data());
+  /// `compress`: the codes are kept compressed.
+  Kept Keep(int width, int height, bool compress = false) const {
+    Kept k = KeepTable(width, height, compress);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(k.codes.NextRow(), codes_.Row(y), sizeof(uint32_t) * width);
+    }
+    k.codes.End();
     return k;
+  }
+  /// The colours only, the codes' rows to be written (Row(y) as they are).
+  Kept KeepTable(int width, int height, bool compress = false) const {
+    return {PackedRows(sizeof(uint32_t) * width, height, compress), table_, table_->size()};
   }
   /// Those cells as kept, the others left as they are. Where a fill has made a new table
   /// since (its codes naming the cells beyond), the colours the kept cells name are added to
@@ -139,7 +149,7 @@ class PaintGrid {
   void BringArea(int width, int height, Kept&& k);
   /// Those cells as kept, the rest of the used area black; see WorkGrid::CopyIn.
   void Bring(int width, int height, Kept&& k, int usedWidth, int usedHeight) {
-    codes_.CopyIn(width, height, k.codes.data(), usedWidth, usedHeight);
+    CodesIn(width, height, k.codes, usedWidth, usedHeight);
     std::shared_ptr<Table> kept = std::move(k.table);
     if (kept.use_count() > 1 + (kept == table_ ? 1 : 0)) {
       // Another point holds it as it is: the colours it had, in a table of their own.
@@ -153,6 +163,7 @@ class PaintGrid {
  private:
   uint32_t CodeOf(PaintCell v);
   void Compact();
+  void CodesIn(int width, int height, const PackedRows& codes, int usedWidth, int usedHeight);
 
   WorkGrid<uint32_t> codes_;
   // Slots added for a painter's threads are left uninitialised: each is set before a cell
