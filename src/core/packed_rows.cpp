@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace nb {
@@ -32,9 +33,13 @@ PackedRows::PackedRows(size_t rowBytes, size_t rows, bool compress)
   if (!c) throw std::bad_alloc();
   stream_ = c;
   ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, kLevel);
+  // Large rows (an undo point at print size) are packed on a second core meanwhile, where the
+  // library was built with threads; a frame is too small to gain from it.
+  if (rowBytes * rows > (size_t{16} << 20) && std::thread::hardware_concurrency() > 1) {
+    ZSTD_CCtx_setParameter(c, ZSTD_c_nbWorkers, 1);
+  }
   ZSTD_CCtx_setPledgedSrcSize(c, rowBytes * rows);
   row_.resize(rowBytes);
-  packed_.reserve(ZSTD_CStreamOutSize());
 }
 
 PackedRows::PackedRows(PackedRows&& o) noexcept { *this = std::move(o); }
@@ -47,6 +52,7 @@ PackedRows& PackedRows::operator=(PackedRows&& o) noexcept {
   rows_ = o.rows_;
   capacity_ = o.capacity_;
   next_ = o.next_;
+  used_ = o.used_;
   pending_ = o.pending_;
   raw_ = std::move(o.raw_);
   packed_ = std::move(o.packed_);
@@ -58,19 +64,22 @@ PackedRows& PackedRows::operator=(PackedRows&& o) noexcept {
 
 PackedRows::~PackedRows() { ZSTD_freeCCtx(Compressor(stream_)); }
 
+void PackedRows::Room() {
+  // Grown by half at a time, each new byte zeroed once.
+  if (packed_.size() - used_ < ZSTD_CStreamOutSize()) {
+    packed_.resize(std::max(packed_.size() + packed_.size() / 2, used_ + ZSTD_CStreamOutSize()));
+  }
+}
+
 void PackedRows::Take() {
   if (!pending_) return;
   pending_ = false;
   ZSTD_inBuffer in{row_.data(), rowBytes_, 0};
   while (in.pos < in.size) {
-    if (packed_.capacity() - packed_.size() < ZSTD_CStreamOutSize()) {
-      packed_.reserve(packed_.capacity() * 2);
-    }
-    const size_t at = packed_.size();
-    packed_.resize(packed_.capacity());
-    ZSTD_outBuffer out{packed_.data() + at, packed_.size() - at, 0};
+    Room();
+    ZSTD_outBuffer out{packed_.data(), packed_.size(), used_};
     const size_t r = ZSTD_compressStream2(Compressor(stream_), &out, &in, ZSTD_e_continue);
-    packed_.resize(at + out.pos);
+    used_ = out.pos;
     if (ZSTD_isError(r)) throw std::bad_alloc();
   }
 }
@@ -88,17 +97,14 @@ void PackedRows::End() {
   Take();
   ZSTD_inBuffer in{nullptr, 0, 0};
   for (;;) {
-    if (packed_.capacity() - packed_.size() < ZSTD_CStreamOutSize()) {
-      packed_.reserve(packed_.capacity() * 2);
-    }
-    const size_t at = packed_.size();
-    packed_.resize(packed_.capacity());
-    ZSTD_outBuffer out{packed_.data() + at, packed_.size() - at, 0};
+    Room();
+    ZSTD_outBuffer out{packed_.data(), packed_.size(), used_};
     const size_t left = ZSTD_compressStream2(Compressor(stream_), &out, &in, ZSTD_e_end);
-    packed_.resize(at + out.pos);
+    used_ = out.pos;
     if (ZSTD_isError(left)) throw std::bad_alloc();
     if (left == 0) break;
   }
+  packed_.resize(used_);
   ZSTD_freeCCtx(Compressor(stream_));
   stream_ = nullptr;
   packed_.shrink_to_fit();

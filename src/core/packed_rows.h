@@ -50,6 +50,7 @@ class PackedRows {
 
  private:
   void Take();  // packs the row written last
+  void Room();  // room for the compressor's next output
 
   size_t rowBytes_ = 0;
   bool compress_ = false;
@@ -58,7 +59,8 @@ class PackedRows {
   size_t next_ = 0;                 // the next row NextRow gives, uncompressed
   bool pending_ = false;            // a row written and not yet compressed
   std::unique_ptr<uint8_t[]> raw_;  // uninitialised: every byte is written before it is read
-  std::vector<uint8_t> packed_;
+  std::vector<uint8_t> packed_;     // while rows come, its first used_ bytes are written
+  size_t used_ = 0;
   std::vector<uint8_t> row_;  // the row being written, when compressing
   void* stream_ = nullptr;    // the compressor, while rows come
 };

@@ -128,9 +128,13 @@ class PaintGrid {
     PackedRows codes;
     std::shared_ptr<Table> table;  // the grid's table, as it was up to `entries`
     size_t entries = 0;
-    size_t Bytes() const { return codes.Bytes() + entries * sizeof(PaintCell); }
+    PackedRows colours;  // compressed: the table's first `entries` colours instead
+    size_t Bytes() const {
+      return codes.Bytes() + (table ? entries * sizeof(PaintCell) : colours.Bytes());
+    }
   };
-  /// `compress`: the codes are kept compressed.
+  /// `compress`: the codes and the colours are kept compressed (a print-size painting's table
+  /// holds hundreds of megabytes).
   Kept Keep(int width, int height, bool compress = false) const {
     Kept k = KeepTable(width, height, compress);
     for (int y = 0; y < height; ++y) {
@@ -140,9 +144,7 @@ class PaintGrid {
     return k;
   }
   /// The colours only, the codes' rows to be written (Row(y) as they are).
-  Kept KeepTable(int width, int height, bool compress = false) const {
-    return {PackedRows(sizeof(uint32_t) * width, height, compress), table_, table_->size()};
-  }
+  Kept KeepTable(int width, int height, bool compress = false) const;
   /// Those cells as kept, the others left as they are. Where a fill has made a new table
   /// since (its codes naming the cells beyond), the colours the kept cells name are added to
   /// it and their codes renumbered: every cell then names its colour of the moment.
@@ -150,6 +152,7 @@ class PaintGrid {
   /// Those cells as kept, the rest of the used area black; see WorkGrid::CopyIn.
   void Bring(int width, int height, Kept&& k, int usedWidth, int usedHeight) {
     CodesIn(width, height, k.codes, usedWidth, usedHeight);
+    Unpack(k);
     std::shared_ptr<Table> kept = std::move(k.table);
     if (kept.use_count() > 1 + (kept == table_ ? 1 : 0)) {
       // Another point holds it as it is: the colours it had, in a table of their own.
@@ -164,6 +167,7 @@ class PaintGrid {
   uint32_t CodeOf(PaintCell v);
   void Compact();
   void CodesIn(int width, int height, const PackedRows& codes, int usedWidth, int usedHeight);
+  static void Unpack(Kept& k);  // the kept table from its compressed colours
 
   WorkGrid<uint32_t> codes_;
   // Slots added for a painter's threads are left uninitialised: each is set before a cell

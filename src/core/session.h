@@ -132,7 +132,7 @@ class Session {
   void SetThreads(int threads);
   int Threads() const { return workers_ ? workers_->Threads() : 1; }
   /// The threads to paint on, when there is more than one.
-  WorkerPool* Workers() const { return workers_.get(); }
+  WorkerPool* Workers() { return workers_.get(); }
 
  private:
   static constexpr uint64_t kNeverKept = ~uint64_t{0};

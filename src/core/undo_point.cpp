@@ -103,17 +103,6 @@ void BringChannel(WorkGrid<int32_t>& grid, int width, int height, const PackedRo
       usedWidth, usedHeight);
 }
 
-// Runs band(y0, y1) over rows 0..height - 1, shared out among the pool's threads: the point
-// of a pad-size step reads a few megabytes that two cores copy in about half the time.
-void InBands(WorkerPool* pool, int height, const std::function<void(int, int)>& band) {
-  const int parts = pool ? pool->Threads() : 1;
-  if (parts < 2 || height < 64) {
-    band(0, height);
-    return;
-  }
-  pool->Run([&](int part) { band(height * part / parts, height * (part + 1) / parts); });
-}
-
 PackedRows KeepBytes(const WorkGrid<uint8_t>& grid, int width, int height, bool compress) {
   PackedRows rows(width, height, compress);
   for (int y = 0; y < height; ++y) std::memcpy(rows.NextRow(), grid.Row(y), width);
@@ -186,7 +175,7 @@ UndoPoint::UndoPoint(const Session& s, StepChanges changes, bool compress)
     }
     if (changes.grids & kPaintGrid) paint_ = st.Paint.Keep(w, h, true);
   } else {
-    // Every grid's rows copied in bands, the channels narrowed to a byte where they fit.
+    // Row by row through every grid, the channels narrowed to a byte where they fit.
     if (changes.grids & kSourceColours) {
       for (int i = 0; i < 3; ++i) {
         src_[i] = PackedRows(w, h, false);
@@ -197,24 +186,22 @@ UndoPoint::UndoPoint(const Session& s, StepChanges changes, bool compress)
       if (changes.grids & PartOfByteGrid(i)) bytes8_[i] = PackedRows(w, h, false);
     }
     if (changes.grids & kPaintGrid) paint_ = st.Paint.KeepTable(w, h);
-    std::atomic<bool> fits{true};
-    InBands(s.Workers(), h, [&](int y0, int y1) {
-      bool fit = true;
-      for (int y = y0; y < y1; ++y) {
-        if (changes.grids & kSourceColours) {
-          for (int i = 0; i < 3; ++i)
-            fit &= Narrow<uint8_t>(channels[i]->Row(y), src_[i].RowAt(y), w);
-        }
-        for (size_t i = 0; i < bytes.size(); ++i) {
-          if (changes.grids & PartOfByteGrid(i))
-            std::memcpy(bytes8_[i].RowAt(y), bytes[i]->Row(y), w);
-        }
-        if (changes.grids & kPaintGrid) {
-          std::memcpy(paint_.codes.RowAt(y), st.Paint.Row(y), sizeof(uint32_t) * w);
+    bool fits = true;
+    for (int y = 0; y < h; ++y) {
+      if (changes.grids & kSourceColours) {
+        for (int i = 0; i < 3; ++i) {
+          fits &= Narrow<uint8_t>(channels[i]->Row(y), src_[i].RowAt(y), w);
         }
       }
-      if (!fit) fits = false;
-    });
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        if (changes.grids & PartOfByteGrid(i)) {
+          std::memcpy(bytes8_[i].RowAt(y), bytes[i]->Row(y), w);
+        }
+      }
+      if (changes.grids & kPaintGrid) {
+        std::memcpy(paint_.codes.RowAt(y), st.Paint.Row(y), sizeof(uint32_t) * w);
+      }
+    }
     if (!fits && (changes.grids & kSourceColours)) {
       // Saturations pushed values past a byte: wider cells.
       for (int i = 0; i < 3; ++i) src_[i] = KeepChannel(*channels[i], w, h, false, srcBytes_[i]);
