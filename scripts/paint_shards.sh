@@ -11,8 +11,9 @@
 #   -w WORKDIR   the folder the shards run in on every host (GNU parallel's --workdir)
 #
 # PAINT_OPTIONS must hold --seed, so that every shard paints as one run would; usually
-# --files-from too. "{}" in the values of -o and --report stands for the shard's number, e.g.
-# --report reports/{}.jsonl; everything else reaches nubaros as it is written.
+# --files-from or a folder (-r: its subfolders too) as well. "{}" in the values of -o and
+# --report stands for the shard's number, e.g. --report reports/{}.jsonl; everything else
+# reaches nubaros as it is written.
 # Every host must see the photos, the list and the output folder under the same paths.
 # Example, four shards on two hosts over a shared folder:
 #   scripts/paint_shards.sh -n 4 -S alpha -S beta -w /srv/archive -- \
@@ -36,7 +37,7 @@ while getopts "n:p:S:w:" opt; do
       fi
       hosts+=(--workdir "$OPTARG")
       ;;
-    *) sed -n '2,15p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))

@@ -26,18 +26,18 @@ cmake --build "$root/build/release" -j"$jobs"
 
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DNB_WITH_QT=OFF \
   -DNB_SANITIZE=ON -DNB_BENCH=OFF -DNB_WERROR=ON >/dev/null
-cmake --build "$root/build/sanitize" -j"$jobs" --target engine_tests cli_tests nubaros
+cmake --build "$root/build/sanitize" -j"$jobs" --target engine_tests cli_tests lib_tests nubaros
 (cd "$root/build/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
 
 # The threads of the engine under ThreadSanitizer: the pool, the painter in bands on the small
 # paintings, where strokes straddle every band (the larger ones ran above), and the contour
-# marking in runs.
+# marking in runs, and two paintings of the library at once.
 cmake -S "$root" -B "$root/build/thread" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNB_WITH_QT=OFF \
   -DNB_SANITIZE_THREAD=ON -DNB_BENCH=OFF -DNB_WERROR=ON >/dev/null
 cmake --build "$root/build/thread" -j"$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   "$root/build/thread/thread_tests" --gtest_brief=1 \
-  --gtest_filter='WorkerPool.*:BandedStrokes.*:*Tiny*:*OtherText*:MarkContours.SharedOut*'
+  --gtest_filter='WorkerPool.*:BandedStrokes.*:*Tiny*:*OtherText*:MarkContours.SharedOut*:LibraryThreads.*'
 
 "$root/scripts/fuzz.sh" 15

@@ -18,11 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "batch/like.h"
-#include "batch/memory_budget.h"
 #include "batch/options.h"
 #include "batch/photo_list.h"
-#include "batch/preset.h"
 #include "batch/progress.h"
 #include "batch/report_file.h"
 #include "batch/runner.h"
@@ -30,31 +27,11 @@
 #include "core/cores.h"
 #include "core/session.h"
 #include "core/start_thread.h"
+#include "settings/like.h"
+#include "settings/memory_budget.h"
+#include "settings/preset.h"
 
-namespace nb {
-
-namespace {
-
-// Follows the portrait warning on the terminal when the portrait is squeezed: neither --upright
-// nor --shape photo was given. No line of its own says the portrait was squeezed.
-constexpr char kPortraitHint[] = " (--upright paints it upright; --shape photo keeps its shape)";
-
-using namespace batch;
-
-constexpr char kProgram[] = "nubaros paint";
-constexpr auto kRedrawEvery = std::chrono::milliseconds(150);
-constexpr int kUsageError = 2;
-
-// A line of the program's own on standard error; names in it are shown escaped.
-void Say(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, TerminalText(line).c_str());
-}
-
-int UsageError(const std::string& line) {
-  Say(line);
-  std::fputs("Try 'nubaros paint --help'.\n", stderr);
-  return kUsageError;
-}
+namespace nb::batch {
 
 uint64_t ClockSeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -64,30 +41,7 @@ uint64_t ClockSeed() {
   return ((words[0] << 32) ^ words[1]) & kMaxSeed;
 }
 
-// Photos grouped by the head of their saved names, in the order given; a group is painted by
-// one worker, photo after photo, so its names come out as with one worker.
-std::vector<std::vector<size_t>> GroupByHead(const std::vector<std::string>& photos) {
-  std::vector<std::vector<size_t>> groups;
-  std::map<std::string, size_t> byHead;
-  for (size_t i = 0; i < photos.size(); ++i) {
-    auto [it, fresh] = byHead.try_emplace(SaveHead(photos[i]), groups.size());
-    if (fresh) groups.emplace_back();
-    groups[it->second].push_back(i);
-  }
-  return groups;
-}
-
-// The photos given: the arguments, then the list.
-Result<std::vector<std::string>> CollectPhotos(const Options& o) {
-  std::vector<std::string> photos = o.photos;
-  if (o.filesFrom) {
-    Result<std::vector<std::string>> listed = ReadPhotoList(*o.filesFrom, o.nulSeparated);
-    if (!listed) return listed.status();
-    photos.insert(photos.end(), std::make_move_iterator(listed->begin()),
-                  std::make_move_iterator(listed->end()));
-  }
-  return photos;
-}
+namespace {
 
 // The steps of a preset, one item each as ReadPreset checked them.
 std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
@@ -99,6 +53,8 @@ std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
   }
   return steps;
 }
+
+}  // namespace
 
 // Takes what --like and --preset bring, under what the command line gives: their settings go
 // before the --set items (the preset's after the painting's), so the Settings entry of the
@@ -154,6 +110,58 @@ Status TakeLikeAndPreset(Options& o) {
   return {};
 }
 
+}  // namespace nb::batch
+
+namespace nb {
+
+namespace {
+
+// Follows the portrait warning on the terminal when the portrait is squeezed: neither --upright
+// nor --shape photo was given. No line of its own says the portrait was squeezed.
+constexpr char kPortraitHint[] = " (--upright paints it upright; --shape photo keeps its shape)";
+
+using namespace batch;
+
+constexpr char kProgram[] = "nubaros paint";
+constexpr auto kRedrawEvery = std::chrono::milliseconds(150);
+constexpr int kUsageError = 2;
+
+// A line of the program's own on standard error; names in it are shown escaped.
+void Say(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, TerminalText(line).c_str());
+}
+
+int UsageError(const std::string& line) {
+  Say(line);
+  std::fputs("Try 'nubaros paint --help'.\n", stderr);
+  return kUsageError;
+}
+
+// Photos grouped by where their saved names are numbered, in the order given; a group is
+// painted by one worker, photo after photo, so its names come out as with one worker.
+std::vector<std::vector<size_t>> GroupBySaveKey(const std::vector<Photo>& photos) {
+  std::vector<std::vector<size_t>> groups;
+  std::map<std::string, size_t> byKey;
+  for (size_t i = 0; i < photos.size(); ++i) {
+    auto [it, fresh] = byKey.try_emplace(SaveKey(photos[i]), groups.size());
+    if (fresh) groups.emplace_back();
+    groups[it->second].push_back(i);
+  }
+  return groups;
+}
+
+// The names given: the arguments, then the list.
+Result<std::vector<std::string>> CollectNames(const Options& o) {
+  std::vector<std::string> photos = o.photos;
+  if (o.filesFrom) {
+    Result<std::vector<std::string>> listed = ReadPhotoList(*o.filesFrom, o.nulSeparated);
+    if (!listed) return listed.status();
+    photos.insert(photos.end(), std::make_move_iterator(listed->begin()),
+                  std::make_move_iterator(listed->end()));
+  }
+  return photos;
+}
+
 // --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright
 // and --shape when given.
 int SavePreset(const Options& o) {
@@ -185,13 +193,12 @@ int SavePreset(const Options& o) {
 // Paints photos on worker threads; their reports come out in the order of the photos.
 class Painters {
  public:
-  Painters(const Options& o, uint64_t seed, const std::vector<std::string>& photos,
-           ProgressBoard& board)
+  Painters(const Options& o, uint64_t seed, const std::vector<Photo>& photos, ProgressBoard& board)
       : o_(o),
         seed_(seed),
         photos_(photos),
         board_(board),
-        groups_(GroupByHead(photos)),
+        groups_(GroupBySaveKey(photos)),
         results_(photos.size()),
         budget_(o.memory ? *o.memory : DefaultMemoryBudget()),
         plan_(RenderPlanOf(o)) {
@@ -251,7 +258,8 @@ class Painters {
     return results_[next_].has_value();
   }
 
-  PhotoReport PaintOne(const std::string& photo) {
+  PhotoReport PaintOne(const Photo& entry) {
+    const std::string& photo = entry.path;
     const std::string name = std::filesystem::path(photo).filename().string();
     const std::vector<std::string> names{photo, name, SaveHead(photo)};
     const std::string shown = TerminalText(photo) + ": ";
@@ -262,6 +270,13 @@ class Painters {
           m == kPortrait && !o_.upright.value_or(false) && !o_.photoShape.value_or(false);
       board_.Print(shown + MessageLine(m, names) + (hint ? kPortraitHint : ""));
     };
+    if (!entry.refusal.empty()) return RefusedPhoto(o_, seed_, photo, entry.refusal, print);
+    if (Status s = MakeSubfolder(o_.outputDir, entry.subfolder); !s) {
+      return RefusedPhoto(o_, seed_, photo,
+                          std::string(kCannotSave) + "\n" +
+                              SaveFolderOf(o_, entry.subfolder).string() + "\n" + s.reason(),
+                          print);
+    }
     const PhotoNeeds needs = PhotoMemory(photo, plan_);
     const std::optional<uint64_t> available = AvailableMemory();
     if (const auto why = MemoryRefusal(photo, needs, available)) {
@@ -273,14 +288,15 @@ class Painters {
     const MemoryBudget::Hold memory(budget_,
                                     needs.bytes + (unrecorded.empty() ? needs.recording : 0));
     ProgressSlot* slot = board_.Begin(name, &stepTexts_);
-    PhotoReport r = PaintPhoto(o_, seed_, photo, print, slot, unrecorded, threadsPerPhoto_);
+    PhotoReport r =
+        PaintPhoto(o_, seed_, photo, print, slot, unrecorded, threadsPerPhoto_, entry.subfolder);
     board_.End(slot);
     return r;
   }
 
   const Options& o_;
   const uint64_t seed_;
-  const std::vector<std::string>& photos_;
+  const std::vector<Photo>& photos_;
   ProgressBoard& board_;
   const std::vector<std::vector<size_t>> groups_;
   std::vector<std::string> stepTexts_;
@@ -326,21 +342,46 @@ bool WriteReports(Painters& painters, size_t count, ReportFile* report, Progress
   return allOk;
 }
 
+// What the folders given came to, in one line.
+std::string FoundLine(const FoundPhotos& found) {
+  const auto counted = [](size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string line = counted(found.listed, "photo", "photos") + " found in " +
+                     counted(found.folders, "folder", "folders");
+  if (found.paintings > 0) {
+    line += "; " + counted(found.paintings, "painting", "paintings") +
+            " by nubaros skipped (named one by one, they are painted)";
+  }
+  if (found.subfolders > 0) {
+    line += "; " + counted(found.subfolders, "subfolder", "subfolders") +
+            " not entered (-r enters them)";
+  }
+  if (found.folderLinks > 0) {
+    line +=
+        "; " + counted(found.folderLinks, "link to a folder", "links to folders") + " not followed";
+  }
+  return line;
+}
+
 int Run(Options o) {
   if (o.savePresetPath) return SavePreset(o);
   if (Status s = TakeLikeAndPreset(o); !s) return UsageError(s.reason());
-  Result<std::vector<std::string>> photos = CollectPhotos(o);
-  if (!photos) return UsageError(photos.status().reason());
+  Result<std::vector<std::string>> names = CollectNames(o);
+  if (!names) return UsageError(names.status().reason());
+  FoundPhotos found = FindPhotos(std::move(*names), o.recursive);
+  std::vector<Photo>& photos = found.photos;
   if (o.reportPath) {
     // Every photo given, those of other shards too: they are someone's photos all the same.
-    std::vector<std::string> inputs = *photos;
+    std::vector<std::string> inputs;
+    for (const Photo& p : photos) inputs.push_back(p.path);
     for (const auto& read : {o.filesFrom, o.presetPath, o.likePath}) {
       if (read) inputs.push_back(*read);
     }
     if (Status s = CheckReportPath(*o.reportPath, inputs); !s) return UsageError(s.reason());
   }
   if (o.shard) {
-    std::erase_if(*photos, [&o](const std::string& p) { return !InShard(p, *o.shard); });
+    std::erase_if(photos, [&o](const Photo& p) { return !InShard(p, *o.shard); });
   }
 
   std::error_code ec;
@@ -362,13 +403,14 @@ int Run(Options o) {
     std::fprintf(stderr, "%s: seed %llu (repeat with --seed %llu)\n", kProgram,
                  static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
   }
+  if (found.folders > 0 && !o.quiet) Say(FoundLine(found));
 
-  ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos->size());
+  ProgressBoard board(stderr, ::isatty(STDERR_FILENO) == 1, o.quiet, photos.size());
   SayFewerThreadsBy(
       [&board](const std::string& line) { board.Print(std::string(kProgram) + ": " + line); });
-  Painters painters(o, seed, *photos, board);
+  Painters painters(o, seed, photos, board);
   const bool allOk =
-      WriteReports(painters, photos->size(), report ? &*report : nullptr, board, o.outputDir);
+      WriteReports(painters, photos.size(), report ? &*report : nullptr, board, o.outputDir);
   SayFewerThreadsBy(nullptr);  // the board ends with this run
   return allOk ? 0 : 1;
 }

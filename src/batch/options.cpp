@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
-#include "batch/json_text.h"
-#include "batch/memory_budget.h"
 #include "core/control_panel.h"
 #include "output/commands.h"
+#include "settings/json_text.h"
+#include "settings/memory_budget.h"
 
 #ifndef NB_VERSION
 #define NB_VERSION "0.1.0"
@@ -97,6 +99,13 @@ std::vector<OptionDef> MakeOptionTable() {
   using S = ParseState;
   using V = const std::string&;
   return {
+      {"Photos", "-r", "--recursive", "",
+       "a FOLDER given also stands for the pictures in its subfolders, whose paintings go to "
+       "the same subfolders of the output folder; links to folders are not followed",
+       [](S& p, V) {
+         p.options.recursive = true;
+         return Status();
+       }},
       {"Photos", "", "--files-from", "FILE",
        "more photos, listed in FILE (- for standard input) one per line; empty lines are "
        "skipped and a CR before the line end is dropped; painted and reported after the "
@@ -115,8 +124,8 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Photos", "", "--shard", "K/N",
        "paint only the photos of shard K of N (1 <= K <= N; needs --seed): those whose "
-       "saved name's head (the file name up to its first '.') has a 64-bit FNV-1a hash "
-       "whose remainder by N is K - 1",
+       "saved name's head (the file name up to its first '.', after its subfolder with -r: "
+       "2024/a) has a 64-bit FNV-1a hash whose remainder by N is K - 1",
        [](S& p, V v) {
          Shard shard;
          Status s = ParseShard(v, &shard);
@@ -359,6 +368,35 @@ const std::vector<OptionDef>& OptionTable() {
   return table;
 }
 
+Status TakeArgument(ParseState& p, const std::string& arg,
+                    const std::function<const std::string*()>& next) {
+  // The option's name, and its value when attached ("--seed=5", "-j4").
+  std::string name = arg;
+  std::optional<std::string> attached;
+  if (arg.rfind("--", 0) == 0) {
+    const size_t eq = arg.find('=');
+    if (eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      attached = arg.substr(eq + 1);
+    }
+  } else if (arg.size() > 2) {
+    name = arg.substr(0, 2);
+    attached = arg.substr(2);
+  }
+  const OptionDef* def = FindOption(name);
+  const bool takesValue = def && *def->arg;
+  if (!def || (attached && !takesValue)) return Status::Fail("unknown option " + Quoted(arg));
+  std::string value;
+  if (attached) {
+    value = *attached;
+  } else if (takesValue) {
+    const std::string* given = next();
+    if (!given) return Status::Fail("option " + name + " needs a value");
+    value = *given;
+  }
+  return def->apply(p, value);
+}
+
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   ParseState p(r.options);
@@ -378,30 +416,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       onlyPhotos = true;
       continue;
     }
-    // The option's name, and its value when attached ("--seed=5", "-j4").
-    std::string name = arg;
-    std::optional<std::string> attached;
-    if (arg.rfind("--", 0) == 0) {
-      const size_t eq = arg.find('=');
-      if (eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        attached = arg.substr(eq + 1);
-      }
-    } else if (arg.size() > 2) {
-      name = arg.substr(0, 2);
-      attached = arg.substr(2);
-    }
-    const OptionDef* def = FindOption(name);
-    const bool takesValue = def && *def->arg;
-    if (!def || (attached && !takesValue)) return fail("unknown option " + Quoted(arg));
-    std::string value;
-    if (attached) {
-      value = *attached;
-    } else if (takesValue) {
-      if (i + 1 >= args.size()) return fail("option " + name + " needs a value");
-      value = args[++i];
-    }
-    if (Status s = def->apply(p, value); !s) return fail(s.reason());
+    const auto next = [&]() -> const std::string* {
+      return i + 1 < args.size() ? &args[++i] : nullptr;
+    };
+    if (Status s = TakeArgument(p, arg, next); !s) return fail(s.reason());
     if (p.action != ParseResult::Action::kRun) {
       r.action = p.action;
       return r;
@@ -421,6 +439,44 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.photos.empty() && !o.filesFrom) return fail("no photo given");
   return r;
+}
+
+OptionSetter::OptionSetter() : options_(std::make_unique<Options>()) {
+  state_ = std::make_unique<ParseState>(*options_);
+}
+
+OptionSetter::~OptionSetter() = default;
+
+Status OptionSetter::Set(const std::string& longName, const std::optional<std::string>& value) {
+  // Tried on a copy, so that a refused option leaves the others as they were.
+  Options options = *options_;
+  ParseState tried(options);
+  tried.autoSteps = state_->autoSteps;
+  tried.fullSize = state_->fullSize;
+  tried.listGiven = state_->listGiven;
+  tried.list = state_->list;
+  const std::string arg = "--" + longName + (value ? "=" + *value : "");
+  if (longName.empty() || longName.find('=') != std::string::npos || longName.starts_with("-")) {
+    return Status::Fail("unknown option " + Quoted(arg));
+  }
+  if (Status s = TakeArgument(tried, arg, [] { return nullptr; }); !s) return s;
+  *options_ = std::move(options);
+  state_->autoSteps = tried.autoSteps;
+  state_->fullSize = tried.fullSize;
+  state_->listGiven = tried.listGiven;
+  state_->list = std::move(tried.list);
+  return {};
+}
+
+Result<Options> OptionSetter::Finish() const {
+  Options options = *options_;
+  ParseState p(options);
+  p.autoSteps = state_->autoSteps;
+  p.fullSize = state_->fullSize;
+  p.listGiven = state_->listGiven;
+  p.list = state_->list;
+  if (Status s = FinishSteps(p); !s) return s;
+  return options;
 }
 
 }  // namespace nb::batch

@@ -3,6 +3,8 @@
 // without side effects, so any string can be fed to it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +80,7 @@ Result<bool> ParseShape(const std::string& value);
 /// kMaxWidth.
 Status CheckWidth(const std::string& value);
 
-/// This run paints shard K of N: the photos whose ShardOf(SaveHead) is K - 1.
+/// This run paints shard K of N: the photos whose FNV-1a of SaveKey modulo N is K - 1.
 struct Shard {
   uint64_t index = 1;  // K, 1 to count
   uint64_t count = 1;  // N
@@ -88,6 +90,7 @@ struct Options {
   std::vector<std::string> photos;       // given as arguments
   std::optional<std::string> filesFrom;  // a file listing more photos; "-" for standard input
   bool nulSeparated = false;             // the list's names end in NUL, not in a line end
+  bool recursive = false;                // -r: folders given are listed with their subfolders
   std::optional<Shard> shard;
   std::vector<Step> steps;
   std::vector<Setting> settings;  // --set, applied after the choice
@@ -124,6 +127,29 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
 struct ParseState;
+
+/// Takes one option argument ("--seed=5", "--seed", "-j4") as the command line does; `next`
+/// gives the argument after it for a value not attached, or null at the end.
+Status TakeArgument(ParseState& state, const std::string& arg,
+                    const std::function<const std::string*()>& next);
+
+/// Options given one by one by their long names, as a program that links the painter gives
+/// them: each taken, or refused with the same text, as on the command line.
+class OptionSetter {
+ public:
+  OptionSetter();
+  ~OptionSetter();
+  OptionSetter(const OptionSetter&) = delete;
+  OptionSetter& operator=(const OptionSetter&) = delete;
+  /// Takes --longName with its value (none for a flag). A refusal changes nothing.
+  Status Set(const std::string& longName, const std::optional<std::string>& value);
+  /// The options as ParseOptions gives them once every option is read (photos aside).
+  Result<Options> Finish() const;
+
+ private:
+  std::unique_ptr<Options> options_;
+  std::unique_ptr<ParseState> state_;
+};
 
 /// One option: the parser and --help are both made from the table of them.
 struct OptionDef {

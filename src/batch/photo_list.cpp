@@ -1,12 +1,22 @@
 #include "batch/photo_list.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <set>
+#include <utility>
 
 #include "batch/runner.h"
+#include "io/picture_file.h"
+#include "io/png_text.h"
+#include "io/png_writer.h"
+#include "output/bmp_writer.h"
+#include "output/save.h"
 
 namespace nb::batch {
 
@@ -77,7 +87,150 @@ class ListParser {
   std::vector<std::string> names_;
 };
 
+// A folder that cannot be listed, as a photo that fails.
+Photo Unlisted(const std::string& path, const std::string& subfolder, int err) {
+  return {path, subfolder, std::string(kCannotReadFolder) + "\n" + path + "\n" + SystemReason(err)};
+}
+
+// A folder's listing, walked depth first.
+class FolderWalk {
+ public:
+  FolderWalk(bool recursive, FoundPhotos* found) : recursive_(recursive), found_(found) {}
+
+  // The pictures in the folder at path (opened as fd, closed here), their paintings going to
+  // subfolder.
+  void List(int fd, const std::string& path, const std::string& subfolder) {
+    struct stat self;
+    DIR* dir = ::fstat(fd, &self) == 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+      const int err = errno;
+      ::close(fd);
+      return found_->photos.push_back(Unlisted(path, subfolder, err));
+    }
+    // A folder mounted inside itself would be listed without end.
+    const std::pair<dev_t, ino_t> id{self.st_dev, self.st_ino};
+    if (!open_.insert(id).second) {
+      ::closedir(dir);
+      return;
+    }
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string_view name = e->d_name;
+      if (name != "." && name != "..") entries.emplace_back(name, e->d_type);
+      errno = 0;
+    }
+    if (errno != 0) {
+      found_->photos.push_back(Unlisted(path, subfolder, errno));
+    } else {
+      // Byte order, as the C locale sorts.
+      std::sort(entries.begin(), entries.end());
+      const std::string prefix = path.ends_with('/') ? path : path + "/";
+      for (const auto& [name, type] : entries) {
+        Take(::dirfd(dir), prefix + name, name, type, subfolder);
+      }
+    }
+    ::closedir(dir);
+    open_.erase(id);
+  }
+
+ private:
+  void Take(int dir, const std::string& path, const std::string& name, unsigned char type,
+            const std::string& subfolder) {
+    bool link = type == DT_LNK;
+    if (type != DT_REG && type != DT_DIR) {
+      struct stat st;
+      if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Keep(path, subfolder);
+      link = S_ISLNK(st.st_mode);
+      // A link that leads nowhere is kept: painting it says so.
+      if (link && ::fstatat(dir, name.c_str(), &st, 0) != 0) return Keep(path, subfolder);
+      if (S_ISDIR(st.st_mode)) {
+        type = DT_DIR;
+      } else if (S_ISREG(st.st_mode)) {
+        type = DT_REG;
+      } else {
+        return;  // a pipe, a socket or a device is no photo
+      }
+    }
+    if (type == DT_DIR) {
+      if (!recursive_) {
+        ++found_->subfolders;
+      } else if (link) {
+        ++found_->folderLinks;
+      } else {
+        const std::string below = subfolder.empty() ? name : subfolder + "/" + name;
+        // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return found_->photos.push_back(Unlisted(path, below, errno));
+        List(fd, path, below);
+      }
+      return;
+    }
+    // Not blocking: a file swapped for a pipe meanwhile must not hang the listing.
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Keep(path, subfolder);
+    uint8_t head[kPictureMagicBytes];
+    ssize_t n;
+    do {
+      n = ::read(fd, head, sizeof head);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0) return Keep(path, subfolder);
+    const std::optional<io::PictureFormat> format =
+        PictureFormatOf(std::span<const uint8_t>(head, static_cast<size_t>(n)));
+    if (!format) return;
+    if (*format != io::PictureFormat::kJpeg &&
+        IsPainting(path, name, *format == io::PictureFormat::kPng)) {
+      ++found_->paintings;
+      return;
+    }
+    Keep(path, subfolder);
+  }
+
+  void Keep(const std::string& path, const std::string& subfolder) {
+    ++found_->listed;
+    found_->photos.push_back({path, subfolder, {}});
+  }
+
+  // Named as saves are named, or a PNG whose Software entry is this program's.
+  static bool IsPainting(const std::string& path, const std::string& name, bool png) {
+    static const io::PngWriter pngFormat;
+    if (IsSaveName(name, BmpFormat().Extension()) || IsSaveName(name, pngFormat.Extension())) {
+      return true;
+    }
+    if (!png) return false;
+    const Result<io::PngTextEntries> entries = io::ReadPngText(path, {"Software"});
+    return entries && !entries->empty() && entries->front().second.starts_with("nubaros ");
+  }
+
+  const bool recursive_;
+  FoundPhotos* found_;
+  std::set<std::pair<dev_t, ino_t>> open_;  // the folders being listed
+};
+
 }  // namespace
+
+FoundPhotos FindPhotos(std::vector<std::string> names, bool recursive) {
+  FoundPhotos found;
+  found.photos.reserve(names.size());  // a long list, without folders, grows no further
+  FolderWalk walk(recursive, &found);
+  for (std::string& name : names) {
+    struct stat st;
+    // A folder named, also through a link, is listed; anything else is a photo to try.
+    if (::stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      found.photos.push_back({std::move(name), {}, {}});
+      continue;
+    }
+    ++found.folders;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      found.photos.push_back(Unlisted(name, "", errno));
+    } else {
+      walk.List(fd, name, "");
+    }
+  }
+  return found;
+}
 
 Result<std::vector<std::string>> ParsePhotoList(std::string_view bytes, bool nulSeparated) {
   ListParser parser(nulSeparated);
@@ -122,8 +275,38 @@ uint64_t Fnv1a64(std::string_view bytes) {
   return h;
 }
 
-bool InShard(const std::string& photo, const Shard& shard) {
-  return Fnv1a64(SaveHead(photo)) % shard.count == shard.index - 1;
+Status MakeSubfolder(const std::string& outputDir, const std::string& subfolder) {
+  int fd = ::open(outputDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::Fail(SystemReason(errno));
+  for (size_t from = 0; fd >= 0 && from < subfolder.size();) {
+    const size_t end = std::min(subfolder.find('/', from), subfolder.size());
+    const std::string level = subfolder.substr(from, end - from);
+    from = end + 1;
+    int err = ::mkdirat(fd, level.c_str(), 0777) == 0 ? 0 : errno;
+    // Another painter may have made it meanwhile; a link there is not followed.
+    const int next =
+        err == 0 || err == EEXIST
+            ? ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+            : -1;
+    if (next < 0 && (err == 0 || err == EEXIST)) err = errno;
+    ::close(fd);
+    fd = next;
+    if (fd < 0) {
+      return Status::Fail(err == ELOOP || err == ENOTDIR ? std::string("フォルダーではありません")
+                                                         : SystemReason(err));
+    }
+  }
+  ::close(fd);
+  return {};
+}
+
+std::string SaveKey(const Photo& photo) {
+  const std::string head = SaveHead(photo.path);
+  return photo.subfolder.empty() ? head : photo.subfolder + "/" + head;
+}
+
+bool InShard(const Photo& photo, const Shard& shard) {
+  return Fnv1a64(SaveKey(photo)) % shard.count == shard.index - 1;
 }
 
 }  // namespace nb::batch

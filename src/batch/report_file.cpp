@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "batch/json_text.h"
+#include "settings/json_text.h"
 
 namespace nb::batch {
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <new>
 
-#include "batch/like.h"
 #include "batch/progress.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
@@ -18,6 +17,7 @@
 #include "output/commands.h"
 #include "output/full_size.h"
 #include "output/save.h"
+#include "settings/like.h"
 #include "timelapse/span.h"
 
 namespace nb::batch {
@@ -137,6 +137,7 @@ class BatchServices : public HeadlessServices {
     strokesMoved_ = strokesMoved_ || strokes != strokesAtStart_;
     slot_->rows.store(session->panel.HScroll2.Value(), std::memory_order_relaxed);
     slot_->strokeProgress.store(strokesMoved_ ? strokes : 0, std::memory_order_relaxed);
+    if (slot_->onMove && !slot_->onMove(*slot_)) RequestStop();
   }
   // The progress board reads the sliders alone; a recording takes frames of the pad.
   bool WatchesPainting() const override { return recording != nullptr; }
@@ -231,6 +232,7 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
       }
     }
     if (!outcome.Ok()) r->ok = false;
+    if (outcome.kind == Outcome::Kind::kStopped) return;
     if (outcome.saved.empty()) continue;
     if (step.command->id == CommandId::kFull) r->paintedWidth = RenderWidthOf(s.renderWidth);
     r->saved.push_back(SavedPath(s, outcome.saved.back()).string());
@@ -261,13 +263,15 @@ namespace {
 PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
                       const fs::path& saveFolder,
                       const std::function<void(const std::string&)>& onMessage,
-                      ProgressSlot* progress, Recording* recording, int threads) {
+                      ProgressSlot* progress, Recording* recording, int threads,
+                      const Delivery* delivery = nullptr) {
   const auto start = std::chrono::steady_clock::now();
   PhotoReport r;
   r.photo = photo;
   r.seed = seed;
   for (const Step& step : o.steps) r.steps.push_back(step.Text());
   BatchServices svc(seed, onMessage, progress);
+  if (delivery && delivery->loader) svc.loader = delivery->loader;
   try {
     auto session = std::make_unique<Session>(svc);  // about 35 MB, freed when the photo is done
     Session& s = *session;
@@ -275,6 +279,7 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     s.SetThreads(threads);
     StartUp(s);
     s.saveFolder = saveFolder;
+    if (delivery) s.saveSink = delivery->sink;
     if (o.timelapse) s.companions = {std::string(".") + timelapse::ExtensionOf(*o.timelapse)};
     // The counting run leaves nothing behind, whatever ends it.
     s.writesFiles = !(recording && recording->Counting());
@@ -315,13 +320,20 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
 // The progress marks and the final pad size of each span of a run of the photo, counted in a run
 // that writes no files.
 std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo,
-                                        int threads) {
+                                        const fs::path& saveFolder, int threads) {
   Recording counting;
-  PaintOnce(o, seed, photo, o.outputDir, nullptr, nullptr, &counting, threads);
+  PaintOnce(o, seed, photo, saveFolder, nullptr, nullptr, &counting, threads);
   return counting.Counted();
 }
 
 }  // namespace
+
+PhotoReport PaintDelivered(const Options& o, uint64_t seed, const std::string& photo,
+                           const Delivery& delivery,
+                           const std::function<void(const std::string&)>& onMessage,
+                           ProgressSlot* progress, int threads) {
+  return PaintOnce(o, seed, photo, ".", onMessage, progress, nullptr, threads, &delivery);
+}
 
 RenderPlan RenderPlanOf(const Options& o) {
   RenderPlan plan;
@@ -347,11 +359,19 @@ PhotoReport RefusedPhoto(const Options& o, uint64_t seed, const std::string& pho
   return r;
 }
 
+fs::path SaveFolderOf(const Options& o, const std::string& subfolder) {
+  if (subfolder.empty()) return o.outputDir;
+  // "2024/NB5a 1.BMP" rather than "./2024/NB5a 1.BMP" in the report.
+  return o.outputDir == "." ? fs::path(subfolder) : fs::path(o.outputDir) / subfolder;
+}
+
 PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo,
                        const std::function<void(const std::string&)>& onMessage,
-                       ProgressSlot* progress, const std::string& unrecorded, int threads) {
+                       ProgressSlot* progress, const std::string& unrecorded, int threads,
+                       const std::string& subfolder) {
+  const fs::path folder = SaveFolderOf(o, subfolder);
   if (o.timelapse && !unrecorded.empty()) {
-    PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
+    PhotoReport r = PaintOnce(o, seed, photo, folder, onMessage, progress, nullptr, threads);
     // The paintings are saved as promised; only their time-lapses are missing.
     for (const std::string& saved : r.saved) {
       const std::string message = UnrecordedMessage(saved, *o.timelapse, unrecorded);
@@ -361,11 +381,10 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     }
     return r;
   }
-  if (!o.timelapse)
-    return PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, nullptr, threads);
+  if (!o.timelapse) return PaintOnce(o, seed, photo, folder, onMessage, progress, nullptr, threads);
   const auto start = std::chrono::steady_clock::now();
-  Recording recording(o, CountMarks(o, seed, photo, threads));
-  PhotoReport r = PaintOnce(o, seed, photo, o.outputDir, onMessage, progress, &recording, threads);
+  Recording recording(o, CountMarks(o, seed, photo, folder, threads));
+  PhotoReport r = PaintOnce(o, seed, photo, folder, onMessage, progress, &recording, threads);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
 }

@@ -82,13 +82,19 @@ std::string OptionLines(const std::string& group) {
 
 std::string UsageText() {
   std::string t =
-      "Usage: nubaros paint [OPTIONS] PHOTO...\n"
+      "Usage: nubaros paint [OPTIONS] PHOTO|FOLDER...\n"
       "\n"
       "Paints each photo without a window, as if it were chosen in the window's file list\n"
       "and the buttons were pressed, each photo in a fresh session. The paintings are saved\n"
       "into the output folder under the window's names: NB5NAME N.BMP at 512x384 and\n"
       "NB1NAME N.BMP at 1024x768, NAME being the photo's file name up to its first '.' and\n"
-      "N the next number not taken yet.\n";
+      "N the next number not taken yet.\n"
+      "\n"
+      "A FOLDER (given or listed) stands for the JPEG, PNG and BMP pictures in it, told by\n"
+      "their first bytes, in byte order of their names; other files are passed over, and so\n"
+      "are paintings nubaros saved (PNGs with its entries, files named as it names its saves)\n"
+      "unless named one by one. With -r its subfolders' pictures are painted too, into the\n"
+      "same subfolders of the output folder (see the example at the end).\n";
   std::vector<std::string> groups;
   for (const OptionDef& d : OptionTable()) {
     if (std::find(groups.begin(), groups.end(), d.group) == groups.end()) groups.push_back(d.group);
@@ -141,7 +147,14 @@ std::string UsageText() {
        "\n"
        "Exit status: 0 every photo painted and saved; 1 a photo could not be read or saved,\n"
        "a step was refused by its check, or the report could not be written whole; 2 a\n"
-       "usage error (then nothing is written).\n";
+       "usage error (then nothing is written).\n"
+       "\n"
+       "Examples:\n"
+       "  nubaros paint --auto --full-size --seed 42 -o paintings *.jpg\n"
+       "      paints each JPEG in the automatic mode at 1024x768 into paintings\n"
+       "  nubaros paint -r --seed 42 -o paintings photos\n"
+       "      paints the pictures in photos and in its subfolders, keeping the layout:\n"
+       "      photos/2024/a.jpg is saved as paintings/2024/NB5a 1.BMP\n";
   return t;
 }
 

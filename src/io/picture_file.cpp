@@ -33,11 +33,9 @@ bool Starts(std::span<const uint8_t> head, const char* magic, size_t n) {
 
 // The content decides, not the name: a PNG saved as .bmp is still a picture.
 Result<PictureFormat> FormatOf(io::PictureSource& in) {
-  const std::span<const uint8_t> head = in.Peek(8);
+  const std::span<const uint8_t> head = in.Peek(kPictureMagicBytes);
   if (head.empty()) return Status::Fail(in.error().ok() ? "空のファイルです" : in.error().reason());
-  if (Starts(head, "\xFF\xD8\xFF", 3)) return PictureFormat::kJpeg;
-  if (Starts(head, "\x89PNG\r\n\x1A\n", 8)) return PictureFormat::kPng;
-  if (Starts(head, "BM", 2)) return PictureFormat::kBmp;
+  if (const std::optional<PictureFormat> format = PictureFormatOf(head)) return *format;
   return Status::Fail("JPEG、PNG、BMP のどれでもありません");
 }
 
@@ -100,6 +98,13 @@ class OpenFile {
 };
 
 }  // namespace
+
+std::optional<PictureFormat> PictureFormatOf(std::span<const uint8_t> head) {
+  if (Starts(head, "\xFF\xD8\xFF", 3)) return PictureFormat::kJpeg;
+  if (Starts(head, "\x89PNG\r\n\x1A\n", 8)) return PictureFormat::kPng;
+  if (Starts(head, "BM", 2)) return PictureFormat::kBmp;
+  return std::nullopt;
+}
 
 LoadResult LoadPictureBytes(const uint8_t* data, size_t size) {
   io::PictureSource in(data, size);

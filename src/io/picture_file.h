@@ -3,6 +3,8 @@
 // as it is read, without Qt.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "core/services.h"
@@ -18,6 +20,13 @@ namespace nb {
 /// first bytes, so any other file is refused without reading on. A file cut short or damaged
 /// in its pixels is read as far as it goes, with LoadResult::partial saying why.
 LoadResult LoadPictureFile(const std::string& path);
+
+/// The most first bytes of a file PictureFormatOf looks at.
+inline constexpr size_t kPictureMagicBytes = 8;
+
+/// The format a file's first bytes (kPictureMagicBytes of them, or the whole file when
+/// shorter) show, or none for a file that is not a JPEG, PNG or BMP.
+std::optional<io::PictureFormat> PictureFormatOf(std::span<const uint8_t> head);
 
 /// Decodes a picture held in memory, with the checks and the size limit of LoadPictureFile.
 LoadResult LoadPictureBytes(const uint8_t* data, size_t size);

@@ -4,6 +4,7 @@
 
 #include "adjust/capture.h"
 #include "output/bmp_writer.h"
+#include "output/full_size.h"
 #include "output/new_file.h"
 #include "output/upright.h"
 
@@ -27,6 +28,14 @@ bool CompanionTaken(const Session& s, const std::string& prefix) {
   return false;
 }
 
+// The pixels a save writes: a turned photo's painting is saved turned back (into *turnedBack);
+// only then is the pad copied.
+PixelRows PadRows(const Session& s, Picture* turnedBack) {
+  if (!s.pictureTurned) return {s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height()};
+  *turnedBack = SavedPicture(s);
+  return {turnedBack->colors.data(), turnedBack->width, turnedBack->height};
+}
+
 // Encodes the pad once and links it into the folder under the counter's name, moving the
 // counter on while the name is taken.
 Status WritePad(Session& s, const PictureWriter& writer, const std::string& prefix) {
@@ -34,12 +43,8 @@ Status WritePad(Session& s, const PictureWriter& writer, const std::string& pref
   const auto name = [&] { return SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()); };
   Result<NewFile> file = NewFile::Create(s.saveFolder, name());
   if (!file) return file.status();
-  // A turned photo's painting is saved turned back; only then is the pad copied.
   Picture turnedBack;
-  if (s.pictureTurned) turnedBack = SavedPicture(s);
-  const PixelRows pad =
-      s.pictureTurned ? PixelRows{turnedBack.colors.data(), turnedBack.width, turnedBack.height}
-                      : PixelRows{s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height()};
+  const PixelRows pad = PadRows(s, &turnedBack);
   if (Status written = writer.Write(file->fd(), pad); !written) return written;
   if (Status synced = file->Sync(); !synced) return synced;
   for (int attempt = 0;; ++attempt) {
@@ -60,6 +65,19 @@ std::string SaveName(const std::string& prefix, const std::string& fileName, dou
   return prefix + head + TextWithSignRoom(counter) + extension;
 }
 
+bool IsSaveName(std::string_view name, std::string_view extension) {
+  if (!name.ends_with(extension)) return false;
+  name.remove_suffix(extension.size());
+  static_assert(sizeof kPadPrefix == sizeof kFullPrefix);
+  if (!name.starts_with(kPadPrefix) && !name.starts_with(kFullPrefix)) return false;
+  name.remove_prefix(std::string_view(kPadPrefix).size());
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string_view::npos || name.substr(0, blank).find('.') != name.npos) return false;
+  const std::string_view counter = name.substr(blank + 1);
+  return !counter.empty() && counter[0] != '0' &&
+         counter.find_first_not_of("0123456789") == counter.npos;
+}
+
 bool SavePadImage(Session& s, const std::string& prefix) {
   const PictureWriter& writer = s.writer ? *s.writer : BmpFormat();
   WorkState& st = s.st;
@@ -67,6 +85,15 @@ bool SavePadImage(Session& s, const std::string& prefix) {
   if (!s.writesFiles) {
     // A time-lapse's counting run: the save is counted under the name it would have.
     st.SaveCount = st.SaveCount + 1;
+    s.outcome.saved.push_back(s.saveFolder /
+                              SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
+    return true;
+  }
+  if (s.saveSink) {
+    st.SaveCount = st.SaveCount + 1;
+    Picture turnedBack;
+    s.saveSink(PadRows(s, &turnedBack));
+    s.KeepSketchPad();
     s.outcome.saved.push_back(s.saveFolder /
                               SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "core/session.h"
 
@@ -8,6 +9,10 @@ namespace nb {
 /// prefix + FileName up to its first "." + counter with sign room + extension.
 std::string SaveName(const std::string& prefix, const std::string& fileName, double counter,
                      const std::string& extension = ".BMP");
+
+/// Whether a file name is one SaveName gives with the pad's or the full-size prefix, a counter
+/// from 1 and the extension.
+bool IsSaveName(std::string_view name, std::string_view extension);
 
 /// Saves the pad's persistent image into the save folder, in the session's format, under the
 /// next name of the picture's counter that no entry of the folder holds, nor the same name with

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "batch/preset.h"
 #include "core/outcome.h"
 #include "core/undo_history.h"
 #include "io/png_writer.h"
+#include "settings/preset.h"
 #include "timelapse/live_recording.h"
 
 class QCheckBox;

@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/like.h"
 #include "batch/options.h"
-#include "batch/preset.h"
 #include "core/session.h"
 #include "core/shape.h"
 #include "io/png_text.h"
 #include "output/full_size.h"
+#include "settings/like.h"
+#include "settings/preset.h"
 #include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"

@@ -18,13 +18,13 @@
 #include <system_error>
 #include <vector>
 
-#include "batch/like.h"
 #include "batch/options.h"
-#include "batch/preset.h"
 #include "batch/report.h"
 #include "core/session.h"
 #include "io/png_writer.h"
 #include "output/commands.h"
+#include "settings/like.h"
+#include "settings/preset.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
 #include "ui/saved_path.h"

@@ -7,12 +7,12 @@
 #include <QSignalBlocker>
 #include <string>
 
-#include "batch/memory_budget.h"
-#include "batch/preset.h"
 #include "batch/runner.h"
 #include "core/session.h"
 #include "core/shape.h"
 #include "output/full_size.h"
+#include "settings/memory_budget.h"
+#include "settings/preset.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
-#include "batch/memory_budget.h"
 #include "core/session.h"
+#include "settings/memory_budget.h"
 #include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"

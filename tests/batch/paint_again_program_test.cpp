@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "batch/like.h"
 #include "batch/program.h"
 #include "io/png_text.h"
 #include "io/png_with_text.h"
+#include "settings/like.h"
 
 namespace nb {
 namespace {

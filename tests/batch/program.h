@@ -188,7 +188,36 @@ inline std::vector<std::string> SortedWithoutSeconds(const std::string& text) {
   return lines;
 }
 
+/// The recipe that paints shards at once with GNU parallel.
+inline const std::filesystem::path kShardScript = std::filesystem::absolute(
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+    "scripts/paint_shards.sh");
+
+/// Runs scripts/paint_shards.sh with these words in the folder cwd; its exit status, -1 when it
+/// did not exit.
+inline int RunShardScript(const std::vector<std::string>& words, const std::filesystem::path& cwd) {
+  // Each word in single quotes, a quote in it as '\''.
+  auto quoted = [](const std::string& word) {
+    std::string q = "'";
+    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(kShardScript.string());
+  for (const std::string& w : words) command += " " + quoted(w);
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace nb::test
+
+#define NB_NEED_SHARD_SCRIPT()                                                      \
+  NB_NEED_PROGRAM();                                                                \
+  if (!std::filesystem::exists(nb::test::kShardScript)) {                           \
+    GTEST_SKIP() << "no " << nb::test::kShardScript;                                \
+  }                                                                                 \
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0) {                    \
+    GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)"; \
+  }
 
 #define NB_NEED_PROGRAM()                                              \
   if (nb::test::ProgramPath().empty()) {                               \

@@ -20,6 +20,7 @@ using test::NamesIn;
 using test::Outcome;
 using test::RunProgram;
 using test::RunSetup;
+using test::RunShardScript;
 using test::SameBytes;
 using test::Strings;
 
@@ -307,7 +308,7 @@ TEST(BatchProgram, HelpAndVersion) {
   test::TempFolder dir;
   const Outcome help = RunProgram({"paint", "--help"}, dir.path());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: nubaros paint [OPTIONS] PHOTO...", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: nubaros paint [OPTIONS] PHOTO|FOLDER...", 0), 0u);
   EXPECT_NE(help.out.find("contour        HScroll3 > Text5"), std::string::npos) << help.out;
   const Outcome version = RunProgram({"paint", "--version"}, dir.path());
   EXPECT_EQ(version.status, 0);
@@ -605,32 +606,6 @@ TEST(BatchProgram, PhotosFromAListInItsOrder) {
     }
     EXPECT_EQ(photos, c.photos);
   }
-}
-
-const std::filesystem::path kShardScript = std::filesystem::absolute(
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-    "scripts/paint_shards.sh");
-
-#define NB_NEED_SHARD_SCRIPT()                                                       \
-  NB_NEED_PROGRAM();                                                                 \
-  if (!std::filesystem::exists(kShardScript)) GTEST_SKIP() << "no " << kShardScript; \
-  if (std::system("command -v parallel >/dev/null 2>&1") != 0) {                     \
-    GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)";  \
-  }
-
-// Runs scripts/paint_shards.sh with these words in the folder cwd; its exit status, -1 when it
-// did not exit.
-int RunShardScript(const std::vector<std::string>& words, const std::filesystem::path& cwd) {
-  // Each word in single quotes, a quote in it as '\''.
-  auto quoted = [](const std::string& word) {
-    std::string q = "'";
-    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  };
-  std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(kShardScript.string());
-  for (const std::string& w : words) command += " " + quoted(w);
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(BatchProgram, ShardsUnderGnuParallelWriteWhatOneRunWrites) {

@@ -17,11 +17,11 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "batch/like.h"
-#include "batch/preset.h"
 #include "batch/report.h"
 #include "io/png_with_text.h"
 #include "io/png_writer.h"
+#include "settings/like.h"
+#include "settings/preset.h"
 #include "ui_test_support.h"
 
 namespace nb::test {

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "batch/like.h"
 #include "batch/program.h"
 #include "io/png_text.h"
+#include "settings/like.h"
 #include "ui/folder_lists.h"
 #include "ui/saved_path.h"
 #include "ui_test_support.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "batch/options.h"
-#include "batch/preset.h"
 #include "batch/report.h"
 #include "core/status.h"
+#include "settings/preset.h"
 
 namespace nb {
 class ControlPanel;

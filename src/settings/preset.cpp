@@ -1,4 +1,4 @@
-#include "batch/preset.h"
+#include "settings/preset.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <set>
 #include <system_error>
 
-#include "batch/json_text.h"
 #include "core/control_panel.h"
 #include "output/new_file.h"
+#include "settings/json_text.h"
 
 namespace nb::batch {
 

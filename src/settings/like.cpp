@@ -1,13 +1,13 @@
-#include "batch/like.h"
+#include "settings/like.h"
 
 #include <limits>
 #include <set>
 
-#include "batch/json_text.h"
-#include "batch/preset.h"
 #include "core/control_panel.h"
 #include "core/session.h"
 #include "io/png_text.h"
+#include "settings/json_text.h"
+#include "settings/preset.h"
 
 namespace nb::batch {
 

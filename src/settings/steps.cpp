@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "batch/json_text.h"
 #include "batch/options.h"
 #include "core/control_panel.h"
 #include "output/commands.h"
+#include "settings/json_text.h"
 
 namespace nb::batch {
 

@@ -1,4 +1,4 @@
-#include "batch/json_text.h"
+#include "settings/json_text.h"
 
 #include <cmath>
 #include <limits>

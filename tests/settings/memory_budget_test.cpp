@@ -1,6 +1,6 @@
 // The memory budget of `nubaros paint -j`: sizes as --memory takes them, the memory available
 // read from /proc and the cgroup files, and photos waiting for memory in the order they asked.
-#include "batch/memory_budget.h"
+#include "settings/memory_budget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "batch/preset.h"
+#include "settings/preset.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "batch/json_text.h"
-#include "batch/like.h"
 #include "batch/report.h"
 #include "batch/runner.h"
 #include "core/control_panel.h"
@@ -19,6 +17,8 @@
 #include "output/new_file.h"
 #include "output/picture_writer.h"
 #include "output/test_files.h"
+#include "settings/json_text.h"
+#include "settings/like.h"
 #include "test_support.h"
 
 namespace nb::batch {
