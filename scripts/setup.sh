@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   imagemagick time
   clang libclang-rt-14-dev
-  nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev
+  nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev libzstd-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   parallel locales libc-l10n
   python3-dev python3-pybind11 python3-pytest python3-numpy python3-pil
