@@ -21,6 +21,9 @@ endif()
 if(TARGET nb_python)
   list(APPEND CPACK_COMPONENTS_ALL python)
 endif()
+if(TARGET nubaros-gimp)
+  list(APPEND CPACK_COMPONENTS_ALL gimp)
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -95,6 +98,21 @@ do both with settings it derives from the photo.
 This package holds the Python 3 module nubaros: nubaros.paint takes a NumPy
 array or a PIL image and returns the paintings as NumPy arrays, exactly as
 the batch program saves them.")
+
+# Debian's name for a GIMP plug-in; the plug-in needs GIMP itself, which no library says.
+set(CPACK_DEBIAN_GIMP_PACKAGE_NAME gimp-nubaros)
+set(CPACK_COMPONENT_GIMP_DEPENDS lib)
+set(CPACK_DEBIAN_GIMP_PACKAGE_DEPENDS "gimp (>= 2.10)")
+set(CPACK_DEBIAN_GIMP_PACKAGE_ENHANCES gimp)
+set(CPACK_COMPONENT_GIMP_DESCRIPTION
+  "turn photos into paintings in GIMP
+nubaros draws a photograph as lines, paints its surfaces with a base fill
+and random brush strokes that stop at the lines, or lets its automatic mode
+do both with settings it derives from the photo.
+
+This package holds the GIMP 2.10 plug-in (Filters > Artistic > nubaros
+Painting): it paints a layer and adds the painting above it as a new
+layer, in one undo step; scripts call it as plug-in-nubaros-paint.")
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME nubaros)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-translations-l10n")

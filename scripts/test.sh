@@ -12,7 +12,7 @@ jobs=$(nproc)
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 
 # Formatting: every source as clang-format writes it (.clang-format).
-if ! (cd "$root" && find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+if ! (cd "$root" && find src tests bench fuzz \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run -Werror); then
   echo "test: the files above differ from clang-format's layout (clang-format -i FILE)" >&2
   exit 1

@@ -14,6 +14,7 @@
 #include "core/undo_history.h"
 #include "io/png_writer.h"
 #include "settings/preset.h"
+#include "timelapse/live_recording.h"
 
 class QCheckBox;
 class QMenu;
@@ -203,7 +204,8 @@ class Form1 : public QWidget {
     std::vector<std::string> steps;
     settings::Preset stepsBase;
     uint64_t seed = 0;
-    uint64_t base = 0, draws = 0;  // the random seeds' position
+    uint64_t base = 0, draws = 0;              // the random seeds' position
+    timelapse::LiveRecording::Kept recording;  // the frames of the time-lapse under way
   };
   StepsKept KeepSteps() const;
   /// The window as kept beside the session brought back; the seeds' draws go on, and the

@@ -227,8 +227,8 @@ TEST(Library, KeepsTakenOptionsAndRefusesFileOptions) {
 // Every option of the command line is either the library's or refused as one that changes no
 // painting in memory: a new option must be sorted into one or the other.
 TEST(Library, KnowsEveryOptionOfTheCommandLine) {
-  const std::set<std::string> painting{"auto",  "full-size", "steps", "set",  "width",  "upright",
-                                       "shape", "preset",    "like",  "seed", "threads"};
+  const std::set<std::string> painting{"auto",  "full-size", "steps",  "set",  "width", "upright",
+                                       "shape", "brush",     "preset", "like", "seed",  "threads"};
   for (const batch::OptionDef& option : batch::OptionTable()) {
     const std::string name = option.longName;
     if (name.empty()) continue;

@@ -277,9 +277,48 @@ if [ -f "$completion" ] && [ -f /usr/share/bash-completion/bash_completion ]; th
   [ "$got" = "bmp png " ] || fail "completing a format offers '$got', not bmp and png alone"
 fi
 
+# The GIMP plug-in, when the build has it: in GIMP 2.10's system plug-in folder, with its
+# catalogue beside the others, and found there by GIMP itself, unpacked, in Japanese.
+gimpdeb=$work/debs/gimp-nubaros_${version}_$arch.deb
+debs=("$cli" "$win" "$libdeb" "$devdeb" "$pydeb")
+if [ -d "$build/gimp" ]; then
+  debs+=("$gimpdeb")
+  if [ -f "$gimpdeb" ]; then
+    depends=$(dpkg-deb -f "$gimpdeb" Depends)
+    for want in "libnubaros0 (= $version)" "gimp (>= 2.10)" libgimp2.0; do
+      [[ $depends == *"$want"* ]] || fail "gimp-nubaros does not depend on $want: $depends"
+    done
+    files_of "$gimpdeb" >"$work/gimp.files"
+    plugin_dir=$(pkg-config --variable=gimplibdir gimp-2.0)/plug-ins/nubaros
+    expect gimp "$plugin_dir/nubaros" /usr/share/locale/ja/LC_MESSAGES/gimp-nubaros.mo \
+      /usr/share/doc/gimp-nubaros/copyright /usr/share/doc/gimp-nubaros/changelog.gz
+    dpkg-deb -x "$gimpdeb" "$root"
+    gimp=$(command -v gimp-console-2.10 || true)
+    if [ -n "$gimp" ]; then
+      export GIMP2_DIRECTORY=$work/gimp-home
+      mkdir -p "$GIMP2_DIRECTORY/plug-ins"
+      ln -s "$root$plugin_dir" "$GIMP2_DIRECTORY/plug-ins/nubaros"
+      libdir=$(dirname "$(find "$root/usr/lib" -name 'libnubaros.so.0' | head -n 1)")
+      # A layer too narrow: refused with the catalogue's words.
+      LD_LIBRARY_PATH=$libdir LANG=ja_JP.UTF-8 LANGUAGE=ja timeout 300 "$gimp" -i -d -f -b \
+        '(let* ((img (car (gimp-image-new 300 200 RGB)))
+                (layer (car (gimp-layer-new img 300 200 RGB-IMAGE "photo" 100 LAYER-MODE-NORMAL))))
+           (gimp-image-insert-layer img layer 0 0)
+           (plug-in-nubaros-paint RUN-NONINTERACTIVE img layer "" "" "1" ""))' \
+        -b '(gimp-quit 0)' >"$work/gimp.log" 2>&1 || true
+      grep -q 'nubaros が描けるのは幅 512 ～ 8192 ピクセルのレイヤーです' "$work/gimp.log" ||
+        fail "GIMP does not run the unpacked plug-in in Japanese: $(cat "$work/gimp.log")"
+    else
+      echo "package test: GIMP missing, the unpacked plug-in not run"
+    fi
+  else
+    fail "no $(basename "$gimpdeb")"
+  fi
+fi
+
 # lintian: no errors.
 if command -v lintian >/dev/null; then
-  lintian --tag-display-limit 0 "$cli" "$win" "$libdeb" "$devdeb" "$pydeb" >"$work/lintian.log" 2>&1 || true
+  lintian --tag-display-limit 0 "${debs[@]}" >"$work/lintian.log" 2>&1 || true
   sed 's/^/lintian: /' "$work/lintian.log"
   if grep -q '^E:' "$work/lintian.log"; then fail "lintian reports errors"; fi
 else
