@@ -119,7 +119,7 @@ nubaros_status Paint(const nubaros_options* options, const std::string& photo,
   };
   nb::batch::ProgressSlot slot;
   std::vector<std::string> stepTexts;
-  for (const nb::batch::Step& step : o->steps) stepTexts.push_back(step.Text());
+  for (const nb::settings::Step& step : o->steps) stepTexts.push_back(step.Text());
   slot.steps = &stepTexts;
   slot.onMove = [&](const nb::batch::ProgressSlot& at) {
     const int64_t step = std::max(at.step.load(std::memory_order_relaxed), 0);
