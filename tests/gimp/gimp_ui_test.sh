@@ -114,10 +114,16 @@ undo() {
 }
 undo
 
-# Cancel: large enough that the painting takes seconds, started from the window as a user does:
-# GIMP's action search (/), the plug-in's menu entry, the dialog's Paint.
+# Cancel: started from the window as a user does: GIMP's action search (/), the plug-in's menu
+# entry, the dialog's Paint. The dialog offers the steps of the last run, so a small run first
+# leaves it ten full-size paintings at 4096 wide: seconds of work even where many cores paint.
 cancel() {
-  local img w search dialog plug_in
+  local img w search dialog plug_in long_steps
+  long_steps=$(printf 'auto,full,%.0s' $(seq 9))auto,full
+  sf "(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"$work/photo.png\" \"photo.png\")))
+            (d (car (gimp-image-get-active-drawable img))))
+      (plug-in-nubaros-paint RUN-NONINTERACTIVE img d \"$long_steps\" \"\" \"7\" \"fine\")
+      (gimp-image-delete img))" >/dev/null || { fail "cancel: the run that sets the steps failed"; return; }
   img=$(sf "(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"$work/photo.png\" \"photo.png\"))))
       (gimp-image-scale img 4096 3072)
       (gimp-display-new img)
@@ -135,15 +141,17 @@ cancel() {
     xdotool search --onlyvisible --name '^nubaros Painting$' >/dev/null 2>&1 || break
     sleep 0.2
   done
-  # Time to read the layer and start the progress, whose Cancel shows only then.
-  sleep 2
   plug_in=$(pgrep -P "$gimp" -f 'plug-ins/nubaros/nubaros' || true)
   [ -n "$plug_in" ] || { fail "cancel: the plug-in is not painting"; return; }
-  # Cancel is the status bar's last button, at the window's bottom right.
+  # Cancel is the status bar's last button, at the window's bottom right; it shows once the
+  # progress has started, so the spot is clicked until the plug-in ends (before, it is the status
+  # bar's empty message). A button shown under a resting pointer takes no click until the pointer
+  # enters it, so the pointer comes from the left each time.
   eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove --sync $((X + WIDTH - 60)) $((Y + HEIGHT - 14)) click 1
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     kill -0 "$plug_in" 2>/dev/null || break
+    xdotool mousemove --sync $((X + WIDTH - 300)) $((Y + HEIGHT - 14)) \
+      mousemove --sync $((X + WIDTH - 60)) $((Y + HEIGHT - 14)) click 1
     sleep 0.2
   done
   ! kill -0 "$plug_in" 2>/dev/null || fail "cancel: the plug-in still paints after Cancel"
