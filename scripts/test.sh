@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the formatting check, the
 # Release build with the window's offscreen tests (warnings are errors), the Debian packages
 # as an installer meets them, then the Qt-free engine, picture-file and batch tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threads of the engine under
-# ThreadSanitizer, and the fuzzers for a short while.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threads under ThreadSanitizer, and the
+# fuzzers for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -30,14 +30,15 @@ cmake --build "$root/build/sanitize" -j"$jobs" --target engine_tests cli_tests n
 (cd "$root/build/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
 
-# The threads of the engine under ThreadSanitizer: the pool, the painter in bands on the small
-# paintings, where strokes straddle every band (the larger ones ran above), and the contour
-# marking in runs.
+# The threads under ThreadSanitizer: the pool, the painter in bands on the small paintings, where
+# strokes straddle every band (the larger ones ran above), the contour marking in runs, the
+# colours converted while a JPEG is read, and the batch mode's photo workers (-j) with their
+# time-lapse encoders.
 cmake -S "$root" -B "$root/build/thread" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNB_WITH_QT=OFF \
   -DNB_SANITIZE_THREAD=ON -DNB_BENCH=OFF -DNB_WERROR=ON >/dev/null
 cmake --build "$root/build/thread" -j"$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   "$root/build/thread/thread_tests" --gtest_brief=1 \
-  --gtest_filter='WorkerPool.*:BandedStrokes.*:*Tiny*:*OtherText*:MarkContours.SharedOut*'
+  --gtest_filter='WorkerPool.*:BandedStrokes.*:*Tiny*:*OtherText*:MarkContours.SharedOut*:Jobs.*:ColourRows*'
 
 "$root/scripts/fuzz.sh" 15
