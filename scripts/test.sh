@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the formatting check, the
-# Release build with the window's offscreen tests (warnings are errors), the Debian packages
-# as an installer meets them, then the Qt-free engine, picture-file and batch tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threads under ThreadSanitizer, and the
-# fuzzers for a short while.
+# Release build (warnings are errors) and clang-tidy over it, the window's offscreen tests, the
+# Debian packages as an installer meets them, then the Qt-free engine, picture-file and batch
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threads under
+# ThreadSanitizer, and the fuzzers for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -20,6 +20,9 @@ fi
 
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DNB_WERROR=ON >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
+# clang-tidy (.clang-tidy) over every unit of that build; those unchanged since they passed are
+# not checked again.
+"$root/scripts/tidy.py" "$root/build/release"
 (cd "$root/build/release" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
 
 "$root/tests/package/package_test.sh" "$root/build/release"

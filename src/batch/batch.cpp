@@ -366,6 +366,7 @@ int Run(Options o) {
   if (o.reportPath) {
     // Every photo given, those of other shards too: they are someone's photos all the same.
     std::vector<std::string> inputs;
+    inputs.reserve(photos.size() + 3);
     for (const Photo& p : photos) inputs.push_back(p.path);
     for (const auto& read : {o.filesFrom, o.presetPath, o.likePath}) {
       if (read) inputs.push_back(*read);

@@ -35,6 +35,7 @@ struct StepChanges {
   bool padArea = false;
 };
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): clang-tidy 14 names the implicit copy's __i0
 class UndoPoint {
  public:
   /// Keeps the session as it is now: its work state's scalars, the grids in `changes`, the
