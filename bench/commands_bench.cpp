@@ -146,17 +146,19 @@ BENCHMARK_CAPTURE(BM_Command9, photo_4000x3000, "park_dogs.jpg")
     ->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
-// The full-size render at print widths, on the 12 MP photo.
+// The full-size render at print widths, on the 12 MP photo, with the fine brush (0) and the pad
+// brush (1).
 void BM_Command9Width(benchmark::State& state) {
   Bench b("park_dogs.jpg", 4000, 3000);
   Command2Click(*b.s);
   b.s->renderWidth = static_cast<int>(state.range(0));
   b.s->SetThreads(static_cast<int>(state.range(1)));
+  b.s->brush = state.range(2) != 0 ? Brush::kPad : Brush::kFine;
   TimeSaves(state, b, Command9Click);
 }
 BENCHMARK(BM_Command9Width)
-    ->ArgsProduct({{2048, 4096}, {1, 2}})
-    ->ArgNames({"w", "threads"})
+    ->ArgsProduct({{2048, 4096}, {1, 2}, {0, 1}})
+    ->ArgNames({"w", "threads", "pad"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -379,6 +381,32 @@ void BM_ChoiceAfterRender(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChoiceAfterRender)->Arg(1024)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The undo point of a photo's choice after a render of width range(0): every grid over the
+// render's area, compressed from 64 MB on. MB is what it holds, raw MB what it would hold
+// uncompressed (the 1 GiB budget refused the 8192 one before it was compressed).
+void BM_ChoicePointAfterRender(benchmark::State& state) {
+  Bench b("dogs_tree.jpg");
+  b.s->renderWidth = static_cast<int>(state.range(0));
+  Command2Click(*b.s);
+  Command3Click(*b.s);
+  Command9Click(*b.s);
+  const StepChanges choice{kEveryGrid, true};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    UndoPoint point(*b.s, choice);
+    bytes = point.Bytes();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["raw MB"] = static_cast<double>(UndoPoint::Estimate(*b.s, choice)) / 1e6;
+}
+BENCHMARK(BM_ChoicePointAfterRender)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(8192)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace nb

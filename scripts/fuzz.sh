@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the picture path (the loader alone, then with painting), the value of a text and the
-# batch mode's command line with libFuzzer: builds the targets with clang in build/fuzz, replays
-# the regressions in fuzz/regressions, then runs each target for SECONDS (default 60). Exits
-# non-zero on any finding and prints the input that caused it.
+# Fuzzes the picture path (the loader alone, then with painting), the value of a text, the
+# batch mode's command line and the library's options with libFuzzer: builds the targets with
+# clang in build/fuzz, replays the regressions in fuzz/regressions, then runs each target for
+# SECONDS (default 60). Exits non-zero on any finding and prints the input that caused it.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +17,7 @@ jobs=$(nproc)
 build=$root/build/fuzz
 bin=$build/fuzz
 corpus=$build/corpus
-targets=(decode picture value_of options)
+targets=(decode picture value_of options library_options)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNB_FUZZ=ON -DNB_BENCH=OFF >/dev/null
@@ -46,10 +46,10 @@ for suite in $("$bin/fuzz_regressions" --gtest_list_tests | grep -E '^[A-Za-z].*
 done
 
 # Per target: the longest input, the time one input may take, the dictionary.
-declare -A max_len=([decode]=65536 [picture]=65536 [value_of]=8192 [options]=4096)
-declare -A timeout=([decode]=10 [picture]=60 [value_of]=10 [options]=10)
+declare -A max_len=([decode]=65536 [picture]=65536 [value_of]=8192 [options]=4096 [library_options]=4096)
+declare -A timeout=([decode]=10 [picture]=60 [value_of]=10 [options]=10 [library_options]=10)
 # The seeds, dictionary and regressions of another target, where a target shares them.
-declare -A inputs_of=([decode]=picture)
+declare -A inputs_of=([decode]=picture [library_options]=options)
 common=(-rss_limit_mb=2048 -print_final_stats=1)
 
 for t in "${targets[@]}"; do

@@ -11,11 +11,13 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   imagemagick time
   clang libclang-rt-14-dev clang-tidy
-  nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev
+  nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev libzstd-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   parallel locales libc-l10n
+  python3-dev python3-pybind11 python3-pytest python3-numpy python3-pil
   slurmctld slurmd slurm-client munge python3-yaml
   desktop-file-utils appstream lintian help2man bash-completion dpkg-dev fakeroot file librsvg2-bin
+  gimp libgimp2.0-dev gettext
 )
 
 missing=()

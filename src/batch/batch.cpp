@@ -31,6 +31,90 @@
 #include "settings/memory_budget.h"
 #include "settings/preset.h"
 
+namespace nb::batch {
+
+uint64_t ClockSeed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::seed_seq seq{static_cast<uint64_t>(now.count()), static_cast<uint64_t>(::getpid())};
+  uint64_t words[2];
+  seq.generate(words, words + 2);  // only 32 bits each
+  return ((words[0] << 32) ^ words[1]) & kMaxSeed;
+}
+
+namespace {
+
+// The steps of a preset, one item each as ReadPreset checked them.
+std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
+  std::vector<Step> steps;
+  for (const std::string& item : items) {
+    std::vector<Step> one;
+    std::string error;
+    if (ParseSteps(item, &one, &error)) steps.insert(steps.end(), one.begin(), one.end());
+  }
+  return steps;
+}
+
+}  // namespace
+
+// Takes what --like and --preset bring, under what the command line gives: their settings go
+// before the --set items (the preset's after the painting's), so the Settings entry of the
+// files written records them all; steps, seed, width, --upright, --shape and --brush only when
+// not given, the preset's over the painting's.
+Status TakeLikeAndPreset(Options& o) {
+  const bool widthGiven = o.width.has_value();
+  const bool uprightGiven = o.upright.has_value(), shapeGiven = o.photoShape.has_value();
+  const bool brushGiven = o.padBrush.has_value();
+  std::vector<Setting> before;
+  std::optional<std::vector<Step>> steps;
+  std::optional<uint64_t> seed;
+  if (o.likePath) {
+    Result<LikeSettings> like = ReadLikeEntries(*o.likePath);
+    if (!like) return Status::Fail("--like: " + like.status().reason());
+    before = like->settings;
+    steps = like->steps;
+    seed = like->seed;
+    if (Status checked = CheckLikeRender(*like); !checked) {
+      return Status::Fail("--like: " + *o.likePath + ": " + checked.reason());
+    }
+    if (like->width && !o.width) o.width = like->width;
+    if (like->upright && !o.upright) o.upright = *like->upright == "true";
+    if (like->shape && !o.photoShape) o.photoShape = *ParseShape(*like->shape);
+    if (like->brush && !o.padBrush) o.padBrush = *ParseBrush(*like->brush);
+  }
+  if (o.presetPath) {
+    Result<Preset> preset = ReadPreset(*o.presetPath);
+    if (!preset) return Status::Fail("--preset: " + preset.status().reason());
+    const std::vector<Setting> settings = PresetSettings(*preset);
+    before.insert(before.end(), settings.begin(), settings.end());
+    if (preset->steps) steps = PresetSteps(*preset->steps);
+    if (preset->seed) seed = preset->seed;
+    if (preset->width && !widthGiven) o.width = preset->width;
+    if (preset->upright && !uprightGiven) o.upright = preset->upright;
+    if (preset->photoShape && !shapeGiven) o.photoShape = preset->photoShape;
+    if (preset->padBrush && !brushGiven) o.padBrush = preset->padBrush;
+  }
+  // A painting made again is written as the one it repeats, entries and all.
+  if (o.likePath && !o.formatGiven) o.format = Format::kPng;
+  if (steps && !o.stepsGiven) o.steps = std::move(*steps);
+  if (seed && !o.seed) o.seed = seed;
+  o.settings.insert(o.settings.begin(), before.begin(), before.end());
+  // A painting's own Width entry is only a default; one typed in is meant.
+  if ((widthGiven || brushGiven) && !HasFullStep(o)) {
+    std::string steps;
+    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
+    return Status::Fail(std::string(widthGiven ? "--width" : "--brush") +
+                        " applies to full-size saves (--full-size or a full step); the "
+                        "steps " +
+                        steps + " have none");
+  }
+  if (o.shard && !o.seed) {
+    return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
+  }
+  return {};
+}
+
+}  // namespace nb::batch
+
 namespace nb {
 
 namespace {
@@ -54,14 +138,6 @@ int UsageError(const std::string& line) {
   Say(line);
   std::fputs("Try 'nubaros paint --help'.\n", stderr);
   return kUsageError;
-}
-
-uint64_t ClockSeed() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::seed_seq seq{static_cast<uint64_t>(now.count()), static_cast<uint64_t>(::getpid())};
-  uint64_t words[2];
-  seq.generate(words, words + 2);  // only 32 bits each
-  return ((words[0] << 32) ^ words[1]) & kMaxSeed;
 }
 
 // Photos grouped by where their saved names are numbered, in the order given; a group is
@@ -89,73 +165,8 @@ Result<std::vector<std::string>> CollectNames(const Options& o) {
   return photos;
 }
 
-// The steps of a preset, one item each as ReadPreset checked them.
-std::vector<Step> PresetSteps(const std::vector<std::string>& items) {
-  std::vector<Step> steps;
-  for (const std::string& item : items) {
-    std::vector<Step> one;
-    std::string error;
-    if (ParseSteps(item, &one, &error)) steps.insert(steps.end(), one.begin(), one.end());
-  }
-  return steps;
-}
-
-// Takes what --like and --preset bring, under what the command line gives: their settings go
-// before the --set items (the preset's after the painting's), so the Settings entry of the
-// files written records them all; steps, seed, width, --upright and --shape only when not given,
-// the preset's over the painting's.
-Status TakeLikeAndPreset(Options& o) {
-  const bool widthGiven = o.width.has_value();
-  const bool uprightGiven = o.upright.has_value(), shapeGiven = o.photoShape.has_value();
-  std::vector<Setting> before;
-  std::optional<std::vector<Step>> steps;
-  std::optional<uint64_t> seed;
-  if (o.likePath) {
-    Result<LikeSettings> like = ReadLikeEntries(*o.likePath);
-    if (!like) return Status::Fail("--like: " + like.status().reason());
-    before = like->settings;
-    steps = like->steps;
-    seed = like->seed;
-    if (Status checked = CheckLikeRender(*like); !checked) {
-      return Status::Fail("--like: " + *o.likePath + ": " + checked.reason());
-    }
-    if (like->width && !o.width) o.width = like->width;
-    if (like->upright && !o.upright) o.upright = *like->upright == "true";
-    if (like->shape && !o.photoShape) o.photoShape = *ParseShape(*like->shape);
-  }
-  if (o.presetPath) {
-    Result<Preset> preset = ReadPreset(*o.presetPath);
-    if (!preset) return Status::Fail("--preset: " + preset.status().reason());
-    const std::vector<Setting> settings = PresetSettings(*preset);
-    before.insert(before.end(), settings.begin(), settings.end());
-    if (preset->steps) steps = PresetSteps(*preset->steps);
-    if (preset->seed) seed = preset->seed;
-    if (preset->width && !widthGiven) o.width = preset->width;
-    if (preset->upright && !uprightGiven) o.upright = preset->upright;
-    if (preset->photoShape && !shapeGiven) o.photoShape = preset->photoShape;
-  }
-  // A painting made again is written as the one it repeats, entries and all.
-  if (o.likePath && !o.formatGiven) o.format = Format::kPng;
-  if (steps && !o.stepsGiven) o.steps = std::move(*steps);
-  if (seed && !o.seed) o.seed = seed;
-  o.settings.insert(o.settings.begin(), before.begin(), before.end());
-  // A painting's own Width entry is only a default; one typed in is meant.
-  if (widthGiven && !HasFullStep(o)) {
-    std::string steps;
-    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
-    return Status::Fail(
-        "--width applies to full-size saves (--full-size or a full step); the "
-        "steps " +
-        steps + " have none");
-  }
-  if (o.shard && !o.seed) {
-    return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
-  }
-  return {};
-}
-
-// --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright
-// and --shape when given.
+// --save-preset: the settings of --preset and --set, with --steps, --seed, --width, --upright,
+// --shape and --brush when given.
 int SavePreset(const Options& o) {
   Preset base;
   if (o.presetPath) {
@@ -175,6 +186,7 @@ int SavePreset(const Options& o) {
   if (o.width) preset.width = o.width;
   if (o.upright) preset.upright = o.upright;
   if (o.photoShape) preset.photoShape = o.photoShape;
+  if (o.padBrush) preset.padBrush = o.padBrush;
   if (Status s = WritePreset(*o.savePresetPath, preset); !s) {
     Say(std::string(kCannotSavePreset) + ": " + s.reason());
     return 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "core/control_panel.h"
 #include "output/commands.h"
@@ -80,6 +82,12 @@ Result<bool> ParseShape(const std::string& value) {
   if (value == kPhotoShape) return true;
   if (value == kLandscapeShape) return false;
   return Status::Fail("--shape takes photo or 4:3, not " + Quoted(value));
+}
+
+Result<bool> ParseBrush(const std::string& value) {
+  if (value == kPadBrush) return true;
+  if (value == kFineBrush) return false;
+  return Status::Fail("--brush takes pad or fine, not " + Quoted(value));
 }
 
 Status CheckWidth(const std::string& value) {
@@ -192,18 +200,28 @@ std::vector<OptionDef> MakeOptionTable() {
          if (shape) p.options.photoShape = *shape;
          return shape.status();
        }},
+      {"Steps (default: line,surface,save)", "", "--brush", "pad|fine",
+       "pad: paint full-size runs as the pad's painting enlarged (its strokes, their brightness "
+       "steps and its lines grown with the width); fine (default): the pad's stroke sizes and "
+       "one-pixel lines at any width, with more strokes; a usage error when no step that will "
+       "run is a full-size save",
+       [](S& p, V v) {
+         Result<bool> brush = ParseBrush(v);
+         if (brush) p.options.padBrush = *brush;
+         return brush.status();
+       }},
       {"Settings that travel", "", "--preset", "FILE",
        "applies the preset FILE's settings after the photo is chosen, before --set; its steps "
        "and seed are used unless --steps, --auto, --full-size or --seed is given, its width, "
-       "upright and shape unless --width, --upright or --shape is",
+       "upright, shape and brush unless --width, --upright, --shape or --brush is",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--preset needs a file name");
          p.options.presetPath = v;
          return Status();
        }},
       {"Settings that travel", "", "--like", "PAINTING.png",
-       "paints the same again: the steps, settings, seed, width, --upright and --shape recorded "
-       "in a PNG nubaros wrote; the options given on the command line win",
+       "paints the same again: the steps, settings, seed, width, --upright, --shape and --brush "
+       "recorded in a PNG nubaros wrote; the options given on the command line win",
        [](S& p, V v) {
          if (v.empty()) return Status::Fail("--like needs a PNG file nubaros wrote");
          p.options.likePath = v;
@@ -211,7 +229,7 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Settings that travel", "", "--save-preset", "FILE",
        "writes the settings of --preset and --set (and --steps, --seed, --width, --upright, "
-       "--shape when given) as a preset "
+       "--shape, --brush when given) as a preset "
        "FILE and exits without painting. FILE is a new file, or an empty file or a preset, "
        "which is replaced; any other file (a photo, a painting, a folder, a device, a pipe) is "
        "left as it is and refused",
@@ -366,6 +384,35 @@ const std::vector<OptionDef>& OptionTable() {
   return table;
 }
 
+Status TakeArgument(ParseState& p, const std::string& arg,
+                    const std::function<const std::string*()>& next) {
+  // The option's name, and its value when attached ("--seed=5", "-j4").
+  std::string name = arg;
+  std::optional<std::string> attached;
+  if (arg.rfind("--", 0) == 0) {
+    const size_t eq = arg.find('=');
+    if (eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      attached = arg.substr(eq + 1);
+    }
+  } else if (arg.size() > 2) {
+    name = arg.substr(0, 2);
+    attached = arg.substr(2);
+  }
+  const OptionDef* def = FindOption(name);
+  const bool takesValue = def && *def->arg;
+  if (!def || (attached && !takesValue)) return Status::Fail("unknown option " + Quoted(arg));
+  std::string value;
+  if (attached) {
+    value = *attached;
+  } else if (takesValue) {
+    const std::string* given = next();
+    if (!given) return Status::Fail("option " + name + " needs a value");
+    value = *given;
+  }
+  return def->apply(p, value);
+}
+
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   ParseState p(r.options);
@@ -385,30 +432,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       onlyPhotos = true;
       continue;
     }
-    // The option's name, and its value when attached ("--seed=5", "-j4").
-    std::string name = arg;
-    std::optional<std::string> attached;
-    if (arg.rfind("--", 0) == 0) {
-      const size_t eq = arg.find('=');
-      if (eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        attached = arg.substr(eq + 1);
-      }
-    } else if (arg.size() > 2) {
-      name = arg.substr(0, 2);
-      attached = arg.substr(2);
-    }
-    const OptionDef* def = FindOption(name);
-    const bool takesValue = def && *def->arg;
-    if (!def || (attached && !takesValue)) return fail("unknown option " + Quoted(arg));
-    std::string value;
-    if (attached) {
-      value = *attached;
-    } else if (takesValue) {
-      if (i + 1 >= args.size()) return fail("option " + name + " needs a value");
-      value = args[++i];
-    }
-    if (Status s = def->apply(p, value); !s) return fail(s.reason());
+    const auto next = [&]() -> const std::string* {
+      return i + 1 < args.size() ? &args[++i] : nullptr;
+    };
+    if (Status s = TakeArgument(p, arg, next); !s) return fail(s.reason());
     if (p.action != ParseResult::Action::kRun) {
       r.action = p.action;
       return r;
@@ -428,6 +455,44 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.photos.empty() && !o.filesFrom) return fail("no photo given");
   return r;
+}
+
+OptionSetter::OptionSetter() : options_(std::make_unique<Options>()) {
+  state_ = std::make_unique<ParseState>(*options_);
+}
+
+OptionSetter::~OptionSetter() = default;
+
+Status OptionSetter::Set(const std::string& longName, const std::optional<std::string>& value) {
+  // Tried on a copy, so that a refused option leaves the others as they were.
+  Options options = *options_;
+  ParseState tried(options);
+  tried.autoSteps = state_->autoSteps;
+  tried.fullSize = state_->fullSize;
+  tried.listGiven = state_->listGiven;
+  tried.list = state_->list;
+  const std::string arg = "--" + longName + (value ? "=" + *value : "");
+  if (longName.empty() || longName.find('=') != std::string::npos || longName.starts_with("-")) {
+    return Status::Fail("unknown option " + Quoted(arg));
+  }
+  if (Status s = TakeArgument(tried, arg, [] { return nullptr; }); !s) return s;
+  *options_ = std::move(options);
+  state_->autoSteps = tried.autoSteps;
+  state_->fullSize = tried.fullSize;
+  state_->listGiven = tried.listGiven;
+  state_->list = std::move(tried.list);
+  return {};
+}
+
+Result<Options> OptionSetter::Finish() const {
+  Options options = *options_;
+  ParseState p(options);
+  p.autoSteps = state_->autoSteps;
+  p.fullSize = state_->fullSize;
+  p.listGiven = state_->listGiven;
+  p.list = state_->list;
+  if (Status s = FinishSteps(p); !s) return s;
+  return options;
 }
 
 }  // namespace nb::batch

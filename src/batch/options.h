@@ -3,6 +3,8 @@
 // without side effects, so any string can be fed to it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +76,12 @@ inline constexpr char kSqueezed[] = "squeezed to 4:3; --shape photo keeps its sh
 /// Reads a --shape value (or a PNG's Shape entry): true for "photo", false for "4:3".
 Result<bool> ParseShape(const std::string& value);
 
+/// --brush's values: the pad's strokes and lines enlarged, or the fine ones (the default).
+inline constexpr char kPadBrush[] = "pad";
+inline constexpr char kFineBrush[] = "fine";
+/// Reads a --brush value (or a PNG's Brush entry): true for "pad", false for "fine".
+Result<bool> ParseBrush(const std::string& value);
+
 /// Checks a --width value (or a PNG's Width entry): "photo" or a whole number from kMinWidth to
 /// kMaxWidth.
 Status CheckWidth(const std::string& value);
@@ -104,6 +112,7 @@ struct Options {
   std::optional<std::string> width;
   std::optional<bool> upright;                // --upright; empty when not given
   std::optional<bool> photoShape;             // --shape photo (true) or 4:3; empty: not given
+  std::optional<bool> padBrush;               // --brush pad (true) or fine; empty: not given
   std::optional<std::string> presetPath;      // --preset: read before painting
   std::optional<std::string> likePath;        // --like: a nubaros PNG to paint the same again
   std::optional<std::string> savePresetPath;  // --save-preset: write a preset, paint nothing
@@ -125,6 +134,29 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
 struct ParseState;
+
+/// Takes one option argument ("--seed=5", "--seed", "-j4") as the command line does; `next`
+/// gives the argument after it for a value not attached, or null at the end.
+Status TakeArgument(ParseState& state, const std::string& arg,
+                    const std::function<const std::string*()>& next);
+
+/// Options given one by one by their long names, as a program that links the painter gives
+/// them: each taken, or refused with the same text, as on the command line.
+class OptionSetter {
+ public:
+  OptionSetter();
+  ~OptionSetter();
+  OptionSetter(const OptionSetter&) = delete;
+  OptionSetter& operator=(const OptionSetter&) = delete;
+  /// Takes --longName with its value (none for a flag). A refusal changes nothing.
+  Status Set(const std::string& longName, const std::optional<std::string>& value);
+  /// The options as ParseOptions gives them once every option is read (photos aside).
+  Result<Options> Finish() const;
+
+ private:
+  std::unique_ptr<Options> options_;
+  std::unique_ptr<ParseState> state_;
+};
 
 /// One option: the parser and --help are both made from the table of them.
 struct OptionDef {

@@ -2,6 +2,7 @@
 // The progress line on standard error and the messages printed beside it.
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ struct ProgressSlot {
   std::atomic<bool> strokes{false};    // the step's progress is the stroke slider's
   std::atomic<int> rows{0};            // HScroll2, 0..511
   std::atomic<int> strokeProgress{0};  // HScroll4, 0..1000
+  /// Called on the painting's thread each time the painting reports progress, when set; false
+  /// asks it to stop.
+  std::function<bool(const ProgressSlot&)> onMove;
 
   /// Percent of the photo's steps done.
   int Percent() const;

@@ -185,6 +185,8 @@ std::string ReportLine(const PhotoReport& r) {
   out += r.upright ? "true" : "false";
   Key(out, "shape");
   AppendJsonString(out, r.photoShape ? kPhotoShape : kLandscapeShape);
+  Key(out, "brush");
+  AppendJsonString(out, r.padBrush ? kPadBrush : kFineBrush);
   Key(out, "seconds");
   AppendJsonNumber(out, std::round(r.seconds * 1000) / 1000);
   out += '}';

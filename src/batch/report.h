@@ -42,6 +42,7 @@ struct PhotoReport {
   std::optional<int> paintedWidth;  // the width of the last full-size run; empty: none
   bool upright = false;             // the photo was turned to be painted along its long side
   bool photoShape = false;          // painted at its own shape, not squeezed into 4:3
+  bool padBrush = false;            // full-size runs paint the pad's painting enlarged
   double seconds = 0;
   bool ok = false;  // painted and saved, no step refused
 };

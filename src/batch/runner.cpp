@@ -137,6 +137,7 @@ class BatchServices : public HeadlessServices {
     strokesMoved_ = strokesMoved_ || strokes != strokesAtStart_;
     slot_->rows.store(session->panel.HScroll2.Value(), std::memory_order_relaxed);
     slot_->strokeProgress.store(strokesMoved_ ? strokes : 0, std::memory_order_relaxed);
+    if (slot_->onMove && !slot_->onMove(*slot_)) RequestStop();
   }
   // The progress board reads the sliders alone; a recording takes frames of the pad.
   bool WatchesPainting() const override { return recording != nullptr; }
@@ -191,6 +192,7 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
     if (o.width && HasFullStep(o)) record.width = *o.width;
     record.upright = o.upright.value_or(false);
     record.photoShape = o.photoShape.value_or(false);
+    record.padBrush = o.padBrush.value_or(false) && HasFullStep(o);
     return PaintingEntries(s, record);
   });
 }
@@ -231,6 +233,7 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
       }
     }
     if (!outcome.Ok()) r->ok = false;
+    if (outcome.kind == Outcome::Kind::kStopped) return;
     if (outcome.saved.empty()) continue;
     if (step.command->id == CommandId::kFull) r->paintedWidth = RenderWidthOf(s.renderWidth);
     r->saved.push_back(SavedPath(s, outcome.saved.back()).string());
@@ -261,13 +264,15 @@ namespace {
 PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
                       const fs::path& saveFolder,
                       const std::function<void(const std::string&)>& onMessage,
-                      ProgressSlot* progress, Recording* recording, int threads) {
+                      ProgressSlot* progress, Recording* recording, int threads,
+                      const Delivery* delivery = nullptr) {
   const auto start = std::chrono::steady_clock::now();
   PhotoReport r;
   r.photo = photo;
   r.seed = seed;
   for (const Step& step : o.steps) r.steps.push_back(step.Text());
   BatchServices svc(seed, onMessage, progress);
+  if (delivery && delivery->loader) svc.loader = delivery->loader;
   try {
     auto session = std::make_unique<Session>(svc);  // about 35 MB, freed when the photo is done
     Session& s = *session;
@@ -275,11 +280,14 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     s.SetThreads(threads);
     StartUp(s);
     s.saveFolder = saveFolder;
+    if (delivery) s.saveSink = delivery->sink;
     if (o.timelapse) s.companions = {std::string(".") + timelapse::ExtensionOf(*o.timelapse)};
     // The counting run leaves nothing behind, whatever ends it.
     s.writesFiles = !(recording && recording->Counting());
     s.upright = o.upright.value_or(false);
     s.photoShape = o.photoShape.value_or(false);
+    s.brush = o.padBrush.value_or(false) ? Brush::kPad : Brush::kFine;
+    r.padBrush = s.brush == Brush::kPad;
     const fs::path path(photo);
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     std::string partial;
@@ -322,6 +330,13 @@ std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const s
 }
 
 }  // namespace
+
+PhotoReport PaintDelivered(const Options& o, uint64_t seed, const std::string& photo,
+                           const Delivery& delivery,
+                           const std::function<void(const std::string&)>& onMessage,
+                           ProgressSlot* progress, int threads) {
+  return PaintOnce(o, seed, photo, ".", onMessage, progress, nullptr, threads, &delivery);
+}
 
 RenderPlan RenderPlanOf(const Options& o) {
   RenderPlan plan;

@@ -12,7 +12,9 @@
 
 namespace nb {
 class Session;
-}
+struct LoadResult;
+struct PixelRows;
+}  // namespace nb
 
 namespace nb::batch {
 
@@ -34,6 +36,20 @@ PhotoReport PaintPhoto(const Options& options, uint64_t seed, const std::string&
 
 /// The folder the paintings go to: the output folder, or the subfolder inside it.
 std::filesystem::path SaveFolderOf(const Options& options, const std::string& subfolder);
+
+/// Where a painting for another program comes from and goes: the picture from `loader` (the
+/// picture files when empty), each save's pixels to `sink` instead of a file.
+struct Delivery {
+  std::function<LoadResult(const std::string& path, int threads)> loader;
+  std::function<void(const PixelRows&)> sink;
+};
+
+/// Paints one photo as PaintPhoto does (no time-lapse), delivering it as `delivery` says; a
+/// stop asked through the progress slot ends it after the step under way.
+PhotoReport PaintDelivered(const Options& options, uint64_t seed, const std::string& photo,
+                           const Delivery& delivery,
+                           const std::function<void(const std::string&)>& onMessage,
+                           ProgressSlot* progress, int threads);
 
 /// Whether one of the options' steps is a full-size save.
 bool HasFullStep(const Options& options);

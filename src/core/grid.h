@@ -110,10 +110,18 @@ class WorkGrid {
   /// Sets columns 0..width - 1 of rows 0..height - 1 from what CopyOut gave, growing first
   /// where needed, and the rest of columns 0..usedWidth - 1 of rows 0..usedHeight - 1 to 0.
   void CopyIn(int width, int height, const T* from, int usedWidth, int usedHeight) {
+    RowsIn(
+        width, height,
+        [&](int y, T* row) {
+          std::memcpy(row, from + static_cast<size_t>(y) * width, sizeof(T) * width);
+        },
+        usedWidth, usedHeight);
+  }
+  /// As CopyIn, each row's columns 0..width - 1 written by `write(y, row)`, rows in order.
+  template <class F>
+  void RowsIn(int width, int height, F&& write, int usedWidth, int usedHeight) {
     Grow(width, height);
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(Row(y), from + static_cast<size_t>(y) * width, sizeof(T) * width);
-    }
+    for (int y = 0; y < height; ++y) write(y, Row(y));
     if (usedWidth > width) Zero(width, std::min(usedWidth, width_), std::min(height, height_));
     if (usedHeight > height)
       Zero(0, std::min(usedWidth, width_), std::min(usedHeight, height_), height);

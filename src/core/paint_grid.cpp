@@ -1,6 +1,8 @@
 #include "core/paint_grid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace nb {
@@ -38,8 +40,50 @@ void PaintGrid::Compact() {
   table_ = std::make_shared<Table>(std::move(kept));
 }
 
+void PaintGrid::CodesIn(int width, int height, const PackedRows& codes, int usedWidth,
+                        int usedHeight) {
+  PackedRows::Reader rows(codes);
+  codes_.RowsIn(
+      width, height, [&](int, uint32_t* row) { std::memcpy(row, rows.Next(), codes.RowBytes()); },
+      usedWidth, usedHeight);
+}
+
+namespace {
+constexpr size_t kColoursARow = 4096;
+}  // namespace
+
+PaintGrid::Kept PaintGrid::KeepTable(int width, int height, bool compress) const {
+  Kept k{PackedRows(sizeof(uint32_t) * width, height, compress), table_, table_->size(), {}};
+  if (!compress) return k;
+  const size_t rows = (k.entries + kColoursARow - 1) / kColoursARow;
+  k.colours = PackedRows(sizeof(PaintCell) * kColoursARow, rows, true);
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t from = r * kColoursARow, n = std::min(kColoursARow, k.entries - from);
+    uint8_t* row = k.colours.NextRow();
+    std::memcpy(row, table_->data() + from, sizeof(PaintCell) * n);
+    std::memset(row + sizeof(PaintCell) * n, 0, sizeof(PaintCell) * (kColoursARow - n));
+  }
+  k.colours.End();
+  k.table.reset();
+  return k;
+}
+
+void PaintGrid::Unpack(Kept& k) {
+  if (k.table) return;
+  auto table = std::make_shared<Table>();
+  table->resize(k.colours.Rows() * kColoursARow);
+  PackedRows::Reader rows(k.colours);
+  for (size_t r = 0; r < k.colours.Rows(); ++r) {
+    std::memcpy(table->data() + r * kColoursARow, rows.Next(), k.colours.RowBytes());
+  }
+  table->resize(k.entries);
+  k.table = std::move(table);
+  k.colours = PackedRows();
+}
+
 void PaintGrid::BringArea(int width, int height, Kept&& k) {
-  codes_.CopyIn(width, height, k.codes.data(), width, height);
+  CodesIn(width, height, k.codes, width, height);
+  Unpack(k);
   std::shared_ptr<Table> kept = std::move(k.table);
   if (kept == table_) {
     // Only colours added since: the cells beyond name none of them.

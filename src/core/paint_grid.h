@@ -5,6 +5,7 @@
 // A painting of width 4096 then needs about a third less memory than three doubles a cell.
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "core/area.h"
 #include "core/grid.h"
+#include "core/packed_rows.h"
 
 namespace nb {
 
@@ -123,23 +125,34 @@ class PaintGrid {
   /// name. The colour table is shared, not copied: until a fill compacts it, the grid only
   /// adds colours after those it had.
   struct Kept {
-    std::vector<uint32_t> codes;
+    PackedRows codes;
     std::shared_ptr<Table> table;  // the grid's table, as it was up to `entries`
     size_t entries = 0;
-    size_t Bytes() const { return codes.size() * sizeof(uint32_t) + entries * sizeof(PaintCell); }
+    PackedRows colours;  // compressed: the table's first `entries` colours instead
+    size_t Bytes() const {
+      return codes.Bytes() + (table ? entries * sizeof(PaintCell) : colours.Bytes());
+    }
   };
-  Kept Keep(int width, int height) const {
-    Kept k{std::vector<uint32_t>(static_cast<size_t>(width) * height), table_, table_->size()};
-    codes_.CopyOut(width, height, k.codes.data());
+  /// `compress`: the codes and the colours are kept compressed (a print-size painting's table
+  /// holds hundreds of megabytes).
+  Kept Keep(int width, int height, bool compress = false) const {
+    Kept k = KeepTable(width, height, compress);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(k.codes.NextRow(), codes_.Row(y), sizeof(uint32_t) * width);
+    }
+    k.codes.End();
     return k;
   }
+  /// The colours only, the codes' rows to be written (Row(y) as they are).
+  Kept KeepTable(int width, int height, bool compress = false) const;
   /// Those cells as kept, the others left as they are. Where a fill has made a new table
   /// since (its codes naming the cells beyond), the colours the kept cells name are added to
   /// it and their codes renumbered: every cell then names its colour of the moment.
   void BringArea(int width, int height, Kept&& k);
   /// Those cells as kept, the rest of the used area black; see WorkGrid::CopyIn.
   void Bring(int width, int height, Kept&& k, int usedWidth, int usedHeight) {
-    codes_.CopyIn(width, height, k.codes.data(), usedWidth, usedHeight);
+    CodesIn(width, height, k.codes, usedWidth, usedHeight);
+    Unpack(k);
     std::shared_ptr<Table> kept = std::move(k.table);
     if (kept.use_count() > 1 + (kept == table_ ? 1 : 0)) {
       // Another point holds it as it is: the colours it had, in a table of their own.
@@ -153,6 +166,8 @@ class PaintGrid {
  private:
   uint32_t CodeOf(PaintCell v);
   void Compact();
+  void CodesIn(int width, int height, const PackedRows& codes, int usedWidth, int usedHeight);
+  static void Unpack(Kept& k);  // the kept table from its compressed colours
 
   WorkGrid<uint32_t> codes_;
   // Slots added for a painter's threads are left uninitialised: each is set before a cell

@@ -15,6 +15,10 @@ LineType LineTypeOf(std::string_view caption);
 enum class SurfaceType { kAdditive, kMultiplicative, kRandom, kNone };
 SurfaceType SurfaceTypeOf(std::string_view caption);
 
+/// How a full-size render grows from the pad: kFine keeps the pad's stroke sizes, row steps and
+/// one-cell lines and paints more strokes; kPad paints the pad's strokes and lines enlarged.
+enum class Brush { kFine, kPad };
+
 struct LineSettings {
   LineType type = LineType::kNone;
   double factor[3] = {};              // line colour = floor(factor x source), per channel

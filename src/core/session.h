@@ -3,6 +3,7 @@
 // Picture1 and the sketch pad Picture4, and the platform services. Every command is a plain
 // function of a Session&.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/control_panel.h"
 #include "core/numeric.h"
 #include "core/outcome.h"
+#include "core/paint_settings.h"
 #include "core/random.h"
 #include "core/row_progress.h"
 #include "core/services.h"
@@ -20,6 +22,7 @@
 namespace nb {
 
 class PictureWriter;  // output/picture_writer.h
+struct PixelRows;     // output/picture_writer.h
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
 inline constexpr char kChoosePicture[] = "画像を選定して下さい";
@@ -47,6 +50,9 @@ class Session {
   std::filesystem::path saveFolder = ".";
   /// The format of the saves; none: BMP, as the window saves (the batch mode may choose PNG).
   std::shared_ptr<const PictureWriter> writer;
+  /// When set, saves hand their pixels here, as they would be written, instead of writing a
+  /// file (a painting in another program's memory); they take their numbers as if written.
+  std::function<void(const PixelRows&)> saveSink;
   /// Extensions (".webp") of files written beside each save under its name: a save takes a
   /// number whose names are all free, so that a painting and its time-lapse share it.
   std::vector<std::string> companions;
@@ -122,6 +128,8 @@ class Session {
 
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
   int renderWidth = 1024;
+  /// How the full-size render grows from the pad.
+  Brush brush = Brush::kFine;
 
   /// What the command under way has done so far; RunCommand starts it afresh and hands it on.
   Outcome outcome;

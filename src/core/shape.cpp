@@ -11,8 +11,8 @@ double AspectOf(double width, double height, bool photoShape) {
 
 bool Squeezed(double width, double height) { return height / width > kLandscapeAspect; }
 
-GridSize GridSizeFor(int width, double aspect) {
-  return {width + 27, static_cast<int>(Floor(aspect * width)) + 23};
+GridSize GridSizeFor(int width, double aspect, int reach) {
+  return {width + 11 + reach, static_cast<int>(Floor(aspect * width)) + 7 + reach};
 }
 
 int StrokesAtShape(int n0, double aspect) {

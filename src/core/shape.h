@@ -27,9 +27,9 @@ struct GridSize {
   int width, height;
 };
 /// The work grids strokes of width w need at `aspect`: 1051 x 791 at 1024 and 4:3. Strokes
-/// reach 16 cells past their area, the sampling four columns past it and the level test one
-/// row and column past the sampling.
-GridSize GridSizeFor(int width, double aspect);
+/// reach `reach` cells past their area (16: twice the largest size), the sampling four columns
+/// past it and the level test one row and column past the sampling.
+GridSize GridSizeFor(int width, double aspect, int reach = 16);
 
 /// The last stroke number at `aspect` of a painting whose 4:3 count is n0: n0 up to
 /// kLandscapeAspect, then RoundHalfEven(n0 x aspect / 0.75), so that taller paintings keep the

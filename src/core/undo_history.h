@@ -23,11 +23,18 @@ class UndoHistory {
   /// over a step that kept none). A step begun before and not ended is forgotten.
   bool Begin(const Session& s, std::string label, StepChanges changes, Kept kept) {
     pending_.reset();
-    if (UndoPoint::Estimate(s, changes) > budget_) {
+    const size_t estimate = UndoPoint::Estimate(s, changes);
+    // A compressed point's size is known once taken.
+    if (estimate > budget_ && !UndoPoint::Compresses(estimate)) {
       Clear();
       return false;
     }
-    pending_.emplace(Entry{std::move(label), UndoPoint(s, changes), std::move(kept)});
+    UndoPoint point(s, changes);
+    if (point.Bytes() > budget_) {
+      Clear();
+      return false;
+    }
+    pending_.emplace(Entry{std::move(label), std::move(point), std::move(kept)});
     return true;
   }
   /// The step changed the session: it can be undone, and nothing can be redone any more. The

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include "core/session.h"
@@ -20,21 +23,99 @@ std::array<ByteGrid*, 6> ByteGrids(WorkState& st) {
 std::array<const ByteGrid*, 6> ByteGrids(const WorkState& st) {
   return {&st.SrcGray, &st.LineMask, &st.LevelMap, &st.LineR, &st.LineG, &st.LineB};
 }
-unsigned PartOfByteGrid(size_t i) { return i == 0 ? kSourceGrids : kLineGrids; }
+unsigned PartOfByteGrid(size_t i) { return i == 0 ? kSourceGray : kLineGrids; }
 
 size_t CellBytes(unsigned grids) {
   size_t bytes = 0;
-  if (grids & kSourceGrids) bytes += 3 * sizeof(int32_t) + sizeof(uint8_t);
+  if (grids & kSourceColours) bytes += 3 * sizeof(int32_t);
+  if (grids & kSourceGray) bytes += sizeof(uint8_t);
   if (grids & kLineGrids) bytes += 5 * sizeof(uint8_t);
   if (grids & kPaintGrid) bytes += sizeof(uint32_t);
   return bytes;
 }
 
-template <class T>
-std::vector<T> Copy(const WorkGrid<T>& grid, int width, int height) {
-  std::vector<T> cells(static_cast<size_t>(width) * height);
-  grid.CopyOut(width, height, cells.data());
-  return cells;
+// Narrows a row's values to N, telling whether each fitted.
+template <class N>
+bool Narrow(const int32_t* from, uint8_t* to, int n) {
+  uint32_t seen = 0;  // the bits of every value, a negative one setting the top bits
+  for (int i = 0; i < n; ++i) {
+    seen |= static_cast<uint32_t>(from[i]);
+    if constexpr (sizeof(N) == 1) {
+      to[i] = static_cast<uint8_t>(from[i]);
+    } else {
+      const N v = static_cast<N>(from[i]);
+      std::memcpy(to + i * sizeof(N), &v, sizeof(N));
+    }
+  }
+  return (seen >> (8 * sizeof(N))) == 0;
+}
+
+template <class N>
+void Widen(const uint8_t* from, int32_t* to, int n) {
+  for (int i = 0; i < n; ++i) {
+    N v;
+    std::memcpy(&v, from + i * sizeof(N), sizeof(N));
+    to[i] = static_cast<int32_t>(v);
+  }
+}
+
+// A photo's channel in as few bytes a cell as hold all its values: after a sampling they are
+// bytes, and only saturation changes push them further.
+PackedRows KeepChannel(const WorkGrid<int32_t>& grid, int width, int height, bool compress,
+                       int& cellBytes) {
+  for (const int bytes : {1, 2}) {
+    PackedRows rows(static_cast<size_t>(bytes) * width, height, compress);
+    bool fits = true;
+    for (int y = 0; y < height && fits; ++y) {
+      fits = bytes == 1 ? Narrow<uint8_t>(grid.Row(y), rows.NextRow(), width)
+                        : Narrow<uint16_t>(grid.Row(y), rows.NextRow(), width);
+    }
+    if (fits) {
+      rows.End();
+      cellBytes = bytes;
+      return rows;
+    }
+  }
+  PackedRows rows(sizeof(int32_t) * width, height, compress);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(rows.NextRow(), grid.Row(y), sizeof(int32_t) * width);
+  }
+  rows.End();
+  cellBytes = sizeof(int32_t);
+  return rows;
+}
+
+void BringChannel(WorkGrid<int32_t>& grid, int width, int height, const PackedRows& rows,
+                  int cellBytes, int usedWidth, int usedHeight) {
+  PackedRows::Reader reader(rows);
+  grid.RowsIn(
+      width, height,
+      [&](int, int32_t* row) {
+        const uint8_t* from = reader.Next();
+        if (cellBytes == 1) {
+          Widen<uint8_t>(from, row, width);
+        } else if (cellBytes == 2) {
+          Widen<uint16_t>(from, row, width);
+        } else {
+          std::memcpy(row, from, sizeof(int32_t) * width);
+        }
+      },
+      usedWidth, usedHeight);
+}
+
+PackedRows KeepBytes(const WorkGrid<uint8_t>& grid, int width, int height, bool compress) {
+  PackedRows rows(width, height, compress);
+  for (int y = 0; y < height; ++y) std::memcpy(rows.NextRow(), grid.Row(y), width);
+  rows.End();
+  return rows;
+}
+
+void BringBytes(WorkGrid<uint8_t>& grid, int width, int height, const PackedRows& rows,
+                int usedWidth, int usedHeight) {
+  PackedRows::Reader reader(rows);
+  grid.RowsIn(
+      width, height, [&](int, uint8_t* row) { std::memcpy(row, reader.Next(), width); }, usedWidth,
+      usedHeight);
 }
 
 // The cells a step may write: the pad's area for a pad-size command, else every cell used.
@@ -55,20 +136,21 @@ size_t UndoPoint::Estimate(const Session& s, StepChanges changes) {
   size_t bytes = static_cast<size_t>(area.width) * area.height * CellBytes(changes.grids);
   if (changes.grids & kPaintGrid) bytes += st.Paint.Entries() * sizeof(PaintCell);
   // The pad's persistent image and its screen.
-  bytes += 2 * static_cast<size_t>(s.Picture4.Width()) * s.Picture4.Height() * sizeof(uint32_t);
+  if (changes.pad) {
+    bytes += 2 * static_cast<size_t>(s.Picture4.Width()) * s.Picture4.Height() * sizeof(uint32_t);
+  }
   if (changes.picture) {
     bytes += static_cast<size_t>(s.Picture1.Width()) * s.Picture1.Height() * sizeof(uint32_t);
   }
   return bytes;
 }
 
-UndoPoint::UndoPoint(const Session& s, StepChanges changes)
+UndoPoint::UndoPoint(const Session& s, StepChanges changes, bool compress)
     : changes_(changes),
       scalars_(s.st),
       usedWidth_(s.st.UsedWidth()),
       usedHeight_(s.st.UsedHeight()),
       panel_(s.panel.Keep()),
-      pad_(s.Picture4.Keep()),
       pictureFolder_(s.pictureFolder),
       pictureColour_(s.pictureColour),
       upright_(s.upright),
@@ -81,22 +163,57 @@ UndoPoint::UndoPoint(const Session& s, StepChanges changes)
   keptWidth_ = area.width;
   keptHeight_ = area.height;
   const int w = keptWidth_, h = keptHeight_;
-  if (changes.grids & kSourceGrids) {
-    src_[0] = Copy(st.SrcR, w, h);
-    src_[1] = Copy(st.SrcG, w, h);
-    src_[2] = Copy(st.SrcB, w, h);
-  }
+  const WorkGrid<int32_t>* channels[] = {&st.SrcR, &st.SrcG, &st.SrcB};
   const auto bytes = ByteGrids(st);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (changes.grids & PartOfByteGrid(i)) bytes8_[i] = Copy(*bytes[i], w, h);
+  if (compress) {
+    // One stream a grid, row after row.
+    if (changes.grids & kSourceColours) {
+      for (int i = 0; i < 3; ++i) src_[i] = KeepChannel(*channels[i], w, h, true, srcBytes_[i]);
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (changes.grids & PartOfByteGrid(i)) bytes8_[i] = KeepBytes(*bytes[i], w, h, true);
+    }
+    if (changes.grids & kPaintGrid) paint_ = st.Paint.Keep(w, h, true);
+  } else {
+    // Row by row through every grid, the channels narrowed to a byte where they fit.
+    if (changes.grids & kSourceColours) {
+      for (int i = 0; i < 3; ++i) {
+        src_[i] = PackedRows(w, h, false);
+        srcBytes_[i] = 1;
+      }
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (changes.grids & PartOfByteGrid(i)) bytes8_[i] = PackedRows(w, h, false);
+    }
+    if (changes.grids & kPaintGrid) paint_ = st.Paint.KeepTable(w, h);
+    bool fits = true;
+    for (int y = 0; y < h; ++y) {
+      if (changes.grids & kSourceColours) {
+        for (int i = 0; i < 3; ++i) {
+          fits &= Narrow<uint8_t>(channels[i]->Row(y), src_[i].RowAt(y), w);
+        }
+      }
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        if (changes.grids & PartOfByteGrid(i)) {
+          std::memcpy(bytes8_[i].RowAt(y), bytes[i]->Row(y), w);
+        }
+      }
+      if (changes.grids & kPaintGrid) {
+        std::memcpy(paint_.codes.RowAt(y), st.Paint.Row(y), sizeof(uint32_t) * w);
+      }
+    }
+    if (!fits && (changes.grids & kSourceColours)) {
+      // Saturations pushed values past a byte: wider cells.
+      for (int i = 0; i < 3; ++i) src_[i] = KeepChannel(*channels[i], w, h, false, srcBytes_[i]);
+    }
   }
-  if (changes.grids & kPaintGrid) paint_ = st.Paint.Keep(w, h);
+  if (changes.pad) pad_ = s.Picture4.Keep();
   if (changes.picture) picture_ = s.Picture1.Keep();
 
-  for (const auto& v : src_) bytes_ += v.size() * sizeof(int32_t);
-  for (const auto& v : bytes8_) bytes_ += v.size();
+  for (const auto& rows : src_) bytes_ += rows.Bytes();
+  for (const auto& rows : bytes8_) bytes_ += rows.Bytes();
   bytes_ += paint_.Bytes();
-  bytes_ += pad_.Bytes() + (picture_ ? picture_->Bytes() : 0);
+  bytes_ += (pad_ ? pad_->Bytes() : 0) + (picture_ ? picture_->Bytes() : 0);
 }
 
 void UndoPoint::Restore(Session& s) {
@@ -109,14 +226,14 @@ void UndoPoint::Restore(Session& s) {
     st.ResetGrids();
     usedW = usedH = 0;
   }
-  if (changes_.grids & kSourceGrids) {
-    st.SrcR.CopyIn(w, h, src_[0].data(), usedW, usedH);
-    st.SrcG.CopyIn(w, h, src_[1].data(), usedW, usedH);
-    st.SrcB.CopyIn(w, h, src_[2].data(), usedW, usedH);
+  if (changes_.grids & kSourceColours) {
+    WorkGrid<int32_t>* channels[] = {&st.SrcR, &st.SrcG, &st.SrcB};
+    for (int i = 0; i < 3; ++i)
+      BringChannel(*channels[i], w, h, src_[i], srcBytes_[i], usedW, usedH);
   }
   const auto bytes = ByteGrids(st);
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (changes_.grids & PartOfByteGrid(i)) bytes[i]->CopyIn(w, h, bytes8_[i].data(), usedW, usedH);
+    if (changes_.grids & PartOfByteGrid(i)) BringBytes(*bytes[i], w, h, bytes8_[i], usedW, usedH);
   }
   if (changes_.grids & kPaintGrid) {
     if (changes_.padArea) {
@@ -130,7 +247,7 @@ void UndoPoint::Restore(Session& s) {
   static_cast<WorkScalars&>(st) = std::move(scalars_);
 
   s.panel.Bring(panel_);
-  s.Picture4.Bring(std::move(pad_));
+  if (pad_) s.Picture4.Bring(std::move(*pad_));
   if (picture_) s.Picture1.Bring(std::move(*picture_));
   s.pictureFolder = std::move(pictureFolder_);
   s.pictureColour = std::move(pictureColour_);

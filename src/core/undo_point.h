@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/control_panel.h"
+#include "core/packed_rows.h"
 #include "core/paint_grid.h"
 #include "core/services.h"
 #include "core/surface.h"
@@ -20,19 +21,22 @@ class Session;
 /// The work grids a step may change.
 enum StepGrids : unsigned {
   kNoGrids = 0,
-  kSourceGrids = 1,  // the sampled photo: SrcR, SrcG, SrcB, SrcGray
-  kLineGrids = 2,    // LineMask, LevelMap, LineR, LineG, LineB
+  kSourceColours = 1,  // the sampled photo's SrcR, SrcG, SrcB
+  kLineGrids = 2,      // LineMask, LevelMap, LineR, LineG, LineB
   kPaintGrid = 4,
-  kEveryGrid = 7,
+  kSourceGray = 8,                              // its brightness, SrcGray
+  kSourceGrids = kSourceColours | kSourceGray,  // the sampled photo
+  kEveryGrid = 15,
 };
 
-/// What a step may change besides the scalars, the controls and the pad, which every step may.
+/// What a step may change besides the scalars and the controls, which every step may.
 struct StepChanges {
   unsigned grids = kEveryGrid;
   bool picture = false;  // Picture1: a photo chosen
   /// A pad-size command: it writes the grids over the pad's area only (what a render left
   /// beyond it stays as it is), so only that area is kept.
   bool padArea = false;
+  bool pad = true;  // it may draw on the pad (Picture4)
 };
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier): clang-tidy 14 names the implicit copy's __i0
@@ -40,7 +44,10 @@ class UndoPoint {
  public:
   /// Keeps the session as it is now: its work state's scalars, the grids in `changes`, the
   /// controls, the pad, Picture1 when the step may change it, and the choices of the session.
-  UndoPoint(const Session& s, StepChanges changes);
+  UndoPoint(const Session& s, StepChanges changes)
+      : UndoPoint(s, changes, Compresses(Estimate(s, changes))) {}
+  /// As above, the cells compressed or not as asked.
+  UndoPoint(const Session& s, StepChanges changes, bool compress);
 
   /// Brings the session back to what was kept, the random draws aside (they go on). The grids
   /// outside `changes` must hold what they held when the point was taken. Leaves the point
@@ -50,8 +57,14 @@ class UndoPoint {
   StepChanges Changes() const { return changes_; }
   /// Memory the point holds.
   size_t Bytes() const { return bytes_; }
-  /// What a point of these changes of the session as it is now would hold, before taking it.
+  /// What a point of these changes of the session as it is now would hold uncompressed, before
+  /// taking it.
   static size_t Estimate(const Session& s, StepChanges changes);
+  /// A point of an estimate this large keeps its cells compressed: they hold several times
+  /// less, and the time that costs is small beside the step that made so many (a print-size
+  /// render).
+  static bool Compresses(size_t estimate) { return estimate > kCompressAbove; }
+  static constexpr size_t kCompressAbove = size_t{64} << 20;
 
  private:
   UndoPoint() = default;
@@ -61,11 +74,13 @@ class UndoPoint {
   WorkScalars scalars_;
   int usedWidth_ = 0, usedHeight_ = 0;
   int keptWidth_ = 0, keptHeight_ = 0;  // the grids' cells kept, from (0, 0)
-  std::vector<int32_t> src_[3];
-  std::vector<uint8_t> bytes8_[6];  // SrcGray, then the line grids in the order of kByteGrids
+  // The photo's channels, each cell in as few bytes (1, 2 or 4) as hold every value.
+  PackedRows src_[3];
+  int srcBytes_[3] = {};
+  PackedRows bytes8_[6];  // SrcGray, then the line grids in the order of ByteGrids
   PaintGrid::Kept paint_;
   ControlPanel::Kept panel_;
-  Surface::Kept pad_;
+  std::optional<Surface::Kept> pad_;
   std::optional<Surface::Kept> picture_;
   std::string pictureFolder_;
   PictureColour pictureColour_;

@@ -11,10 +11,11 @@ constexpr uint32_t Gray(int v) { return static_cast<uint32_t>(v) * 0x010101u; }
 
 SampleResult SampleSource(const Surface& photo, double imageWidth, double imageHeight,
                           double aspect, int n, SourceGrids out, SampleSums* sums, Surface* preview,
-                          const RowProgress& progress) {
+                          const RowProgress& progress, double span) {
   SampleResult result;
-  result.stepX = imageWidth / static_cast<double>(n);
-  result.stepY = imageHeight / (aspect * n);
+  if (span == 0) span = n;
+  result.stepX = imageWidth / span;
+  result.stepY = imageHeight / (aspect * span);
   const double stepX = result.stepX, stepY = result.stepY;
   const bool sumsAndPreview = sums != nullptr;
 

@@ -22,11 +22,12 @@ struct SampleResult {
 
 /// Reads `photo` (imageWidth x imageHeight as the work state records it) into the source
 /// grids over columns 0..n and rows 0..floor(aspect x n), sampling at (stepX x, stepY y) in
-/// single precision; points outside the photo are black. With `sums`, adds each cell / 512 to
+/// single precision, stepX = imageWidth / span and stepY = imageHeight / (aspect x span) (span
+/// n unless given); points outside the photo are black. With `sums`, adds each cell / 512 to
 /// them, keeps their brightness current and plots the grey on `preview` (both or neither).
 SampleResult SampleSource(const Surface& photo, double imageWidth, double imageHeight,
                           double aspect, int n, SourceGrids out, SampleSums* sums, Surface* preview,
-                          const RowProgress& progress);
+                          const RowProgress& progress, double span = 0);
 
 /// Keeps a sampling's steps, last colour and sums in the work state.
 void RecordSampling(WorkState& st, const SampleResult& result, const SampleSums* sums);

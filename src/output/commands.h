@@ -38,7 +38,7 @@ inline constexpr CommandDef kCommands[] = {
      kPaintGrid | kLineGrids},
     {CommandId::kAuto, "Command4", "お ま か せ", "auto", &Command4Click, true, kEveryGrid},
     {CommandId::kSaturation, "Command8", "彩度調節　％", "saturation", &Command8Click, false,
-     kSourceGrids},
+     kSourceColours},
     // The capture of the pad before a blend or a save goes into the paint grid.
     {CommandId::kBlend, "Command5", "元写真合成", "blend", &Command5Click, false, kPaintGrid},
     {CommandId::kSave, "Command6", "512x384 保存", "save", &Command6Click, false, kPaintGrid},
@@ -61,7 +61,9 @@ constexpr const CommandDef& CommandOf(CommandId id) { return kCommands[static_ca
 /// What pressing the command may change, for its undo point: its grids, over the pad's area
 /// unless it renders.
 constexpr StepChanges ChangesOf(const CommandDef& command) {
-  return {command.grids, false, command.id != CommandId::kFull};
+  // The saturation changes the sampled photo only: it draws nothing.
+  return {command.grids, false, command.id != CommandId::kFull,
+          command.id != CommandId::kSaturation};
 }
 
 /// Presses the command's button: what it saved, whether a check refused it or a save failed,

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "adjust/blend.h"
 #include "adjust/capture.h"
 #include "adjust/saturation.h"
 #include "line/draw_lines.h"
+#include "line/enlarge_lines.h"
 #include "line/line_drawing.h"
 #include "line/line_mask.h"
 #include "line/sample_source.h"
@@ -18,6 +20,10 @@
 namespace nb {
 
 namespace {
+// The pad's painted width and its last column.
+constexpr int kPadWidth = 512;
+constexpr int kPadLast = kPadWidth - 1;
+
 // The areas and divisors of a render of painted width w: the render covers columns 0..w - 1,
 // the sampling columns 0..w + 4; the pad is w + 4 pixels wide.
 struct Render {
@@ -64,6 +70,40 @@ void MarkRenderLevels(Session& s, const LineSettings& line, Area render, const R
   MarkLevelChanges(st.LevelMap, render, st.LineMask, s.Rows(r.last));
 }
 
+// 7 and 9 of the pad brush: the levels and the line mask found as the pad finds them, at its
+// scale, from a sampling at its width saturated as the render's; each of their cells then
+// covers its block of the render.
+void MarkPadLevels(Session& s, const LineSettings& line, PadScaleGrids& pad, Area render,
+                   const Render& r) {
+  WorkState& st = s.st;
+  st.LevelHigh = line.high;
+  st.LevelMid = line.mid;
+  st.LevelLow = line.low;
+  const Area area = AreaOf(s.Aspect(), kPadLast);
+  BuildLevelMap(pad.Source(), line.type, line.high, line.mid, line.low, area, pad.levels,
+                s.Picture4, s.Rows(0));
+  s.Picture4.Cls();
+  MarkLevelChanges(pad.levels, area, pad.mask, s.Rows(0));
+  EnlargeGrid(pad.levels, kPadWidth, r.width, render, st.LevelMap, s.Rows(r.last));
+  EnlargeGrid(pad.mask, kPadWidth, r.width, render, st.LineMask, s.Rows(r.last));
+}
+
+void MarkPadContours(Session& s, double density, PadScaleGrids& pad, Area render, const Render& r) {
+  MarkContours(pad.Source(), density, AreaOf(s.Aspect(), kPadLast), pad.mask, s.Rows(0));
+  EnlargeGrid(pad.mask, kPadWidth, r.width, render, s.st.LineMask, s.Rows(r.last));
+}
+
+std::unique_ptr<PadScaleGrids> SamplePadScale(Session& s, const SaturationSettings& saturation) {
+  WorkState& st = s.st;
+  auto pad = std::make_unique<PadScaleGrids>(s.Aspect());
+  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth + 4, pad->Source(),
+               nullptr, nullptr, s.Rows(0));
+  if (saturation.factor != 0) {
+    AdjustSaturation(saturation, AreaOf(s.Aspect(), kPadLast), pad->Source(), s.Rows(0));
+  }
+  return pad;
+}
+
 // The painting read back from the pad and plotted again into the image that is saved.
 void CaptureAndReplot(Session& s, Area render, const Render& r) {
   WorkState& st = s.st;
@@ -97,11 +137,15 @@ void RenderAndSave(Session& s, const Render& r) {
   const double aspect = s.Aspect();
   const Area render = AreaOf(aspect, r.last);
   const Area sampled = AreaOf(aspect, r.sampled);
+  const bool padBrush = s.brush == Brush::kPad;
   ShowRenderPad(s, r);          // 2
   st.LineMask.Fill(render, 0);  // 3
-  RecordSampling(st,            // 4
+  // The pad brush samples the photo where the pad does, s times as finely, so that the pad's
+  // lines and strokes take the colours of their own places in the photo.
+  const double span = padBrush ? (kPadWidth + 4.0) * r.width / kPadWidth : 0;
+  RecordSampling(st,  // 4
                  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, r.sampled,
-                              st.Source(), nullptr, nullptr, s.Rows(r.sampled)),
+                              st.Source(), nullptr, nullptr, s.Rows(r.sampled), span),
                  nullptr);
 
   const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};  // 5
@@ -114,7 +158,18 @@ void RenderAndSave(Session& s, const Render& r) {
   const LineSettings line = ReadLineSettings(p);
   const SurfaceSettings surface = ReadSurfaceSettings(p, st);
 
-  if (line.high > 0) MarkRenderLevels(s, line, render, r);  // 7
+  std::unique_ptr<PadScaleGrids> pad;
+  if (padBrush && (line.high > 0 || line.type != LineType::kNone)) {
+    pad = SamplePadScale(s, saturation);
+  }
+
+  if (line.high > 0) {  // 7
+    if (pad) {
+      MarkPadLevels(s, line, *pad, render, r);
+    } else {
+      MarkRenderLevels(s, line, render, r);
+    }
+  }
 
   const std::optional<double> lastRed =  // 8
       FillBase(st.Source(), surface, render, s.Picture4, s.Rows(r.sampled));
@@ -122,13 +177,18 @@ void RenderAndSave(Session& s, const Render& r) {
 
   if (line.type != LineType::kNone) {  // 9, 10
     st.ContourDensity = line.density;
-    MarkContours(st.Source(), st.ContourDensity, render, st.LineMask, s.Rows(r.last));
+    if (pad) {
+      MarkPadContours(s, st.ContourDensity, *pad, render, r);
+    } else {
+      MarkContours(st.Source(), st.ContourDensity, render, st.LineMask, s.Rows(r.last));
+    }
     DrawLines(st.Source(), st.LineMask, line.factor, render, st.LineColours(), &s.Picture4,
               s.Rows(r.last));
   }
 
-  s.Randomize();                                                                            // 11
-  PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, r.width, StrokesFor(r.width));  // 12
+  s.Randomize();  // 11
+  PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, StrokeScaleOf(r.width, s.brush),
+                      StrokesFor(r.width, s.brush));  // 12
 
   if (ValueOf(p.Text37.Text()) != 0) {  // 13
     BlendRender(s, sampled, r);
@@ -142,9 +202,18 @@ void RenderAndSave(Session& s, const Render& r) {
 
 }  // namespace
 
-int StrokesFor(int width) {
+int StrokesFor(int width, Brush brush) {
+  if (brush == Brush::kPad) return 100000;
   const double scale = width / 512.0;
   return static_cast<int>(RoundHalfEven(100000 * scale * scale));
+}
+
+StrokeScale StrokeScaleOf(int width, Brush brush) {
+  return brush == Brush::kPad ? StrokeScale(kPadWidth, width) : StrokeScale(width);
+}
+
+GridSize RenderGridSize(int width, double aspect, Brush brush) {
+  return GridSizeFor(width, aspect, StrokeScaleOf(width, brush).Reach());
 }
 
 int RenderRows(int width, double aspect) {
@@ -152,12 +221,18 @@ int RenderRows(int width, double aspect) {
   return static_cast<int>(std::ceil(static_cast<float>(aspect * (width + 4))));
 }
 
-uint64_t RenderMemory(int width, double aspect) {
-  const GridSize grids = GridSizeFor(width, aspect);
+uint64_t RenderMemory(int width, double aspect, Brush brush) {
+  const GridSize grids = RenderGridSize(width, aspect, brush);
   const uint64_t cells = static_cast<uint64_t>(grids.width) * grids.height;
   const uint64_t pad = static_cast<uint64_t>(width + 4) * (Floor(aspect * (width + 4)) + 1);
-  return cells * WorkState::kCellBytes + pad * sizeof(uint32_t) +
-         (static_cast<uint64_t>(StrokesAtShape(StrokesFor(width), aspect)) + 1) * sizeof(PaintCell);
+  // The pad brush's sampling at the pad's scale: far below what its fewer colours save.
+  const uint64_t padScale = brush == Brush::kPad
+                                ? sizeof(PadScaleGrids) + 3 * WorkGrid<int32_t>::kArenaBytes +
+                                      3 * WorkGrid<uint8_t>::kArenaBytes
+                                : 0;
+  return cells * WorkState::kCellBytes + pad * sizeof(uint32_t) + padScale +
+         (static_cast<uint64_t>(StrokesAtShape(StrokesFor(width, brush), aspect)) + 1) *
+             sizeof(PaintCell);
 }
 
 void SaveRender(Session& s) {
@@ -182,7 +257,7 @@ void Command9Click(Session& s) {
     return;
   }
   // Before anything changes: a render too large for the memory leaves the session as it was.
-  const GridSize grids = GridSizeFor(r.width, aspect);
+  const GridSize grids = RenderGridSize(r.width, aspect, s.brush);
   st.GrowGrids(grids.width, grids.height, s.Workers());
   try {
     RenderAndSave(s, r);

@@ -28,6 +28,14 @@ bool CompanionTaken(const Session& s, const std::string& prefix) {
   return false;
 }
 
+// The pixels a save writes: a turned photo's painting is saved turned back (into *turnedBack);
+// only then is the pad copied.
+PixelRows PadRows(const Session& s, Picture* turnedBack) {
+  if (!s.pictureTurned) return {s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height()};
+  *turnedBack = SavedPicture(s);
+  return {turnedBack->colors.data(), turnedBack->width, turnedBack->height};
+}
+
 // Encodes the pad once and links it into the folder under the counter's name, moving the
 // counter on while the name is taken.
 Status WritePad(Session& s, const PictureWriter& writer, const std::string& prefix) {
@@ -35,12 +43,8 @@ Status WritePad(Session& s, const PictureWriter& writer, const std::string& pref
   const auto name = [&] { return SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()); };
   Result<NewFile> file = NewFile::Create(s.saveFolder, name());
   if (!file) return file.status();
-  // A turned photo's painting is saved turned back; only then is the pad copied.
   Picture turnedBack;
-  if (s.pictureTurned) turnedBack = SavedPicture(s);
-  const PixelRows pad =
-      s.pictureTurned ? PixelRows{turnedBack.colors.data(), turnedBack.width, turnedBack.height}
-                      : PixelRows{s.Picture4.Image(), s.Picture4.Width(), s.Picture4.Height()};
+  const PixelRows pad = PadRows(s, &turnedBack);
   if (Status written = writer.Write(file->fd(), pad); !written) return written;
   if (Status synced = file->Sync(); !synced) return synced;
   for (int attempt = 0;; ++attempt) {
@@ -81,6 +85,15 @@ bool SavePadImage(Session& s, const std::string& prefix) {
   if (!s.writesFiles) {
     // A time-lapse's counting run: the save is counted under the name it would have.
     st.SaveCount = st.SaveCount + 1;
+    s.outcome.saved.push_back(s.saveFolder /
+                              SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
+    return true;
+  }
+  if (s.saveSink) {
+    st.SaveCount = st.SaveCount + 1;
+    Picture turnedBack;
+    s.saveSink(PadRows(s, &turnedBack));
+    s.KeepSketchPad();
     s.outcome.saved.push_back(s.saveFolder /
                               SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
     return true;

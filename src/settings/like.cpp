@@ -79,11 +79,11 @@ Status ReadRecordedControls(const std::string& text, std::vector<ControlValue>* 
 Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::string>> entries) {
   LikeSettings like;
   std::optional<std::string> software, source, steps, settings, seed, controls, width, upright,
-      shape;
+      shape, brush;
   const std::pair<const char*, std::optional<std::string>*> wanted[] = {
-      {"Software", &software}, {"Source", &source},   {"Steps", &steps},
-      {"Settings", &settings}, {"Seed", &seed},       {"Controls", &controls},
-      {"Width", &width},       {"Upright", &upright}, {"Shape", &shape}};
+      {"Software", &software}, {"Source", &source},     {"Steps", &steps}, {"Settings", &settings},
+      {"Seed", &seed},         {"Controls", &controls}, {"Width", &width}, {"Upright", &upright},
+      {"Shape", &shape},       {"Brush", &brush}};
   for (const auto& [key, text] : entries) {
     for (const auto& [name, slot] : wanted) {
       if (key != name) continue;
@@ -99,7 +99,8 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
   }
   for (const auto& [name, slot] : wanted) {
     const std::string_view n = name;
-    if (!slot->has_value() && n != "Source" && n != "Width" && n != "Upright" && n != "Shape") {
+    if (!slot->has_value() && n != "Source" && n != "Width" && n != "Upright" && n != "Shape" &&
+        n != "Brush") {
       return Status::Fail("it has no " + std::string(name) + " entry");
     }
   }
@@ -130,6 +131,7 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
   like.width = width;
   like.upright = upright;
   like.shape = shape;
+  like.brush = brush;
   like.entries = std::move(entries);
   return like;
 }
@@ -148,12 +150,14 @@ std::vector<std::pair<std::string, std::string>> PaintingEntries(const Session& 
   if (record.width) text.push_back({"Width", *record.width});
   if (record.upright) text.push_back({"Upright", "true"});
   if (record.photoShape) text.push_back({"Shape", kPhotoShape});
+  if (record.padBrush) text.push_back({"Brush", kPadBrush});
   return text;
 }
 
 const std::vector<std::string>& EntryKeywords() {
-  static const std::vector<std::string> keywords{
-      "Software", "Source", "Steps", "Settings", "Seed", "Controls", "Width", "Upright", "Shape"};
+  static const std::vector<std::string> keywords{"Software", "Source",   "Steps", "Settings",
+                                                 "Seed",     "Controls", "Width", "Upright",
+                                                 "Shape",    "Brush"};
   return keywords;
 }
 
@@ -176,6 +180,9 @@ Status CheckLikeRender(const LikeSettings& like) {
   }
   if (like.shape && !ParseShape(*like.shape)) {
     return Status::Fail("its Shape entry '" + *like.shape + "' is not photo or 4:3");
+  }
+  if (like.brush && !ParseBrush(*like.brush)) {
+    return Status::Fail("its Brush entry '" + *like.brush + "' is not pad or fine");
   }
   return {};
 }

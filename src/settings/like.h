@@ -42,6 +42,7 @@ struct LikeSettings {
   std::optional<std::string> width;    // `Width`, `Upright` and `Shape` entries, as they stand
   std::optional<std::string> upright;
   std::optional<std::string> shape;
+  std::optional<std::string> brush;
   std::vector<std::pair<std::string, std::string>> entries;  // every entry as read
 };
 
@@ -58,6 +59,7 @@ struct PaintingRecord {
   std::optional<std::string> width;  // with a full-size save: its --width
   bool upright = false;
   bool photoShape = false;
+  bool padBrush = false;  // with a full-size save: --brush pad
 };
 
 /// The entries a PNG of the session's painting carries (read back by ReadLikeEntries).
@@ -75,10 +77,10 @@ Result<LikeSettings> ReadLikeEntries(const std::filesystem::path& path);
 /// The checks of ReadLikeEntries on entries already read; reasons without a path.
 Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::string>> entries);
 
-/// Checks the Width, Upright and Shape entries, which ReadLikeEntries leaves as they stand, as
-/// the command line checks --width, --upright and --shape: Width is "photo" or a whole number
-/// from kMinWidth to kMaxWidth, Upright "true" or "false", Shape "photo" or "4:3". The reason
-/// names the entry.
+/// Checks the Width, Upright, Shape and Brush entries, which ReadLikeEntries leaves as they
+/// stand, as the command line checks --width, --upright, --shape and --brush: Width is "photo"
+/// or a whole number from kMinWidth to kMaxWidth, Upright "true" or "false", Shape "photo" or
+/// "4:3", Brush "pad" or "fine". The reason names the entry.
 Status CheckLikeRender(const LikeSettings& like);
 
 /// The recorded controls that a preset holds, with the steps and the seed.

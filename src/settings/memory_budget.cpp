@@ -90,8 +90,10 @@ PhotoNeeds PhotoMemory(const std::string& path, const RenderPlan& plan) {
   if (plan.width > 0 || plan.photoWidth) {
     needs.width = info.ok() ? PlannedWidth(plan, info->width, info->height)
                             : RenderWidthOf(plan.photoWidth ? kMinRenderWidth : plan.width);
-    // The sketch pad's work beside the render's.
-    needs.bytes = std::max(needs.bytes, RenderMemory(needs.width, aspect) + (kSessionBytes >> 1));
+    // The sketch pad's work beside the render's, with either brush.
+    const uint64_t render = std::max(RenderMemory(needs.width, aspect, Brush::kFine),
+                                     RenderMemory(needs.width, aspect, Brush::kPad));
+    needs.bytes = std::max(needs.bytes, render + (kSessionBytes >> 1));
   }
   if (info.ok()) needs.bytes += static_cast<uint64_t>(info->decodeBytes);
   if (plan.timelapse) {

@@ -174,8 +174,8 @@ Status ReadSeed(const Json& j, Preset* p) {
   return {};
 }
 
-// The width, upright and shape, checked as the command line checks --width, --upright and
-// --shape.
+// The width, upright, shape and brush, checked as the command line checks --width, --upright,
+// --shape and --brush.
 Status ReadRender(const Json& j, Preset* p) {
   if (const auto it = j.find("width"); it != j.end()) {
     const std::optional<int64_t> n = WholeNumber(*it);
@@ -196,12 +196,19 @@ Status ReadRender(const Json& j, Preset* p) {
     }
     p->photoShape = it->get<std::string>() == kPhotoShape;
   }
+  if (const auto it = j.find("brush"); it != j.end()) {
+    if (!it->is_string() || !ParseBrush(it->get<std::string>())) {
+      return Status::Fail("brush: takes \"pad\" or \"fine\", not " + Shown(*it));
+    }
+    p->padBrush = it->get<std::string>() == kPadBrush;
+  }
   return {};
 }
 
 bool IsKnownKey(std::string_view key) {
   return key == "version" || key == "sliders" || key == "boxes" || key == "lists" ||
-         key == "steps" || key == "seed" || key == "width" || key == "upright" || key == "shape";
+         key == "steps" || key == "seed" || key == "width" || key == "upright" || key == "shape" ||
+         key == "brush";
 }
 
 // The file's bytes, refusing what is too large to be what the caller reads.
@@ -324,6 +331,7 @@ std::string PresetJson(const Preset& p) {
   if (p.width && *p.width != kPhotoWidth) j["width"] = std::stoi(*p.width);  // checked digits
   if (p.upright) j["upright"] = *p.upright;
   if (p.photoShape) j["shape"] = *p.photoShape ? kPhotoShape : kLandscapeShape;
+  if (p.padBrush) j["brush"] = *p.padBrush ? kPadBrush : kFineBrush;
   for (const auto& [key, text] : p.unknown) {
     if (IsKnownKey(key)) continue;
     Json value = Json::parse(text, nullptr, false);
@@ -439,6 +447,7 @@ Preset WithSettings(const Preset& base, const std::vector<Setting>& settings) {
   p.width = base.width;
   p.upright = base.upright;
   p.photoShape = base.photoShape;
+  p.padBrush = base.padBrush;
   p.unknown = base.unknown;
   return p;
 }

@@ -2,7 +2,7 @@
 // Settings that travel: preset files.
 //
 // A preset holds the controls a user sets, and optionally the steps, a seed and the options
-// that change the painting besides (the painted width, upright portraits, the shape):
+// that change the painting besides (the painted width, upright portraits, the shape, the brush):
 //   {"version": 1,
 //    "sliders": {"HScroll3": 85, ...},   every slider that has a value box
 //    "boxes":   {"Text5": "85", ...},    the value boxes of those sliders, kept apart because a
@@ -12,7 +12,8 @@
 //    "seed":    42,                                                   optional
 //    "width":   4096,      optional: as --width, a whole number or "photo"
 //    "upright": true,      optional: --upright
-//    "shape":   "photo"}   optional: as --shape, "photo" or "4:3"
+//    "shape":   "photo",   optional: as --shape, "photo" or "4:3"
+//    "brush":   "pad"}     optional: as --brush, "pad" or "fine"
 // An option that changes the painting belongs here too, so that a preset paints as the run
 // that saved it.
 // The other controls are the program's own output, which the user reads but does not set: the
@@ -74,6 +75,7 @@ struct Preset {
   std::optional<std::string> width;  // as Options::width: digits or kPhotoWidth
   std::optional<bool> upright;       // as Options::upright
   std::optional<bool> photoShape;    // as Options::photoShape
+  std::optional<bool> padBrush;      // as Options::padBrush
   /// Top-level keys this version does not know, with their JSON text, in file order.
   std::vector<std::pair<std::string, std::string>> unknown;
 
@@ -119,15 +121,15 @@ Preset StartPreset();
 
 /// The preset that `base` over the start settings, then the --set items applied as the window
 /// would apply them, make: what `--save-preset FILE [--preset OLD] [--set ...]` writes. The
-/// steps, the seed, the width, upright and shape and the unknown keys of base are kept. The
+/// steps, the seed, the width, upright, shape and brush and the unknown keys of base are kept. The
 /// settings must come from ParseSetting.
 Preset WithSettings(const Preset& base, const std::vector<Setting>& settings);
 
 /// Moves the sliders and fills the boxes and lists as a user would: each slider first (its box
 /// follows when it moves), then each box's text, so a box typed away from its slider stays so;
 /// then the lists. Controls the preset does not name are left as they are. The steps, the
-/// seed, the width, upright and shape are for the run and not applied here. The preset must come
-/// from ParsePreset or PresetFromPanel (names checked).
+/// seed, the width, upright, shape and brush are for the run and not applied here. The preset must
+/// come from ParsePreset or PresetFromPanel (names checked).
 void ApplyPreset(ControlPanel& panel, const Preset& preset);
 
 /// The preset's controls as --set items that ApplySetting, in order, applies exactly as
@@ -137,8 +139,8 @@ void ApplyPreset(ControlPanel& panel, const Preset& preset);
 std::vector<Setting> PresetSettings(const Preset& preset);
 
 /// Reads the preset file and applies its controls to the panel, or leaves the panel untouched
-/// and says why (the path and the key at fault). The width, upright and shape are the caller's
-/// to apply.
+/// and says why (the path and the key at fault). The width, upright, shape and brush are the
+/// caller's to apply.
 Status LoadPreset(ControlPanel& panel, const std::filesystem::path& path);
 
 }  // namespace nb::batch

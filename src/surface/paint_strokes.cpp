@@ -50,8 +50,10 @@ inline void Put(const Canvas& c, int x, int y, uint32_t color, uint32_t code) {
 // outside the grid and are skipped.
 void EdgeStroke(const Canvas& c, int x, int y, bool wide, int size, double r, double g, double b,
                 uint32_t code) {
-  for (int j = 0; j <= size; ++j) {
-    const uint32_t color = RGB(r + j, g + j, b + j), cell = code + j;
+  RowSteps steps(c);
+  for (int j = 0; j <= size; ++j, steps.Next()) {
+    const int step = steps.Step();
+    const uint32_t color = RGB(r + step, g + step, b + step), cell = code + step;
     for (int i = 0; i <= 2 * size; ++i) {
       if (x + j > 0 && x + i > 0 && y + j > 0 && y + i > 0) {
         // The target and its mirror across the diagonal, whatever the orientation.
@@ -123,8 +125,10 @@ void InteriorStroke(const Canvas& c, int x, int y, int size, double r, double g,
   const ptrdiff_t stride = c.stride, plotStep = kWide ? 1 : stride;
   uint32_t* const pixels = c.pixels;
   const int n = 2 * size;
-  for (int j = 0; j <= size; ++j) {
-    const uint32_t color = RGB(r + j, g + j, b + j), cell = code + j;
+  RowSteps steps(c);
+  for (int j = 0; j <= size; ++j, steps.Next()) {
+    const int step = steps.Step();
+    const uint32_t color = RGB(r + step, g + step, b + step), cell = code + step;
     const Walk f = WalkOf<kWide>(c, x, y, j, 1, n), bk = WalkOf<kWide>(c, x, y, j, -1, n);
     for (int i = 0; i <= n; ++i) {
       if ((f.target[i] == 1) | (f.mirror[i * stride] == 1)) break;
@@ -163,17 +167,18 @@ void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, do
 }
 
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
-                                   StrokeRules which, int w, int n, double aspect, Random& rng,
-                                   StrokeCanvas target, Slider& progress, WorkerPool* workers,
-                                   bool exactMarks) {
-  // The largest stroke reaches 16 cells past its centre.
-  assert(w + 16 <= target.paint.Width() && aspect * w + 16 <= target.paint.Height());
+                                   StrokeRules which, StrokeScale scale, int n, double aspect,
+                                   Random& rng, StrokeCanvas target, Slider& progress,
+                                   WorkerPool* workers, bool exactMarks) {
+  const int w = scale.painted;
+  assert(w + scale.Reach() <= target.paint.Width() &&
+         aspect * w + scale.Reach() <= target.paint.Height());
   PaintGrid& grid = target.paint;
   grid.Fill(AreaOf(aspect, w - 1), PaintCell{0, 0, 0});
   if (n < 0) return std::nullopt;
   const Rules rules = RulesOf(surface, which);
   if (workers)
-    return PaintInBands(src, rules, w, n, aspect, target, *workers, rng, progress, exactMarks);
+    return PaintInBands(src, rules, scale, n, aspect, target, *workers, rng, progress, exactMarks);
   grid.Reserve(static_cast<size_t>(n) + 1);
 
   const int32_t* const channels[3] = {src.r.Row(0), src.g.Row(0), src.b.Row(0)};
@@ -189,7 +194,7 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
     const int count = std::min(kAhead, n - first + 1);
     for (int b = 0; b < count; ++b) {
       Draws& d = ahead[b];
-      DrawAhead(rng, rules, w, aspect, d);
+      DrawAhead(rng, rules, scale, aspect, d);
       const size_t at = static_cast<size_t>(d.y) * stride + d.x;
       for (const int32_t* channel : channels) __builtin_prefetch(channel + at);
       if (d.reTint) __builtin_prefetch(paint + at);
@@ -209,9 +214,9 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
       const int k = first + b;
       const size_t at = static_cast<size_t>(d.y) * stride + d.x;
       StrokeColour(rules, d, channels, grid, paint, at, v);
-      const int size = SizeOf(Floor(k / strokesPerStage));
+      const int size = scale.Size(SizeOf(Floor(k / strokesPerStage)));
       if (v[0] + v[1] + v[2] != 0) {
-        if (!drawn) canvas = CanvasOf(target);
+        if (!drawn) canvas = CanvasOf(target, scale);
         drawn = true;
         StrokeAt(canvas, d.x, d.y, k, size, v[0], v[1], v[2], grid.Add(TableColour(v)));
       }

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "core/control_panel.h"
+#include "core/numeric.h"
 #include "core/paint_settings.h"
 #include "core/random.h"
 #include "core/surface.h"
@@ -22,9 +24,36 @@ struct StrokeCanvas {
   Surface& pad;
 };
 
-/// Lays strokes k = 0..n on a pad of width w over the stroke area (columns 0..w - 1, rows
-/// 0..floor(aspect x (w - 1))), coarse to fine, drawing their centres and colours from `rng`;
-/// zeroes the paint grid over the stroke area first. `progress` follows k / (n / 1000).
+/// Strokes drawn as on a pad `drawn` columns wide and painted on one `painted` columns wide,
+/// s = painted / drawn (at least 1): the drawn centre (x, y) is painted at
+/// (floor(s x + s / 2), floor(s y + s / 2)), a stroke of size L at RoundHalfEven(L s), and its
+/// row j gets the step floor(j / s), so that it ends as bright as the drawn one. One width
+/// paints as drawn.
+struct StrokeScale {
+  StrokeScale(int drawnWidth, int paintedWidth) : drawn(drawnWidth), painted(paintedWidth) {}
+  /// Painted as drawn on a pad of width w.
+  StrokeScale(int w) : drawn(w), painted(w) {}  // NOLINT: a width is the common case
+  int drawn, painted;
+
+  bool Same() const { return drawn == painted; }
+  int Centre(int drawnAt) const {
+    return Same() ? drawnAt
+                  : static_cast<int>(int64_t{painted} * (2 * int64_t{drawnAt} + 1) / (2 * drawn));
+  }
+  int Size(int drawnSize) const {
+    return Same()
+               ? drawnSize
+               : static_cast<int>(RoundHalfEven(static_cast<double>(drawnSize) * painted / drawn));
+  }
+  /// Cells past the painted area that strokes may reach: twice the largest size, and the
+  /// centres' half cell.
+  int Reach() const { return 2 * Size(8) + (Same() ? 0 : (painted + 2 * drawn - 1) / (2 * drawn)); }
+};
+
+/// Lays strokes k = 0..n on a pad of width w = scale.painted over the stroke area (columns
+/// 0..w - 1, rows 0..floor(aspect x (w - 1))), coarse to fine, drawing their centres and colours
+/// from `rng` as on a pad of width scale.drawn; zeroes the paint grid over the stroke area
+/// first. `progress` follows k / (n / 1000).
 /// Returns the green of the last stroke's colour (none when n < 0).
 /// With `workers`, the strokes are painted in as many bands of rows as it has threads, with the
 /// very result of the painter without (the reference): `progress` moves on the calling thread
@@ -33,8 +62,8 @@ struct StrokeCanvas {
 /// painted when it moves; without, the bands may be several thousand strokes past it, for a
 /// Change that does not look at the pad or the grids.
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
-                                   StrokeRules rules, int w, int n, double aspect, Random& rng,
-                                   StrokeCanvas canvas, Slider& progress,
+                                   StrokeRules rules, StrokeScale scale, int n, double aspect,
+                                   Random& rng, StrokeCanvas canvas, Slider& progress,
                                    WorkerPool* workers = nullptr, bool exactMarks = true);
 
 /// Draws one stroke of size `size` centred on (x, y) in the colour (r, g, b): wide for even k,

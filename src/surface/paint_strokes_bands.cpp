@@ -50,11 +50,11 @@ struct alignas(64) Signal {
 // together. The edges only change which thread paints a stroke, never the painting.
 class BandedPainter {
  public:
-  BandedPainter(SourceView src, const Rules& rules, int w, int n, double aspect,
+  BandedPainter(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
                 StrokeCanvas target, WorkerPool& pool)
       : rules_(rules),
         channels_{src.r.Row(0), src.g.Row(0), src.b.Row(0)},
-        w_(w),
+        scale_(scale),
         n_(n),
         aspect_(aspect),
         target_(target),
@@ -63,11 +63,12 @@ class BandedPainter {
         strokesPerStage_(n / 100.0),
         strokesPerTick_(n / 1000.0),
         bands_(pool.Threads()),
-        // The largest stroke reaches 16 rows below the last row a centre may fall on.
-        rows_(std::min(grid_.Height(), static_cast<int>(Floor(aspect * w)) + 17)),
+        // The largest stroke reaches this far below the last row a centre may fall on.
+        rows_(std::min(grid_.Height(),
+                       static_cast<int>(Floor(aspect * scale.painted)) + scale.Reach() + 1)),
         pool_(pool),
         done_(new Signal[static_cast<size_t>(bands_)]),
-        blocksAcross_(static_cast<size_t>((w + 16) / kBlock + 1)),
+        blocksAcross_(static_cast<size_t>((scale.painted + scale.Reach()) / kBlock + 1)),
         blocks_(blocksAcross_ * static_cast<size_t>(rows_ / kBlock + 1)) {
     for (Interval& iv : intervals_) {
       iv.draws.resize(kMaxInterval);
@@ -167,7 +168,7 @@ class BandedPainter {
   }
 
   void Release(int i) {
-    intervals_[i % 2].canvas = CanvasOf(target_);  // the window repaints only between marks
+    intervals_[i % 2].canvas = CanvasOf(target_, scale_);  // the window repaints only between marks
     released_.Raise(i + 1);
   }
 
@@ -198,8 +199,8 @@ class BandedPainter {
     shown_ = value;
     iv.count = last - first + 1;
     // Sizes fall as k rises: one size for the whole interval, unless it holds a change.
-    const int firstSize = SizeOf(Floor(first / strokesPerStage_));
-    return {&iv, 0, firstSize, SizeOf(Floor(last / strokesPerStage_)) == firstSize};
+    const int firstSize = scale_.Size(SizeOf(Floor(first / strokesPerStage_)));
+    return {&iv, 0, firstSize, scale_.Size(SizeOf(Floor(last / strokesPerStage_))) == firstSize};
   }
 
   // Draws up to `strokes` more strokes of the interval.
@@ -209,8 +210,9 @@ class BandedPainter {
     for (int index = drawing.drawn; index < end; ++index) {
       const int k = iv.first + index;
       Draws& d = iv.draws[static_cast<size_t>(index)];
-      DrawAhead(rng, rules_, w_, aspect_, d);
-      d.size = drawing.oneSize ? drawing.firstSize : SizeOf(Floor(k / strokesPerStage_));
+      DrawAhead(rng, rules_, scale_, aspect_, d);
+      d.size =
+          drawing.oneSize ? drawing.firstSize : scale_.Size(SizeOf(Floor(k / strokesPerStage_)));
       Sort(ReachOf(d, k), index, iv);
     }
     drawing.drawn = end;
@@ -386,7 +388,8 @@ class BandedPainter {
 
   const Rules rules_;
   const int32_t* const channels_[3];
-  const int w_, n_;
+  const StrokeScale scale_;
+  const int n_;
   const double aspect_;
   StrokeCanvas target_;
   PaintGrid& grid_;
@@ -417,10 +420,10 @@ class BandedPainter {
 
 }  // namespace
 
-double PaintInBands(SourceView src, const Rules& rules, int w, int n, double aspect,
+double PaintInBands(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
                     StrokeCanvas target, WorkerPool& pool, Random& rng, Slider& progress,
                     bool exactMarks) {
-  return BandedPainter(src, rules, w, n, aspect, target, pool).Paint(rng, progress, exactMarks);
+  return BandedPainter(src, rules, scale, n, aspect, target, pool).Paint(rng, progress, exactMarks);
 }
 
 }  // namespace nb::strokes

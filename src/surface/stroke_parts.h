@@ -43,16 +43,37 @@ struct Canvas {
   uint32_t* pixels;
   unsigned padWidth, padHeight;
   ptrdiff_t stride;  // cells from one grid row to the next
+  // Row j of a stroke gets the step floor(j x drawn / painted).
+  int drawn, painted;
 };
 
-inline Canvas CanvasOf(StrokeCanvas c) {
+inline Canvas CanvasOf(StrokeCanvas c, StrokeScale scale = StrokeScale(1)) {
   return {c.lines.Row(0),
           c.paint.Row(0),
           c.pad.DrawTarget(),
           static_cast<unsigned>(c.pad.Width()),
           static_cast<unsigned>(c.pad.Height()),
-          c.paint.Width()};
+          c.paint.Width(),
+          scale.drawn,
+          scale.painted};
 }
+
+// The steps of a stroke's rows, one row after another: j, or floor(j / s) for a scaled one.
+class RowSteps {
+ public:
+  explicit RowSteps(const Canvas& c) : drawn_(c.drawn), painted_(c.painted) {}
+  int Step() const { return step_; }
+  void Next() {
+    rest_ += drawn_;
+    while (rest_ >= painted_) {
+      rest_ -= painted_;
+      ++step_;
+    }
+  }
+
+ private:
+  int drawn_, painted_, step_ = 0, rest_ = 0;
+};
 
 inline size_t Cell(const Canvas& c, int x, int y) { return static_cast<size_t>(y) * c.stride + x; }
 // A stroke whose colour the paint grid's table holds at `code`; its cells name it with their
@@ -96,9 +117,14 @@ struct Draws {
   double transformR[3];
 };
 
-inline void DrawAhead(Random& rng, const Rules& rules, int w, double aspect, Draws& d) {
+inline void DrawAhead(Random& rng, const Rules& rules, StrokeScale scale, double aspect, Draws& d) {
+  const int w = scale.drawn;
   d.x = static_cast<int>(Floor(w * rng.Next()));
   d.y = static_cast<int>(Floor(aspect * (w * rng.Next())));
+  if (!scale.Same()) {
+    d.x = scale.Centre(d.x);
+    d.y = scale.Centre(d.y);
+  }
   d.reTint = rules.drawR0 && rng.Next() > rules.reTintAbove;
   if (d.reTint && rules.reTint == Step::kMultiplicative) {
     for (int c = 0; c < 3; ++c) {
@@ -175,7 +201,7 @@ inline void Transform(const Rules& rules, const Draws& d, double v[3]) {
 
 /// Paints strokes 0..n (n >= 0) in as many bands of rows as `pool` has threads, with the very
 /// result of the painter on one thread; see PaintStrokes. Returns the last stroke's green.
-double PaintInBands(SourceView src, const Rules& rules, int w, int n, double aspect,
+double PaintInBands(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
                     StrokeCanvas target, WorkerPool& pool, Random& rng, Slider& progress,
                     bool exactMarks);
 

@@ -23,13 +23,13 @@ SurfaceSettings ReadSurfaceSettings(const ControlPanel& p, const WorkState& st) 
   return s;
 }
 
-void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules rules, int w,
-                         int n) {
+void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules rules,
+                         StrokeScale scale, int n) {
   WorkState& st = s.st;
   // Below a full-size render the strokes between two marks are too few to share out.
-  WorkerPool* const workers = w >= 1024 ? s.Workers() : nullptr;
+  WorkerPool* const workers = scale.painted >= 1024 ? s.Workers() : nullptr;
   const std::optional<double> lastG = PaintStrokes(
-      st.Source(), surface, rules, w, StrokesAtShape(n, s.Aspect()), s.Aspect(), s.Rng(),
+      st.Source(), surface, rules, scale, StrokesAtShape(n, s.Aspect()), s.Aspect(), s.Rng(),
       {st.LineMask, st.Paint, s.Picture4}, s.panel.HScroll4, workers, s.svc.WatchesPainting());
   if (!lastG) return;
   if (rules == StrokeRules::SurfaceType && surface.type == SurfaceType::kRandom) {

@@ -10,11 +10,11 @@ namespace nb {
 SurfaceSettings ReadSurfaceSettings(const ControlPanel& p, const WorkState& st);
 
 /// The stroke run of a painting command on the session's grids and pad: strokes 0..n over a
-/// pad of width w (n the count of a 4:3 painting, grown by StrokesAtShape for a taller
-/// Aspect), the stroke progress slider following; keeps the random width and the last
-/// stroke's green in the work state.
-void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules rules, int w,
-                         int n);
+/// pad of width scale.painted, drawn as on one of width scale.drawn (n the count of a 4:3
+/// painting, grown by StrokesAtShape for a taller Aspect), the stroke progress slider
+/// following; keeps the random width and the last stroke's green in the work state.
+void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules rules,
+                         StrokeScale scale, int n);
 
 /// The click of Command3 ("面描"): base fill, lines again, 100,001 strokes.
 void Command3Click(Session& s);

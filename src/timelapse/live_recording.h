@@ -4,9 +4,11 @@
 // bounded in number, written beside each saved painting.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "core/packed_rows.h"
 #include "timelapse/span.h"
 
 namespace nb::timelapse {
@@ -29,17 +31,45 @@ class LiveRecording {
   /// after showing why it could not be written) and starts the next span at the pad.
   bool Save(Session& s, const std::filesystem::path& saved);
 
+  struct Frame;
+  /// The span as it stands, for an undo: its frames are shared, not copied.
+  struct Kept {
+    uint64_t recording = 0;  // which recording kept it; 0: none
+    bool whole = false;      // the frames are all there (a pad-size span)
+    std::shared_ptr<const std::vector<uint32_t>> first;
+    int firstWidth = 0, firstHeight = 0;
+    bool turned = false;
+    bool hasSpan = false;
+    int spanWidth = 0, spanHeight = 0;
+    std::vector<std::shared_ptr<const Frame>> frames;
+    int64_t stride = 1, marks = 0;
+    int left = 0;
+  };
+  Kept Keep() const;
+  /// The span as kept, so that a time-lapse saved later shows only the frames of the steps
+  /// that stand; a span kept by another recording, or without its frames, starts over at the
+  /// pad instead.
+  void Bring(const Kept& kept, const Surface& pad, bool turned);
+
  private:
   void Restart(int width, int height);
+  // Hands the encoder up to `most` frames of the span it has not had yet.
+  void Feed(size_t most);
 
   Kind kind_;
   int fps_, frames_;
-  std::vector<uint32_t> first_;  // the span's first frame, kept for a restart
+  uint64_t id_;  // this recording, among those of the process
+  std::shared_ptr<const std::vector<uint32_t>> first_;  // the span's first frame, for a restart
   int firstWidth_ = 0, firstHeight_ = 0;
   bool turned_ = false;  // the photo is painted turned
   std::optional<Span> span_;
   int64_t stride_ = 1, marks_ = 0;  // marks a frame, and since the last one
   int left_ = 0;                    // frames the span may still take before its last
+  // The span's frames after its first, compressed, while they are few enough to keep (a span
+  // at the pad's size); the encoder has had the first `fed_`.
+  bool keeping_ = false;
+  std::vector<std::shared_ptr<const Frame>> kept_;
+  size_t fed_ = 0;
 };
 
 }  // namespace nb::timelapse

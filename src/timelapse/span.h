@@ -25,6 +25,7 @@ class Span {
 
   /// Adds what the pad shows now.
   void Add(const Surface& pad) { recorder_.Add(pad); }
+  void Add(FrameView frame) { recorder_.Add(frame); }
   int Width() const { return width_; }
   int Height() const { return height_; }
 

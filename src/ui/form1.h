@@ -14,6 +14,7 @@
 #include "core/undo_history.h"
 #include "io/png_writer.h"
 #include "settings/preset.h"
+#include "timelapse/live_recording.h"
 
 class QCheckBox;
 class QMenu;
@@ -166,6 +167,10 @@ class Form1 : public QWidget {
   void RestoreSettings();
   /// The check boxes of the free band that are remembered, with their keys.
   std::vector<std::pair<const char*, QCheckBox*>> RememberedBoxes() const;
+  /// The width list's context menu: whether the render enlarges the pad's brush too.
+  void ShowWidthMenu(const QPoint& at);
+  /// Paints full-size renders with the pad brush (on) or the fine one; the list says which.
+  void SetPadBrush(bool on);
   /// The steps since the photo's choice start afresh from the controls as they are.
   void BeginSteps();
   /// Before a command: the control changes since the last one and the command as steps.
@@ -197,7 +202,8 @@ class Form1 : public QWidget {
     std::vector<std::string> steps;
     batch::Preset stepsBase;
     uint64_t seed = 0;
-    uint64_t base = 0, draws = 0;  // the random seeds' position
+    uint64_t base = 0, draws = 0;              // the random seeds' position
+    timelapse::LiveRecording::Kept recording;  // the frames of the time-lapse under way
   };
   StepsKept KeepSteps() const;
   /// The window as kept beside the session brought back; the seeds' draws go on, and the

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QMenu>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -39,6 +40,10 @@ constexpr char kLoadPresetCaption[] = "設定を読み込む…";
 constexpr char kPresetFilter[] = "設定 (*.json)";
 // The list's entry for the photo's own width.
 constexpr int kPhotoWidthItem = 0;
+constexpr char kPhotoWidthText[] = "写真の幅";
+// The width list's context menu entry of the pad brush, and what the list adds to its widths.
+constexpr char kPadBrushEntry[] = "筆も拡大";
+constexpr char kPadBrushMark[] = "・筆拡大";
 
 std::filesystem::path PathOf(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -80,8 +85,11 @@ void Form1::BuildRenderRow() {
   renderWidth_->setObjectName("RenderWidth");
   renderWidth_->setGeometry(PxRect(13440, 900, 1695, 360));
   for (int w : {1024, 2048, 4096}) renderWidth_->addItem(QString::number(w), w);
-  renderWidth_->addItem(QString::fromUtf8("写真の幅"), kPhotoWidthItem);
+  renderWidth_->addItem(QString::fromUtf8(kPhotoWidthText), kPhotoWidthItem);
   connect(renderWidth_, &QComboBox::currentIndexChanged, this, [this] { ApplyRenderWidth(); });
+  renderWidth_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(renderWidth_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ShowWidthMenu(renderWidth_->mapToGlobal(at)); });
 
   upright_ = new QCheckBox(QString::fromUtf8("縦長で保存"), this);
   upright_->setObjectName("Upright");
@@ -125,6 +133,42 @@ void Form1::ApplyRenderWidth() {
   // The photo as painted: after the upright turn. Before any choice the run is refused anyway.
   const int own = static_cast<int>(session_.st.ImageWidth);
   session_.renderWidth = RenderWidthOf(own > 0 ? own : 1024);
+}
+
+void Form1::ShowWidthMenu(const QPoint& at) {
+  if (busy_) return;
+  QMenu menu(this);
+  menu.setObjectName("WidthMenu");
+  QAction* brush = menu.addAction(QString::fromUtf8(kPadBrushEntry));
+  brush->setObjectName("PadBrush");
+  brush->setCheckable(true);
+  brush->setChecked(session_.brush == Brush::kPad);
+  connect(brush, &QAction::toggled, this, [this](bool on) { SetPadBrush(on); });
+  if (menuHook_) {
+    menuHook_(&menu);
+    return;
+  }
+  menu.exec(at);
+}
+
+void Form1::SetPadBrush(bool on) {
+  const Brush brush = on ? Brush::kPad : Brush::kFine;
+  const bool changed = session_.brush != brush;
+  session_.brush = brush;
+  // The list's text says so, so that a remembered choice never surprises.
+  const QString mark = on ? QString::fromUtf8(kPadBrushMark) : QString();
+  for (int i = 0; i < renderWidth_->count(); ++i) {
+    const int w = renderWidth_->itemData(i).toInt();
+    const QString width =
+        w == kPhotoWidthItem ? QString::fromUtf8(kPhotoWidthText) : QString::number(w);
+    renderWidth_->setItemText(i, width + mark);
+  }
+  // The longer text fits the list's fixed width in a slightly smaller type.
+  QFont font = renderWidth_->parentWidget()->font();
+  if (on && font.pixelSize() > 0) font.setPixelSize(font.pixelSize() * 85 / 100);
+  if (on && font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
+  renderWidth_->setFont(font);
+  if (changed) RememberSettings();
 }
 
 void Form1::OnUprightToggled(bool on) {
@@ -198,6 +242,7 @@ void Form1::SavePresetTo(const QString& path) {
   preset.width = width == kPhotoWidthItem ? std::string(batch::kPhotoWidth) : std::to_string(width);
   preset.upright = upright_->isChecked();
   preset.photoShape = photoShape_->isChecked();
+  preset.padBrush = session_.brush == Brush::kPad;
   const Status written = batch::WritePreset(PathOf(path), preset);
   if (!written.ok()) {
     session_.Message(std::string(batch::kCannotSavePreset) + "\n" + written.reason());
@@ -225,6 +270,7 @@ void Form1::LoadPresetFrom(const QString& path) {
   if (again) BeginUndo("設定の読み込み", {kEveryGrid, true});
   Run([&] { batch::ApplyPreset(session_.panel, *preset); });
   if (preset->width) renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, *preset->width));
+  if (preset->padBrush) SetPadBrush(*preset->padBrush);
   {
     const QSignalBlocker block(upright_), blockShape(photoShape_);
     upright_->setChecked(upright);
@@ -277,6 +323,7 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
     photoShape_->setChecked(photoShape);
   }
   renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, like->width.value_or("1024")));
+  SetPadBrush(like->brush.value_or(batch::kFineBrush) == batch::kPadBrush);
   Run([&] { batch::ApplyPreset(session_.panel, batch::ControlsPreset(like.value())); });
   if (choose) EndUndo(StepEnd::kDone);
   return true;

@@ -57,6 +57,7 @@ bool Writable(const fs::path& folder) {
 constexpr char kKeyFolder[] = "save/folder";
 constexpr char kKeyPng[] = "save/png";
 constexpr char kKeyWidth[] = "render/width";
+constexpr char kKeyBrush[] = "render/brush";
 
 // A settings file that is there but is not a file (a FIFO blocks its reader for ever) is left
 // alone.
@@ -192,6 +193,8 @@ void Form1::RememberSettings() {
   settings.setValue(kKeyFolder, Shown(session_.saveFolder));
   settings.setValue(kKeyPng, png_);
   settings.setValue(kKeyWidth, renderWidth_->currentData().toInt());
+  settings.setValue(kKeyBrush,
+                    session_.brush == Brush::kPad ? batch::kPadBrush : batch::kFineBrush);
   for (const auto& [key, box] : RememberedBoxes()) settings.setValue(key, box->isChecked());
 }
 
@@ -214,6 +217,8 @@ void Form1::RestoreSettings() {
     renderWidth_->setCurrentIndex(listed);
   }
   for (const auto& [key, box] : RememberedBoxes()) box->setChecked(Ticked(settings, key));
+  // Anything but "pad" is the start's fine brush.
+  SetPadBrush(settings.value(kKeyBrush).toString() == batch::kPadBrush);
   restoring_ = false;
 }
 
@@ -252,6 +257,7 @@ io::PngText Form1::PaintingEntries() const {
   }
   record.upright = session_.upright;
   record.photoShape = session_.photoShape;
+  record.padBrush = full && session_.brush == Brush::kPad;
   return batch::PaintingEntries(session_, record);
 }
 

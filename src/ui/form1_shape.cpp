@@ -74,7 +74,7 @@ void Form1::OnPhotoShapeToggled(bool on) {
 bool Form1::RenderFits() {
   if (!session_.st.Aspect) return true;  // the render refuses it itself
   const int width = RenderWidthOf(session_.renderWidth);
-  const batch::PhotoNeeds needs{RenderMemory(width, session_.Aspect()), width};
+  const batch::PhotoNeeds needs{RenderMemory(width, session_.Aspect(), session_.brush), width};
   const std::optional<std::string> refusal =
       batch::MemoryRefusal(session_.st.FileName, needs, batch::AvailableMemory());
   if (!refusal) return true;

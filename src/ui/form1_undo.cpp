@@ -64,7 +64,8 @@ void Form1::AddUndoActions(QMenu* menu) {
 
 Form1::StepsKept Form1::KeepSteps() const {
   const QtServices::RandomPosition at = services_.Position();
-  return {steps_, stepsBase_, seed_, at.base, at.draws};
+  return {steps_,  stepsBase_, seed_,
+          at.base, at.draws,   recording_ ? recording_->Keep() : timelapse::LiveRecording::Kept()};
 }
 
 void Form1::BringSteps(StepsKept kept) {
@@ -89,7 +90,7 @@ void Form1::BringSteps(StepsKept kept) {
                     QByteArray::fromStdString(session_.st.FileName));
   ShowColour();
   SyncAll();
-  if (recording_) recording_->Begin(session_.Picture4, session_.pictureTurned);
+  if (recording_) recording_->Bring(kept.recording, session_.Picture4, session_.pictureTurned);
 }
 
 void Form1::BeginUndo(const char* caption, StepChanges changes) {

@@ -165,6 +165,12 @@ TEST(BatchOptions, WidthUprightAndSettingsThatTravel) {
     ASSERT_EQ(c.action, ParseResult::Action::kRun) << c.error;
     EXPECT_EQ(c.options.photoShape, own) << given;
   }
+  EXPECT_FALSE(a.options.padBrush.has_value());
+  for (const auto& [given, pad] : {std::pair{"pad", true}, std::pair{"fine", false}}) {
+    const ParseResult c = ParseOptions({"--brush", given, "a.jpg"});
+    ASSERT_EQ(c.action, ParseResult::Action::kRun) << c.error;
+    EXPECT_EQ(c.options.padBrush, pad) << given;
+  }
   EXPECT_TRUE(b.options.stepsGiven);
   // A preset or a painting may bring the seed a shard needs; no photo to save a preset.
   for (const Args& args : {Args{"--shard", "1/2", "--like", "x.png", "a.jpg"},
@@ -249,6 +255,8 @@ TEST(BatchOptions, UsageErrorsNameWhatIsAllowed) {
       {{"--shape", "square", "a.jpg"}, {"--shape takes photo or 4:3, not 'square'"}},
       {{"--shape=", "a.jpg"}, {"--shape takes photo or 4:3"}},
       {{"--shape", "4:5", "a.jpg"}, {"--shape takes"}},
+      {{"--brush", "coarse", "a.jpg"}, {"--brush takes pad or fine, not 'coarse'"}},
+      {{"--brush=", "a.jpg"}, {"--brush takes pad or fine"}},
       {{"--preset=", "a.jpg"}, {"--preset needs a file name"}},
       {{"--like=", "a.jpg"}, {"--like needs"}},
       {{"--save-preset", "p.json", "a.jpg"}, {"--save-preset paints no photo"}},

@@ -271,6 +271,7 @@ const std::vector<std::vector<std::string>>& LikeCases() {
       {"--seed", "13", "--full-size", "--width", "640", "--set", "saturation=15", "--set",
        "blend=2", "--upright"},
       {"--seed", "14", "--shape", "photo", "--set", "blend=3"},
+      {"--seed", "15", "--full-size", "--width", "1000", "--brush", "pad", "--set", "blend=3"},
   };
   return cases;
 }
@@ -394,6 +395,60 @@ TEST(PaintItAgainProgram, APresetPaintsAtItsWidthShapeAndUprightUnlessTheCommand
     for (const std::string& name : names) {
       EXPECT_TRUE(test::SameBytes(dir / c.a / name, dir / c.b / name)) << name;
     }
+  }
+}
+
+// --brush pad reaches the report, the PNG's entries and a saved preset, each of which paints
+// the same again; it needs a full-size save, and the fine brush is the default.
+TEST(PaintItAgainProgram, BrushPadTravelsInTheReportTheEntriesAndAPreset) {
+  NB_NEED_PROGRAM();
+  test::TempFolder dir;
+  ASSERT_TRUE(test::MakePhoto(dir / "g.jpg", 160, 120));
+  const std::vector<std::string> options{
+      "--brush", "pad", "--width", "1024", "--steps", "line,surface,full", "--seed", "9"};
+  auto paint = [&dir](const std::string& out, std::vector<std::string> args) {
+    args.insert(args.end(), {"--format", "png", "-o", out, "--report", out + ".json", "g.jpg"});
+    ASSERT_EQ(Paint(dir.path(), args).status, 0) << out;
+  };
+  paint("pad", options);
+  paint("fine",
+        {"--brush", "fine", "--width", "1024", "--steps", "line,surface,full", "--seed", "9"});
+  paint("default", {"--width", "1024", "--steps", "line,surface,full", "--seed", "9"});
+  std::vector<std::string> save{"--save-preset", "pad.preset"};
+  save.insert(save.end(), options.begin(), options.end());
+  ASSERT_EQ(Paint(dir.path(), save).status, 0);
+  EXPECT_NE(TextIn(dir / "pad.preset").find(R"("brush": "pad")"), std::string::npos);
+  paint("preset", {"--preset", "pad.preset"});
+
+  const std::string name = "NB1g 1.png";
+  EXPECT_EQ(test::ReadReport(TextIn(dir / "pad.json"))[0]["brush"].toString(), "pad");
+  EXPECT_EQ(test::ReadReport(TextIn(dir / "default.json"))[0]["brush"].toString(), "fine");
+  EXPECT_TRUE(test::SameBytes(dir / "fine" / name, dir / "default" / name));
+  // The preset's controls come as --set items, which the Settings entry records.
+  EXPECT_EQ(Load(dir / "preset" / name), Load(dir / "pad" / name));
+  EXPECT_NE(Load(dir / "pad" / name), Load(dir / "fine" / name));
+  Result<io::PngTextEntries> entries = io::ReadPngText(dir / "pad" / name, batch::EntryKeywords());
+  ASSERT_TRUE(entries);
+  EXPECT_NE(std::find(entries->begin(), entries->end(),
+                      std::pair<std::string, std::string>{"Brush", "pad"}),
+            entries->end());
+
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } refused[] = {
+      {{"--brush", "pad"}, "--brush applies to full-size saves (--full-size or a full step)"},
+      {{"--brush", "Pad", "--full-size"}, "--brush takes pad or fine, not 'Pad'"},
+      {{"--brush", "", "--full-size"}, "--brush takes pad or fine"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "paint");
+    args.insert(args.end(), {"-o", "refused", "g.jpg"});
+    const test::Outcome o = test::RunProgram(args, dir.path());
+    EXPECT_EQ(o.status, 2) << c.error;
+    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir / "refused"));
   }
 }
 

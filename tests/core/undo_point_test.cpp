@@ -35,18 +35,23 @@ struct Painter : test::Fixture {
 
 // Only the grids outside a point's changes are left to the step; so the declaration of each
 // command must cover every grid it writes, or an undo would leave part of the step behind.
-void ExpectOnlyDeclaredGridsChange(const test::SessionState& before,
-                                   const test::SessionState& after, unsigned grids,
-                                   const char* step) {
+void ExpectOnlyDeclaredChanges(const test::SessionState& before, const test::SessionState& after,
+                               StepChanges changes, const char* step) {
   const std::pair<const char*, unsigned> parts[] = {
-      {"grid.SrcR", kSourceGrids},    {"grid.SrcG", kSourceGrids},   {"grid.SrcB", kSourceGrids},
-      {"grid.SrcGray", kSourceGrids}, {"grid.LineMask", kLineGrids}, {"grid.LevelMap", kLineGrids},
-      {"grid.LineR", kLineGrids},     {"grid.LineG", kLineGrids},    {"grid.LineB", kLineGrids},
+      {"grid.SrcR", kSourceColours}, {"grid.SrcG", kSourceColours}, {"grid.SrcB", kSourceColours},
+      {"grid.SrcGray", kSourceGray}, {"grid.LineMask", kLineGrids}, {"grid.LevelMap", kLineGrids},
+      {"grid.LineR", kLineGrids},    {"grid.LineG", kLineGrids},    {"grid.LineB", kLineGrids},
       {"grid.Paint", kPaintGrid},
   };
   for (const auto& [name, part] : parts) {
-    if (!(grids & part)) {
+    if (!(changes.grids & part)) {
       EXPECT_EQ(before.at(name), after.at(name)) << step << " wrote " << name;
+    }
+  }
+  if (!changes.pad) {
+    for (const char* name : {"Picture4.size", "Picture4.autoRedraw", "Picture4.offset",
+                             "Picture4.image", "Picture4.shown", "Picture4.label"}) {
+      EXPECT_EQ(before.at(name), after.at(name)) << step << " drew on the pad: " << name;
     }
   }
 }
@@ -70,15 +75,17 @@ TEST(UndoPoint, EveryCommandUndoneLeavesTheSessionAsBefore) {
   };
   for (const StepCase& c : cases) {
     for (const CommandDef& command : Commands()) {
+      // Compressed as a print-size point would be, the one after a render.
+      const bool compress = c.renderWidth > 1024;
       Painter p;
       p.s().renderWidth = c.renderWidth;
       ASSERT_TRUE(p.Choose("photo.jpg", Photo(60, 45)));
       p.Press(c.before);
       const test::SessionState before = StateOf(p.s(), true);
-      UndoPoint point(p.s(), ChangesOf(command));
+      UndoPoint point(p.s(), ChangesOf(command), compress);
       EXPECT_LE(point.Bytes(), UndoPoint::Estimate(p.s(), ChangesOf(command)));
       RunCommand(p.s(), command);
-      ExpectOnlyDeclaredGridsChange(before, StateOf(p.s(), true), command.grids, command.step);
+      ExpectOnlyDeclaredChanges(before, StateOf(p.s(), true), ChangesOf(command), command.step);
       point.Restore(p.s());
       EXPECT_EQ(Differences(before, StateOf(p.s(), true)), "")
           << c.name << ", then " << command.step << " undone";
@@ -93,7 +100,7 @@ TEST(UndoPoint, APhotoChoiceUndoneBringsBackThePhotoAndItsPainting) {
   p.Press({CommandId::kLine, CommandId::kSurface, CommandId::kFull, CommandId::kBlend});
   const test::SessionState before = StateOf(p.s(), true);
   const bool unsaved = p.s().PaintingUnsaved();
-  UndoPoint point(p.s(), {kEveryGrid, true});
+  UndoPoint point(p.s(), {kEveryGrid, true}, true);
   p.s().photoShape = true;
   ASSERT_TRUE(p.Choose("tall.jpg", Photo(30, 90, 17)));
   p.Press(CommandId::kAuto);
@@ -126,6 +133,34 @@ TEST(UndoPoint, PointsSharingTheColourTableEachBringBackTheirOwn) {
   EXPECT_EQ(Differences(start, StateOf(p.s(), true)), "");
   redoBlend.Restore(p.s());
   EXPECT_EQ(Differences(blended, StateOf(p.s(), true)), "");
+}
+
+// A photo's channel is kept in as few bytes a cell as hold its values: each width, and the
+// values at its edges, must come back exactly, compressed or not.
+TEST(UndoPoint, ChannelsOfEveryRangeComeBackExactly) {
+  const std::vector<int32_t> cases[] = {
+      {0, 1, 254, 255},                   // bytes, as sampled
+      {0, 256, 4000, 65535},              // pushed up by saturations
+      {-1, 7, 255},                       // a factor past 100 % turns values negative
+      {65536, 1 << 30, -(1 << 30), 300},  // the limits of a saturation
+  };
+  for (const bool compress : {false, true}) {
+    for (const std::vector<int32_t>& values : cases) {
+      test::Sampled p(20, 15);
+      WorkState& st = p.s().st;
+      const int w = 20, h = 15;
+      st.GrowGrids(w, h);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) st.SrcG(x, y) = values[(x + y) % values.size()];
+      }
+      const test::SessionState before = StateOf(p.s(), true);
+      UndoPoint point(p.s(), {kSourceColours, false, false, false}, compress);
+      st.SrcG.Fill(w - 1, h - 1, 12345);
+      point.Restore(p.s());
+      EXPECT_EQ(Differences(before, StateOf(p.s(), true)), "")
+          << values.front() << ".." << values.back() << (compress ? ", compressed" : "");
+    }
+  }
 }
 
 TEST(ChoosePicture, EveryGridStartsAtZeroAsInAFreshSession) {

@@ -33,7 +33,10 @@ fi
 arch=$(dpkg --print-architecture)
 cli=$work/debs/nubaros-cli_${version}_$arch.deb
 win=$work/debs/nubaros_${version}_$arch.deb
-for deb in "$cli" "$win"; do
+libdeb=$work/debs/libnubaros0_${version}_$arch.deb
+devdeb=$work/debs/libnubaros-dev_${version}_$arch.deb
+pydeb=$work/debs/python3-nubaros_${version}_$arch.deb
+for deb in "$cli" "$win" "$libdeb" "$devdeb" "$pydeb"; do
   [ -f "$deb" ] || { ls "$work/debs" >&2; echo "package test: FAILED: no $(basename "$deb")" >&2; exit 1; }
 done
 
@@ -49,6 +52,15 @@ for lib in libc6 libjpeg62-turbo libpng16-16; do
     fail "nubaros-cli does not depend on $lib: $depends_cli"
 done
 [[ $depends_win == *libqt6widgets6* ]] || fail "nubaros does not depend on Qt Widgets: $depends_win"
+# The library's packages: the development files and the module need the library of their very
+# version; the library needs no Qt.
+for deb in "$devdeb" "$pydeb"; do
+  depends=$(dpkg-deb -f "$deb" Depends)
+  [[ ", $depends," == *", libnubaros0 (= $version),"* ]] ||
+    fail "$(basename "$deb") does not depend on libnubaros0 (= $version): $depends"
+done
+[[ $(dpkg-deb -f "$libdeb" Depends) != *[Qq]t6* ]] || fail "libnubaros0 depends on Qt"
+[[ $(dpkg-deb -f "$pydeb" Depends) == *python3-numpy* ]] || fail "python3-nubaros does not depend on NumPy"
 for deb in "$cli" "$win"; do
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$(basename "$deb"): not version $version"
   [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "$(basename "$deb"): not in graphics"
@@ -58,6 +70,9 @@ done
 files_of() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
 files_of "$cli" >"$work/cli.files"
 files_of "$win" >"$work/win.files"
+files_of "$libdeb" >"$work/lib.files"
+files_of "$devdeb" >"$work/dev.files"
+files_of "$pydeb" >"$work/py.files"
 expect() {  # expect LIST PATH...
   local list=$1
   shift
@@ -74,6 +89,12 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 expect win /usr/libexec/nubaros/nubaros-window /usr/share/applications/nubaros.desktop \
   "${icons[@]}" /usr/share/doc/nubaros/copyright /usr/share/doc/nubaros/changelog.gz
+expect lib /usr/lib/libnubaros.so.0 "/usr/lib/libnubaros.so.$version" \
+  /usr/share/doc/libnubaros0/copyright
+expect dev /usr/lib/libnubaros.so /usr/include/nubaros/nubaros.h /usr/lib/pkgconfig/nubaros.pc
+expect py /usr/lib/python3/dist-packages/nubaros/__init__.py
+grep -qE '^/usr/lib/python3/dist-packages/nubaros/_nubaros\..*so$' "$work/py.files" ||
+  fail "python3-nubaros holds no extension module"
 grep -qE '^/usr/share/metainfo/[^/]+\.metainfo\.xml$' "$work/win.files" ||
   fail "no software-centre entry in /usr/share/metainfo"
 if grep -Eq 'libexec|/share/(applications|icons|metainfo)/' "$work/cli.files"; then
@@ -81,8 +102,7 @@ if grep -Eq 'libexec|/share/(applications|icons|metainfo)/' "$work/cli.files"; t
 fi
 
 root=$work/root
-dpkg-deb -x "$cli" "$root"
-dpkg-deb -x "$win" "$root"
+for deb in "$cli" "$win" "$libdeb" "$devdeb" "$pydeb"; do dpkg-deb -x "$deb" "$root"; done
 nubaros=$root/usr/bin/nubaros
 
 # The icons are the sizes their folders say.
@@ -152,6 +172,38 @@ if ! (cd "$work" && "$nubaros" paint --seed 1 -q --timelapse mp4 --frames 2 -o m
   fail "an MP4 time-lapse failed: $(cat "$work/mp4.log")"
 fi
 [ -s "$work/mp4/NB5photo 1.mp4" ] || fail "no MP4 time-lapse: $(ls "$work/mp4" 2>&1)"
+
+# The README's C example, built against the unpacked libnubaros-dev with pkg-config, and run;
+# then the module imported from the unpacked root, painting what the program painted.
+readme=$(cd "$(dirname "$0")/../.." && pwd)/README.md
+sed -n '/^## Using nubaros from other programs/,$p' "$readme" |
+  sed -n '/^```c$/,/^```$/p' | sed '1d;$d' >"$work/example.c"
+export PKG_CONFIG_PATH=$root/usr/lib/pkgconfig
+flags=$(pkg-config --cflags --libs nubaros) || fail "pkg-config does not know nubaros"
+[[ $flags == *"-I$root/usr/"* ]] || fail "pkg-config does not point into the unpacked root: $flags"
+if cc -Wall -Wextra -Werror "$work/example.c" $flags -o "$work/example" >"$work/cc.log" 2>&1; then
+  if (cd "$work" && LD_LIBRARY_PATH=$root/usr/lib ./example) >"$work/example.log" 2>&1; then
+    [[ $(head -c 2 "$work/painting.ppm") == P6 ]] || fail "the C example wrote no painting"
+    grep -q '^seed 7, 516x383, report {' "$work/example.log" ||
+      fail "the C example says: $(cat "$work/example.log")"
+  else
+    fail "the C example failed: $(cat "$work/example.log")"
+  fi
+else
+  fail "the C example does not compile: $(cat "$work/cc.log")"
+fi
+if ! (cd "$work" && LD_LIBRARY_PATH=$root/usr/lib PYTHONPATH=$root/usr/lib/python3/dist-packages \
+  /usr/bin/python3 -c '
+import numpy, nubaros, sys
+assert nubaros.__file__.startswith(sys.argv[1]), nubaros.__file__
+pixels = numpy.zeros((48, 64, 3), numpy.uint8)
+pixels[..., 0] = numpy.arange(64) * 4
+print(nubaros.__version__, nubaros.paint(pixels, seed=1).pixels.shape)' "$root") \
+  >"$work/python.log" 2>&1; then
+  fail "the unpacked module does not paint: $(cat "$work/python.log")"
+fi
+[[ $(cat "$work/python.log") == "$version (383, 516, 3)" ]] ||
+  fail "the unpacked module says: $(cat "$work/python.log")"
 
 # The menu entry's Exec line starts the window from the unpacked root (offscreen: no display
 # here). Still running after a few seconds means it found its window program and opened it.
@@ -225,9 +277,48 @@ if [ -f "$completion" ] && [ -f /usr/share/bash-completion/bash_completion ]; th
   [ "$got" = "bmp png " ] || fail "completing a format offers '$got', not bmp and png alone"
 fi
 
+# The GIMP plug-in, when the build has it: in GIMP 2.10's system plug-in folder, with its
+# catalogue beside the others, and found there by GIMP itself, unpacked, in Japanese.
+gimpdeb=$work/debs/gimp-nubaros_${version}_$arch.deb
+debs=("$cli" "$win" "$libdeb" "$devdeb" "$pydeb")
+if [ -d "$build/gimp" ]; then
+  debs+=("$gimpdeb")
+  if [ -f "$gimpdeb" ]; then
+    depends=$(dpkg-deb -f "$gimpdeb" Depends)
+    for want in "libnubaros0 (= $version)" "gimp (>= 2.10)" libgimp2.0; do
+      [[ $depends == *"$want"* ]] || fail "gimp-nubaros does not depend on $want: $depends"
+    done
+    files_of "$gimpdeb" >"$work/gimp.files"
+    plugin_dir=$(pkg-config --variable=gimplibdir gimp-2.0)/plug-ins/nubaros
+    expect gimp "$plugin_dir/nubaros" /usr/share/locale/ja/LC_MESSAGES/gimp-nubaros.mo \
+      /usr/share/doc/gimp-nubaros/copyright /usr/share/doc/gimp-nubaros/changelog.gz
+    dpkg-deb -x "$gimpdeb" "$root"
+    gimp=$(command -v gimp-console-2.10 || true)
+    if [ -n "$gimp" ]; then
+      export GIMP2_DIRECTORY=$work/gimp-home
+      mkdir -p "$GIMP2_DIRECTORY/plug-ins"
+      ln -s "$root$plugin_dir" "$GIMP2_DIRECTORY/plug-ins/nubaros"
+      libdir=$(dirname "$(find "$root/usr/lib" -name 'libnubaros.so.0' | head -n 1)")
+      # A layer too narrow: refused with the catalogue's words.
+      LD_LIBRARY_PATH=$libdir LANG=ja_JP.UTF-8 LANGUAGE=ja timeout 300 "$gimp" -i -d -f -b \
+        '(let* ((img (car (gimp-image-new 300 200 RGB)))
+                (layer (car (gimp-layer-new img 300 200 RGB-IMAGE "photo" 100 LAYER-MODE-NORMAL))))
+           (gimp-image-insert-layer img layer 0 0)
+           (plug-in-nubaros-paint RUN-NONINTERACTIVE img layer "" "" "1" ""))' \
+        -b '(gimp-quit 0)' >"$work/gimp.log" 2>&1 || true
+      grep -q 'nubaros が描けるのは幅 512 ～ 8192 ピクセルのレイヤーです' "$work/gimp.log" ||
+        fail "GIMP does not run the unpacked plug-in in Japanese: $(cat "$work/gimp.log")"
+    else
+      echo "package test: GIMP missing, the unpacked plug-in not run"
+    fi
+  else
+    fail "no $(basename "$gimpdeb")"
+  fi
+fi
+
 # lintian: no errors.
 if command -v lintian >/dev/null; then
-  lintian --tag-display-limit 0 "$cli" "$win" >"$work/lintian.log" 2>&1 || true
+  lintian --tag-display-limit 0 "${debs[@]}" >"$work/lintian.log" 2>&1 || true
   sed 's/^/lintian: /' "$work/lintian.log"
   if grep -q '^E:' "$work/lintian.log"; then fail "lintian reports errors"; fi
 else
@@ -238,4 +329,4 @@ if [ "$failures" -gt 0 ]; then
   echo "package test: $failures failures" >&2
   exit 1
 fi
-echo "package test: passed ($(basename "$cli"), $(basename "$win"))"
+echo "package test: passed ($(cd "$work/debs" && echo *.deb))"

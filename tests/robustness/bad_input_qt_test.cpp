@@ -196,6 +196,11 @@ TEST(BadInput, BatchModeNamesEachBadPhotoAndPaintsTheOthers) {
 
   EXPECT_EQ(r.status, 1) << r.err;
   for (const BadFile& row : rows) {
+    // A folder, whatever its name, is a folder of photos to the batch mode.
+    if (std::error_code e; fs::is_directory(dir / row.name, e)) {
+      EXPECT_NE(r.err.find("0 photos found in 1 folder"), std::string::npos) << r.err;
+      continue;
+    }
     const std::string says = row.name + ": " + kCannotRead + ": " + row.name + ": " + row.reason;
     EXPECT_EQ(r.err.find(says) != std::string::npos, row.expect == Expect::kMessage) << says << "\n"
                                                                                      << r.err;

@@ -270,6 +270,8 @@ TEST(Preset, ABadValueIsRefusedNamingItsKeyAndNothingIsApplied) {
       {R"(}, "upright": 1})", "upright: takes true or false"},
       {R"(}, "shape": "square"})", "shape: takes \"photo\" or \"4:3\", not \"square\""},
       {R"(}, "shape": true})", "shape: takes \"photo\" or \"4:3\""},
+      {R"(}, "brush": "coarse"})", "brush: takes \"pad\" or \"fine\", not \"coarse\""},
+      {R"(}, "brush": true})", "brush: takes \"pad\" or \"fine\""},
       {R"(, }})", "not JSON: "},
       {R"(}, "x": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
        "nested more than 64 deep"},
@@ -311,18 +313,20 @@ TEST(Preset, WhatIsNotAPresetIsRefused) {
 }
 
 // The options that change the painting besides the controls, read as the command line reads
-// --width, --upright and --shape, and written back as read.
-TEST(Preset, WidthUprightAndShapeTravelWithIt) {
+// --width, --upright, --shape and --brush, and written back as read.
+TEST(Preset, WidthUprightShapeAndBrushTravelWithIt) {
   const struct {
     const char* json;  // after {"version": 1
     std::optional<std::string> width;
-    std::optional<bool> upright, photoShape;
+    std::optional<bool> upright, photoShape, padBrush;
   } cases[] = {
-      {R"(, "width": 4096, "upright": true, "shape": "photo"})", "4096", true, true},
-      {R"(, "width": "photo", "upright": false, "shape": "4:3"})", "photo", false, false},
-      {R"(, "width": 512.0})", "512", std::nullopt, std::nullopt},
-      {R"(, "shape": "photo"})", std::nullopt, std::nullopt, true},
-      {"}", std::nullopt, std::nullopt, std::nullopt},
+      {R"(, "width": 4096, "upright": true, "shape": "photo", "brush": "pad"})", "4096", true, true,
+       true},
+      {R"(, "width": "photo", "upright": false, "shape": "4:3", "brush": "fine"})", "photo", false,
+       false, false},
+      {R"(, "width": 512.0})", "512", std::nullopt, std::nullopt, std::nullopt},
+      {R"(, "shape": "photo"})", std::nullopt, std::nullopt, true, std::nullopt},
+      {"}", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -331,6 +335,7 @@ TEST(Preset, WidthUprightAndShapeTravelWithIt) {
     EXPECT_EQ(r->width, c.width);
     EXPECT_EQ(r->upright, c.upright);
     EXPECT_EQ(r->photoShape, c.photoShape);
+    EXPECT_EQ(r->padBrush, c.padBrush);
     EXPECT_TRUE(r->unknown.empty());
     const Result<Preset> again = ParsePreset(PresetJson(*r));
     ASSERT_TRUE(again.ok()) << again.status().reason();
@@ -340,6 +345,7 @@ TEST(Preset, WidthUprightAndShapeTravelWithIt) {
     EXPECT_EQ(saved.width, c.width);
     EXPECT_EQ(saved.upright, c.upright);
     EXPECT_EQ(saved.photoShape, c.photoShape);
+    EXPECT_EQ(saved.padBrush, c.padBrush);
   }
 }
 
@@ -600,6 +606,7 @@ TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   entries.push_back({"Width", "2048"});
   entries.push_back({"Upright", "1", PNG_ITXT_COMPRESSION_NONE, true});
   entries.push_back({"Shape", "photo"});
+  entries.push_back({"Brush", "pad"});
   ASSERT_TRUE(WritePngWithText(dir / "NB5park_dogs 1.png", entries));
 
   const Result<LikeSettings> like = ReadLikeEntries(dir / "NB5park_dogs 1.png");
@@ -615,6 +622,7 @@ TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   EXPECT_EQ(like->width, "2048");
   EXPECT_EQ(like->upright, "1");
   EXPECT_EQ(like->shape, "photo");
+  EXPECT_EQ(like->brush, "pad");
   EXPECT_EQ(like->entries.size(), entries.size());
 
   test::Fixture f;
@@ -629,19 +637,31 @@ TEST(PaintItAgain, ReadsTheRunFromTheEntriesOfANubarosPng) {
   EXPECT_EQ(ControlsDiffer(w.s().panel, like->controls), "");
 }
 
-TEST(PaintItAgain, TheShapeEntryChecksAsShapeDoesOnTheCommandLine) {
+TEST(PaintItAgain, TheShapeAndBrushEntriesCheckAsOnTheCommandLine) {
   struct Case {
-    std::optional<std::string> shape;
+    std::optional<std::string> LikeSettings::*entry;
+    const char* name;
+    std::optional<std::string> text;
     bool ok;
-  } cases[] = {{std::nullopt, true}, {"photo", true}, {"4:3", true},
-               {"Photo", false},     {"", false},     {"true", false}};
+  } cases[] = {
+      {&LikeSettings::shape, "Shape entry", std::nullopt, true},
+      {&LikeSettings::shape, "Shape entry", "photo", true},
+      {&LikeSettings::shape, "Shape entry", "4:3", true},
+      {&LikeSettings::shape, "Shape entry", "Photo", false},
+      {&LikeSettings::shape, "Shape entry", "", false},
+      {&LikeSettings::shape, "Shape entry", "true", false},
+      {&LikeSettings::brush, "Brush entry", "pad", true},
+      {&LikeSettings::brush, "Brush entry", "fine", true},
+      {&LikeSettings::brush, "Brush entry", "Pad", false},
+      {&LikeSettings::brush, "Brush entry", "", false},
+  };
   for (const Case& c : cases) {
     LikeSettings like;
-    like.shape = c.shape;
+    like.*c.entry = c.text;
     const Status checked = CheckLikeRender(like);
-    EXPECT_EQ(checked.ok(), c.ok) << c.shape.value_or("(none)");
+    EXPECT_EQ(checked.ok(), c.ok) << c.name << " " << c.text.value_or("(none)");
     if (!c.ok) {
-      EXPECT_NE(checked.reason().find("Shape entry"), std::string::npos);
+      EXPECT_NE(checked.reason().find(c.name), std::string::npos);
     }
   }
 }

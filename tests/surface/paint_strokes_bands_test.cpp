@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shape.h"
 #include "surface/paint_strokes.h"
 #include "surface/scene.h"
 
@@ -31,6 +32,19 @@ const StrokeSettings kCases[] = {
     {"AutoMultiplicative", StrokeRules::Auto, "乗除", {180, 180, 180}, "5", "0", 512, 100000},
     {"AutoAdditiveTiny", StrokeRules::Auto, "加減", {120, 300, 0}, "5", "0", 24, 3000},
     {"RandomTiny", StrokeRules::SurfaceType, "乱数", {250, 0, 1000}, "3", "121", 32, 20000},
+    // The pad's strokes enlarged to 4096: strokes reach 132 rows, more than a band of a picture
+    // this flat is tall.
+    {"PadBrush4096",
+     StrokeRules::SurfaceType,
+     "乗除",
+     {250, 250, 250},
+     "5",
+     "0",
+     4096,
+     100000,
+     640,
+     80,
+     512},
 };
 
 // What a progress hook sees at a mark: the slider and a digest of the pad and the paint.
@@ -55,13 +69,15 @@ uint64_t Digest(const Session& s, int w) {
 }
 
 struct Painting {
-  Scene scene{640, 480};
+  Scene scene;
   std::vector<Mark> marks;
 
   // The picture and settings of `c`; with `watch`, every mark is recorded.
-  Painting(const StrokeSettings& c, bool watch) {
-    scene.SetUpBusyPicture(kUnpainted);
+  Painting(const StrokeSettings& c, bool watch) : scene(c.pictureWidth, c.pictureHeight) {
     Session& s = scene.s();
+    const GridSize grids = GridSizeFor(c.w, s.Aspect(), c.Scale().Reach());
+    s.st.GrowGrids(grids.width, grids.height);
+    scene.SetUpBusyPicture(kUnpainted);
     scene.Set(c);
     s.Rng().Seed(2024);
     s.panel.onSliderChange = [this, &s, w = c.w, watch](Slider& slider) {
@@ -76,8 +92,8 @@ struct Painting {
   std::optional<double> Paint(const StrokeSettings& c, WorkerPool* workers,
                               bool exactMarks = true) {
     Session& s = scene.s();
-    return PaintStrokes(s.st.Source(), scene.Settings(), c.rules, c.w, c.n, s.Aspect(), s.Rng(),
-                        scene.Canvas(), s.panel.HScroll4, workers, exactMarks);
+    return PaintStrokes(s.st.Source(), scene.Settings(), c.rules, c.Scale(), c.n, s.Aspect(),
+                        s.Rng(), scene.Canvas(), s.panel.HScroll4, workers, exactMarks);
   }
 };
 

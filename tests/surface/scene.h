@@ -40,6 +40,9 @@ struct StrokeSettings {
   const char* brightness;   // Text36
   int w, n;                 // painted width, last stroke number
   int pictureWidth = 640, pictureHeight = 480;
+  int drawn = 0;  // strokes drawn as on a pad this wide, enlarged to w; 0: as wide as w
+
+  StrokeScale Scale() const { return drawn ? StrokeScale(drawn, w) : StrokeScale(w); }
 };
 
 inline void PrintTo(const StrokeSettings& c, std::ostream* os) { *os << c.name; }
@@ -56,8 +59,8 @@ class Scene : public Fixture {
   /// The source grids, over all their cells.
   void SetSource(const std::function<Rgb(int, int)>& color) {
     WorkState& st = s().st;
-    for (int y = 0; y < WorkGrid<int>::kHeight; ++y) {
-      for (int x = 0; x < WorkGrid<int>::kWidth; ++x) {
+    for (int y = 0; y < st.SrcR.Height(); ++y) {
+      for (int x = 0; x < st.SrcR.Width(); ++x) {
         const Rgb c = color(x, y);
         st.SrcR(x, y) = c.r;
         st.SrcG(x, y) = c.g;
@@ -71,8 +74,9 @@ class Scene : public Fixture {
 
   /// The line mask, over all its cells.
   void SetLines(const std::function<bool(int, int)>& line) {
-    for (int y = 0; y < WorkGrid<int>::kHeight; ++y) {
-      for (int x = 0; x < WorkGrid<int>::kWidth; ++x) s().st.LineMask(x, y) = line(x, y) ? 1 : 0;
+    WorkGrid<uint8_t>& mask = s().st.LineMask;
+    for (int y = 0; y < mask.Height(); ++y) {
+      for (int x = 0; x < mask.Width(); ++x) mask(x, y) = line(x, y) ? 1 : 0;
     }
   }
 
@@ -119,7 +123,7 @@ class Scene : public Fixture {
 
   /// Sizes the pad like the grids, so that no plot is dropped, and paints it in one colour.
   void WholeGridPad(uint32_t color) {
-    s().Picture4.Resize(WorkGrid<int>::kWidth, WorkGrid<int>::kHeight);
+    s().Picture4.Resize(s().st.Paint.Width(), s().st.Paint.Height());
     FillPad(color);
   }
   void FillPad(uint32_t color) {

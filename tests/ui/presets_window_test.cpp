@@ -67,6 +67,7 @@ TEST_F(PresetsWindow, CtrlShiftSSavesTheSettingsAndCtrlShiftOBringsThemBack) {
   expected.width = "1024";
   expected.upright = false;
   expected.photoShape = false;
+  expected.padBrush = false;
   EXPECT_EQ(saved.value(), expected);
 
   const QString typed = Box("Text1")->text();

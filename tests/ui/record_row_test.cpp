@@ -120,6 +120,50 @@ TEST_F(RecordRow, HasAboutAsManyFramesAsTheBatchModesTimeLapseOfTheSameSteps) {
   EXPECT_LE(window.frames.size(), 151u);
 }
 
+// An undone step's frames leave the time-lapse, as its drawing leaves the pad: a time-lapse
+// saved after undos is the one of the steps that stand, byte for byte. Each case is compared
+// with the same photo painted again in the same window without the undone step.
+TEST_F(RecordRow, AnUndoneStepLeavesNoFrameInTheTimeLapse) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> taken;  // buttons, "undo" for Ctrl+Z; each case ends with a save
+    std::vector<const char*> standing;
+  } const cases[] = {
+      {"a surface undone", {"Command2", "Command3", "undo"}, {"Command2"}},
+      {"a save undone", {"Command2", "Command6", "undo"}, {"Command2"}},
+      {"two undone, one done again",
+       {"Command2", "Command8", "Command5", "undo", "undo", "redo"},
+       {"Command2", "Command8"}},
+  };
+  win_.form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win_.form.get()));
+  Click("Record");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> lapses[2];
+    for (int i = 0; i < 2; ++i) {
+      win_.form->OpenPhoto(dir_.filePath("p.png"));
+      for (const char* step : i == 0 ? c.taken : c.standing) {
+        if (std::string(step) == "undo") {
+          QTest::keyClick(win_.form.get(), Qt::Key_Z, Qt::ControlModifier);
+        } else if (std::string(step) == "redo") {
+          QTest::keyClick(win_.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+          Click(step);
+        }
+      }
+      Click("Command6");
+      const fs::path saved =
+          QFile::encodeName(win_.Find<ui::SavedPath>("SavedPath")->Path()).toStdString();
+      lapses[i] = ReadBytes(timelapse::PathBeside(saved, timelapse::Kind::kWebp));
+    }
+    ASSERT_FALSE(lapses[0].empty());
+    EXPECT_TRUE(lapses[0] == lapses[1])
+        << lapses[0].size() << " bytes against " << lapses[1].size();
+  }
+  EXPECT_TRUE(win_.messages.empty());
+}
+
 TEST_F(RecordRow, WithTheBoxOffNoTimeLapseIsWritten) {
   for (int clicks : {0, 2}) {  // never ticked; ticked and cleared again before the save
     SCOPED_TRACE(clicks);

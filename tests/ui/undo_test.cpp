@@ -158,9 +158,13 @@ TEST(Undo, AValueBoxWithTheFocusUndoesItsOwnText) {
 TEST(Undo, TheOldestStepsGoUnderASmallBudget) {
   Painted win;
   win.Click("Command3");
-  // Room for about two steps of a blend's size.
-  win.form->SetUndoBudget(win.form->UndoBytes() / 2 + 1);
   std::vector<SessionState> states{Shown(win)};
+  const size_t before = win.form->UndoBytes();
+  win.Find<QScrollBar>("HScroll5")->setValue(10);
+  win.Click("Command5");
+  states.push_back(Shown(win));
+  // Room for about two steps of a blend's size.
+  win.form->SetUndoBudget((win.form->UndoBytes() - before) * 5 / 2);
   for (int level : {20, 40, 60, 80}) {
     win.Find<QScrollBar>("HScroll5")->setValue(level);
     win.Click("Command5");
@@ -173,7 +177,7 @@ TEST(Undo, TheOldestStepsGoUnderASmallBudget) {
     ++undone;
   }
   ASSERT_GE(undone, 1);
-  ASSERT_LT(undone, 4);
+  ASSERT_LT(undone, 5);
   // Each undo went one step back, as far as the history reached.
   EXPECT_EQ(Differences(states[states.size() - 1 - undone], Shown(win)), "");
 }
