@@ -100,12 +100,12 @@ Status TakeLikeAndPreset(Options& o) {
   o.settings.insert(o.settings.begin(), before.begin(), before.end());
   // A painting's own Width entry is only a default; one typed in is meant.
   if ((widthGiven || brushGiven) && !HasFullStep(o)) {
-    std::string steps;
-    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
+    std::string list;
+    for (const Step& step : o.steps) list += (list.empty() ? "" : ",") + step.Text();
     return Status::Fail(std::string(widthGiven ? "--width" : "--brush") +
                         " applies to full-size saves (--full-size or a full step); the "
                         "steps " +
-                        steps + " have none");
+                        list + " have none");
   }
   if (o.shard && !o.seed) {
     return Status::Fail("--shard needs --seed: every shard must paint with the same seed");

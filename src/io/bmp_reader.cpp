@@ -372,9 +372,9 @@ Result<BmpFormat> ReadBmpHeader(PictureSource& in) {
       f.colour.problem = "プロファイルの場所がありません";
     } else if (in.Skip(ahead) == ahead) {
       f.colour.icc.resize(f.profileSize);
-      const size_t got = in.Read(f.colour.icc.data(), f.profileSize);
-      gap -= ahead + got;
-      if (got != f.profileSize) {
+      const size_t read = in.Read(f.colour.icc.data(), f.profileSize);
+      gap -= ahead + read;
+      if (read != f.profileSize) {
         f.colour.icc.clear();
         f.colour.problem = "途中で終わっています";
       }

@@ -125,9 +125,9 @@ class BandedPainter {
       const auto start = Clock::now();
       const int following = now.first + now.count;
       if (following <= n_) {
-        Drawing drawing = BeginDraw(following, next);
-        PaintList(now, now.lists[0], now.slots[0], &rng, &drawing);
-        EndDraw(rng, drawing);
+        Drawing ahead = BeginDraw(following, next);
+        PaintList(now, now.lists[0], now.slots[0], &rng, &ahead);
+        EndDraw(rng, ahead);
       } else {
         PaintList(now, now.lists[0], now.slots[0]);
         next.count = 0;
