@@ -6,8 +6,10 @@
 Reads BUILD_FOLDER/compile_commands.json (a build made before, so that its dependency files
 list each unit's headers) and checks the units under src, tests, bench and fuzz whose path
 matches PATTERN (a regular expression; default: all), as many at once as there are cores. A unit
-that passed before with the same checks, command, source and headers is not checked again: its
-stamp is kept in BUILD_FOLDER/tidy. Prints clang-tidy's findings and exits 1 on any.
+that passed before with the same checks, command, source and headers is not checked again, in
+this clone or another one on the machine (as ccache does): its stamp, named by what it passed
+with, paths taken below the project, is kept in $XDG_CACHE_HOME/nubaros-tidy (~/.cache). Prints
+clang-tidy's findings and exits 1 on any.
 """
 import concurrent.futures
 import hashlib
@@ -53,10 +55,14 @@ def main():
     pattern = re.compile(sys.argv[2] if len(sys.argv) == 3 else "")
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
-    stamps = os.path.join(build, "tidy")
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    stamps = os.path.join(cache, "nubaros-tidy")
     os.makedirs(stamps, exist_ok=True)
     config = file_hash(os.path.join(ROOT, ".clang-tidy"))
     version = subprocess.run(["clang-tidy", "--version"], capture_output=True, text=True).stdout
+
+    def here(text):  # paths below the build and the project, as any clone has them
+        return text.replace(build, "BUILD").replace(ROOT, ".")
 
     units = []
     for e in entries:
@@ -64,31 +70,26 @@ def main():
         if not path.startswith(FOLDERS) or not pattern.search(path):
             continue
         deps = dependencies(e) or [os.path.join(ROOT, path)]
-        key = hashlib.sha1(
-            "\n".join([config, version, e.get("command", " ".join(e.get("arguments", [])))] +
-                      [d + " " + file_hash(d) for d in sorted(set(deps))]).encode()).hexdigest()
-        stamp = os.path.join(stamps, hashlib.sha1(path.encode()).hexdigest())
-        try:
-            with open(stamp) as f:
-                if f.read() == key:
-                    continue
-        except OSError:
-            pass
-        units.append((path, key, stamp))
+        command = e.get("command", " ".join(e.get("arguments", [])))
+        key = hashlib.sha1("\n".join(
+            [config, version, path, here(command)] +
+            [here(d) + " " + file_hash(d) for d in sorted(set(deps))]).encode())
+        stamp = os.path.join(stamps, key.hexdigest())
+        if not os.path.exists(stamp):
+            units.append((path, stamp))
 
     def check(unit):
-        path, key, stamp = unit
+        path, stamp = unit
         # GCC's own warning options (-Wno-restrict) are unknown to clang.
         r = subprocess.run(["clang-tidy", "-p", build, "--quiet",
                             "--extra-arg=-Wno-unknown-warning-option", os.path.join(ROOT, path)],
                            capture_output=True, text=True)
         if r.returncode == 0:
-            with open(stamp, "w") as f:
-                f.write(key)
+            open(stamp, "w").close()
         return path, r.returncode, r.stdout
 
     failed = []
-    jobs = os.cpu_count() or 1
+    jobs = len(os.sched_getaffinity(0))
     print(f"tidy: {len(units)} of the units to check", flush=True)
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         for path, code, out in pool.map(check, units):
