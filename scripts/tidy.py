@@ -80,10 +80,11 @@ def main():
 
     def check(unit):
         path, stamp = unit
-        # GCC's own warning options (-Wno-restrict) are unknown to clang.
+        # GCC's own options (-Wno-restrict, pybind11's -fno-fat-lto-objects) are unknown to clang.
         r = subprocess.run(["clang-tidy", "-p", build, "--quiet",
-                            "--extra-arg=-Wno-unknown-warning-option", os.path.join(ROOT, path)],
-                           capture_output=True, text=True)
+                            "--extra-arg=-Wno-unknown-warning-option",
+                            "--extra-arg=-Wno-ignored-optimization-argument",
+                            os.path.join(ROOT, path)], capture_output=True, text=True)
         if r.returncode == 0:
             open(stamp, "w").close()
         return path, r.returncode, r.stdout
