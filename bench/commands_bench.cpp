@@ -81,7 +81,7 @@ void RemoveSaved(const Bench& b) {
 }
 
 // Times a command that saves a file, the file removed outside the timing.
-void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
+void TimeSaves(benchmark::State& state, Bench& b, Outcome (*click)(Session&)) {
   for (auto _ : state) {
     click(*b.s);
     state.PauseTiming();
@@ -93,7 +93,7 @@ void TimeSaves(benchmark::State& state, Bench& b, void (*click)(Session&)) {
 // One untimed run first, for what a session pays once: the square's grids grow out of the
 // 4:3 ones at its first render and every new page is touched. With a few iterations a
 // repetition, that would otherwise weigh on one side only.
-void WarmUp(Bench& b, void (*click)(Session&)) {
+void WarmUp(Bench& b, Outcome (*click)(Session&)) {
   click(*b.s);
   RemoveSaved(b);
 }

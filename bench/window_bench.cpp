@@ -92,7 +92,7 @@ void WindowCommand(benchmark::State& state, const char* button, bool needsLines)
   state.counters["pad_repaints_per_s"] = paints / seconds;
 }
 
-void HeadlessCommand(benchmark::State& state, void (*command)(Session&), bool needsLines) {
+void HeadlessCommand(benchmark::State& state, Outcome (*command)(Session&), bool needsLines) {
   HeadlessServices services;
   services.loader = LoadPictureFile;
   Session s(services);

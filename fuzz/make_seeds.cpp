@@ -438,7 +438,7 @@ void CommandLines(const fs::path& dir) {
   int n = 0;
   for (const auto& args : lines) Write(dir / ("line" + std::to_string(n++)), Lines(args));
   // Every control once, at the low end of its range.
-  const nb::ControlPanel& p = nb::batch::Catalog();
+  const nb::ControlPanel& p = nb::settings::Catalog();
   for (const nb::Slider* s : p.Sliders()) {
     const std::string set = std::string(s->Info().name) + "=" + std::to_string(s->TableMin());
     Write(dir / ("set_" + std::string(s->Info().name)),
@@ -469,7 +469,7 @@ std::string OptionWords() {
     }
   }
   for (const nb::CommandDef& c : nb::Commands()) words.push_back(c.step);
-  const nb::ControlPanel& p = nb::batch::Catalog();
+  const nb::ControlPanel& p = nb::settings::Catalog();
   auto add = [&words](const nb::ControlInfo& info) {
     words.push_back(std::string(info.name) + "=");
     if (*info.alias) words.push_back(std::string(info.alias) + "=");

@@ -17,8 +17,8 @@
 namespace {
 
 using nb::batch::ParseResult;
-using nb::batch::Setting;
-using nb::batch::Step;
+using nb::settings::Setting;
+using nb::settings::Step;
 
 std::vector<std::string> Arguments(std::string_view bytes) {
   std::vector<std::string> args;
@@ -43,7 +43,7 @@ bool SameSetting(const Setting& a, const Setting& b) {
 void CheckSetting(const Setting& setting) {
   Setting again;
   std::string error;
-  NB_FUZZ_CHECK(nb::batch::ParseSetting(setting.Text(), &again, &error));
+  NB_FUZZ_CHECK(nb::settings::ParseSetting(setting.Text(), &again, &error));
   NB_FUZZ_CHECK(SameSetting(setting, again));
 }
 
@@ -75,7 +75,7 @@ void StartLike(nb::ControlPanel& panel) {
 void CheckApplied(const Setting& setting) {
   nb::ControlPanel panel;
   StartLike(panel);
-  nb::batch::ApplySetting(panel, setting);
+  nb::settings::ApplySetting(panel, setting);
   if (const nb::Slider* slider = panel.FindSlider(setting.name)) {
     NB_FUZZ_CHECK(slider->Value() == nb::ValueOf(setting.value));
   } else if (const nb::TextBox* box = panel.FindBox(setting.name)) {
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              o.shard->index <= o.shard->count));
   NB_FUZZ_CHECK(!o.steps.empty());
   NB_FUZZ_CHECK(o.jobs >= 0 && o.jobs <= nb::batch::kMaxJobs);
-  NB_FUZZ_CHECK(!o.seed || *o.seed <= nb::batch::kMaxSeed);
+  NB_FUZZ_CHECK(!o.seed || *o.seed <= nb::settings::kMaxSeed);
   NB_FUZZ_CHECK(!o.outputDir.empty());
   NB_FUZZ_CHECK(!o.reportPath || !o.reportPath->empty());
 
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<Step> again;
   std::string error;
-  NB_FUZZ_CHECK(nb::batch::ParseSteps(list, &again, &error));
+  NB_FUZZ_CHECK(nb::settings::ParseSteps(list, &again, &error));
   NB_FUZZ_CHECK(again.size() == o.steps.size());
   for (size_t i = 0; i < again.size(); ++i) {
     NB_FUZZ_CHECK(again[i].command == o.steps[i].command);

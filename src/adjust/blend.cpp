@@ -32,8 +32,8 @@ void BlendArea(SourceView src, const PaintGrid& paint, const BlendSettings& blen
   });
 }
 
-void Command5Click(Session& s) {
-  if (!s.SourceReady()) return;
+Outcome Command5Click(Session& s) {
+  if (std::optional<Outcome> refused = s.NoSource()) return *refused;
   WorkState& st = s.st;
   // One capture serves every level the user tries, so each starts from the same painting.
   if (st.CanvasCaptured != 1) {
@@ -43,8 +43,9 @@ void Command5Click(Session& s) {
   ControlPanel& p = s.panel;
   p.Text37.SetText(TextOf(p.HScroll5.Value()));
   const BlendSettings blend{ValueOf(p.Text37.Text())};
-  BlendArea(st.Source(), st.Paint, blend, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
+  BlendArea(st.Source(), st.Paint, blend, s.PadArea(), s.Picture4, s.PadRows());
   s.Beep();
+  return {};
 }
 
 }  // namespace nb

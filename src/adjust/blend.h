@@ -15,6 +15,6 @@ void BlendArea(SourceView src, const PaintGrid& paint, const BlendSettings& blen
                Surface& pad, const RowProgress& progress);
 
 /// The click of Command5 ("元写真合成").
-void Command5Click(Session& s);
+Outcome Command5Click(Session& s);
 
 }  // namespace nb

@@ -48,7 +48,7 @@ void RecordCapture(WorkState& st, std::optional<int64_t> lastColor) {
 }
 
 void CaptureSketchPad(Session& s) {
-  RecordCapture(s.st, CaptureArea(s.Picture4, AreaOf(s.Aspect(), 511), s.st.Paint, s.Rows(516)));
+  RecordCapture(s.st, CaptureArea(s.Picture4, s.PadArea(), s.st.Paint, s.PadRows()));
 }
 
 void ReplotArea(const PaintGrid& paint, Area area, Surface& pad, const RowProgress& progress) {

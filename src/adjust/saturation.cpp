@@ -50,14 +50,15 @@ void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGri
   });
 }
 
-void Command8Click(Session& s) {
-  if (!s.SourceReady()) return;
+Outcome Command8Click(Session& s) {
+  if (std::optional<Outcome> refused = s.NoSource()) return *refused;
   ControlPanel& p = s.panel;
   p.Text1.SetText(TextOf(p.HScroll6.Value()));
   const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};
-  AdjustSaturation(saturation, AreaOf(s.Aspect(), 511), s.st.Source(), s.Rows(516));
+  AdjustSaturation(saturation, s.PadArea(), s.st.Source(), s.PadRows());
   s.st.CanvasCaptured = 0;  // the next blend must read the pad again
   s.Beep();
+  return {};
 }
 
 }  // namespace nb

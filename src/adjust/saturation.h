@@ -19,6 +19,6 @@ void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGri
                       const RowProgress& progress);
 
 /// The click of Command8 ("彩度調節　％").
-void Command8Click(Session& s);
+Outcome Command8Click(Session& s);
 
 }  // namespace nb

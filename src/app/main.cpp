@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_usage.h"
 #include "batch/batch.h"
 #include "batch/options.h"
+#include "settings/like.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("nubaros %s\n", nb::batch::Version());
+    std::printf("nubaros %s\n", nb::settings::Version());
     return 0;
   }
   // The window lives in a program of its own so that painting without one never loads Qt.

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "batch/batch.h"
+#include "app/program_usage.h"
 #include "core/cores.h"
 #include "core/session.h"
 #include "core/start_thread.h"

@@ -61,16 +61,15 @@ void AutoLinePlot(SourceView src, const WorkGrid<uint8_t>& lines, double factor,
 
 }  // namespace
 
-void Command4Click(Session& s) {
-  if (!s.PictureChosen()) return;  // 1
+Outcome Command4Click(Session& s) {
+  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;  // 1
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
   s.ClearSketchPad();                                      // 2
   st.ImageWidth = static_cast<float>(s.Picture1.Width());  // 3
   st.ImageHeight = static_cast<float>(s.Picture1.Height());
-  s.Picture4.Resize(516, static_cast<float>(s.Aspect() * 510));  // 4
-  p.HScroll2.SetValue(0);                                        // 5
-  p.HScroll4.SetValue(0);
+  s.ResizeSketchPad();  // 4
+  s.RestartProgress();  // 5
   p.Text12.SetText(TextOf(p.HScroll8.Value()));
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
   p.Text14.SetText(TextOf(p.HScroll10.Value()));
@@ -81,7 +80,7 @@ void Command4Click(Session& s) {
   SampleSums sums;
   try {
     RecordSampling(st,
-                   SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), 516,
+                   SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth,
                                 st.Source(), &sums, &s.Picture4, s.Rows(0)),
                    &sums);
   } catch (const Stopped&) {
@@ -96,10 +95,10 @@ void Command4Click(Session& s) {
   for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(100 * f.surface);
   st.SourceLoaded = 1;  // 11
   st.FullSizeSaved = 0;
-  const Area area = AreaOf(s.Aspect(), 511);
+  const Area area = s.PadArea();
   st.LineMask.Fill(area, 0);  // 12, 13
   st.ContourDensity = 70;     // 14
-  const double count = CountContourHits(st.Source(), st.ContourDensity, area, s.Rows(516));  // 15
+  const double count = CountContourHits(st.Source(), st.ContourDensity, area, s.PadRows());  // 15
   s.Randomize();                                                                             // 16
   p.Text12.SetText(TextOf(p.HScroll8.Value()));                                              // 17
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
@@ -114,7 +113,7 @@ void Command4Click(Session& s) {
   AutoBaseFill(st.Source(), f, area, s.Picture4, s.Rows(0));                              // 18
   st.LineMask.Fill(area, 0);                                                              // 19
   st.ContourDensity = AutoContourDensity(ContourCountAtShape(count, s.Aspect()));         // 20
-  MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.Rows(516));           // 21
+  MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.PadRows());           // 21
   for (TextBox* b : {&p.Text12, &p.Text13, &p.Text14}) b->SetText(TextOf(100 * f.line));  // 22
   for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(100 * f.line);
   AutoLinePlot(st.Source(), st.LineMask, f.line, area, s.Picture4, s.Rows(0));  // 23
@@ -122,7 +121,7 @@ void Command4Click(Session& s) {
   p.Text5.SetText(TextOf(st.ContourDensity));
   s.Randomize();                                                                       // 25
   PaintSessionStrokes(s, ReadSurfaceSettings(p, st), StrokeRules::Auto, 512, 100000);  // 26
-  p.HScroll14.SetValue(5);                                                             // 27
+  p.HScroll14.SetValue(p.HScroll14.StartValue());                                      // 27
   p.Text35.SetText("5");
   p.Text1.SetText("0");
   for (Slider* sl : {&p.HScroll5, &p.HScroll6, &p.HScroll7, &p.HScroll15, &p.HScroll16}) {
@@ -131,6 +130,7 @@ void Command4Click(Session& s) {
   for (TextBox* b : {&p.Text37, &p.Text42, &p.Text43, &p.Text45}) b->SetText("0");
   st.CanvasCaptured = 0;  // 28
   s.Beep();
+  return {};
 }
 
 }  // namespace nb

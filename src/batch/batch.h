@@ -6,12 +6,6 @@
 
 namespace nb {
 
-/// `nubaros --help`: the program's two modes, as both of its programs answer it.
-inline constexpr char kProgramUsage[] =
-    "usage: nubaros [PHOTO]        open the window, optionally with a photo chosen\n"
-    "       nubaros paint ...      paint photos without a window (nubaros paint --help)\n"
-    "       nubaros --version      the version\n";
-
 /// The headless batch mode: `nubaros paint [OPTIONS] PHOTO|FOLDER...`. argv[0] is the program,
 /// argv[1] is "paint". Returns the exit status: 0 all painted and saved, 1 a photo failed or a
 /// step was refused, 2 a usage error.

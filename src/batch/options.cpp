@@ -11,27 +11,7 @@
 #include "settings/json_text.h"
 #include "settings/memory_budget.h"
 
-#ifndef NB_VERSION
-#define NB_VERSION "0.1.0"
-#endif
-
 namespace nb::batch {
-
-bool ParseWhole(std::string_view text, int64_t* value) {
-  const bool plus = !text.empty() && text.front() == '+';
-  if (plus) text.remove_prefix(1);
-  if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseUnsigned(std::string_view text, uint64_t* value) {
-  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-const char* Version() { return NB_VERSION; }
 
 struct ParseState {
   explicit ParseState(Options& o) : options(o) {}
@@ -77,27 +57,6 @@ std::string StepsHelp() {
 }
 
 }  // namespace
-
-Result<bool> ParseShape(const std::string& value) {
-  if (value == kPhotoShape) return true;
-  if (value == kLandscapeShape) return false;
-  return Status::Fail("--shape takes photo or 4:3, not " + Quoted(value));
-}
-
-Result<bool> ParseBrush(const std::string& value) {
-  if (value == kPadBrush) return true;
-  if (value == kFineBrush) return false;
-  return Status::Fail("--brush takes pad or fine, not " + Quoted(value));
-}
-
-Status CheckWidth(const std::string& value) {
-  int64_t w = 0;
-  if (value == kPhotoWidth || (ParseWhole(value, &w) && w >= kMinWidth && w <= kMaxWidth)) {
-    return {};
-  }
-  return Status::Fail("--width takes a whole number from " + std::to_string(kMinWidth) + " to " +
-                      std::to_string(kMaxWidth) + ", or photo, not " + Quoted(value));
-}
 
 namespace {
 
@@ -177,8 +136,9 @@ std::vector<OptionDef> MakeOptionTable() {
        }},
       {"Steps (default: line,surface,save)", "", "--width", "W",
        "painted width of every full-size run (--full-size or a full step), " +
-           std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
-           " (default 1024); photo: the photo's own width (after --upright), limited to that "
+           std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) + " (default " +
+           std::to_string(kFullSizeWidth) +
+           "); photo: the photo's own width (after --upright), limited to that "
            "range; a usage error when no step that will run is a full-size save",
        [](S& p, V v) {
          Status s = CheckWidth(v);

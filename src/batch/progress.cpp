@@ -44,8 +44,8 @@ int ProgressSlot::Percent() const {
   const int count = steps && !steps->empty() ? static_cast<int>(steps->size()) : 1;
   const int done = std::max(step.load(std::memory_order_relaxed), 0);
   const double within = strokes.load(std::memory_order_relaxed)
-                            ? strokeProgress.load(std::memory_order_relaxed) / 1000.0
-                            : rows.load(std::memory_order_relaxed) / 511.0;
+                            ? strokesDone.load(std::memory_order_relaxed)
+                            : rowsDone.load(std::memory_order_relaxed);
   const double part = (done + std::clamp(within, 0.0, 1.0)) / count;
   return std::clamp(static_cast<int>(part * 100), 0, 100);
 }

@@ -15,9 +15,9 @@ struct ProgressSlot {
   std::string photo;
   const std::vector<std::string>* steps = nullptr;
   std::atomic<int> step{-1};           // running step; -1 while the photo is read
-  std::atomic<bool> strokes{false};    // the step's progress is the stroke slider's
-  std::atomic<int> rows{0};            // HScroll2, 0..511
-  std::atomic<int> strokeProgress{0};  // HScroll4, 0..1000
+  std::atomic<bool> strokes{false};    // the step's progress is the strokes'
+  std::atomic<double> rowsDone{0};     // of the pass over rows running, 0..1
+  std::atomic<double> strokesDone{0};  // of the strokes, 0..1
   /// Called on the painting's thread each time the painting reports progress, when set; false
   /// asks it to stop.
   std::function<bool(const ProgressSlot&)> onMove;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "batch/options.h"
-#include "batch/text.h"
 #include "core/area.h"
 #include "core/session.h"
+#include "settings/json_text.h"
 
 namespace nb::batch {
 
@@ -29,54 +29,6 @@ void StringArray(std::string& out, const std::vector<std::string>& items) {
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t n = Utf8Length(text, i);
-    if (n == 0) {
-      // The surrogate escape: a reader that turns it back into the byte (Python's
-      // os.fsencode) gets the file's real name.
-      out += "\\udc";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-      ++i;
-      continue;
-    }
-    if (n > 1) {
-      out.append(text, i, n);
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-    i += n;
-  }
-  out += '"';
-}
-
-void AppendJsonNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr);
-}
-
 int64_t CountLinePixels(const Session& s) {
   if (!s.st.Aspect) return 0;
   // Every drawing sizes the pad 4 columns wider than it paints: 516 on the sketch pad, the
@@ -98,10 +50,7 @@ void DescribeSession(const Session& s, PhotoReport* r) {
   r->aspect = st.Aspect;
   r->colour.reset();
   if (st.Aspect) r->colour = s.pictureColour;
-  r->controls.clear();
-  for (const Slider* c : s.panel.Sliders()) r->controls.push_back({c->Info().name, c->Value(), {}});
-  for (const TextBox* c : s.panel.Boxes()) r->controls.push_back({c->Info().name, {}, c->Text()});
-  for (const ComboBox* c : s.panel.Lists()) r->controls.push_back({c->Info().name, {}, c->Text()});
+  r->controls = settings::ControlValues(s.panel);
   r->state = {{"AvgR", st.AvgR},
               {"AvgG", st.AvgG},
               {"AvgB", st.AvgB},
@@ -114,19 +63,6 @@ void DescribeSession(const Session& s, PhotoReport* r) {
               {"FullSizeDone", static_cast<double>(st.FullSizeDone)},
               {"CanvasCaptured", static_cast<double>(st.CanvasCaptured)}};
   r->linePixels = CountLinePixels(s);
-}
-
-std::string ControlsJson(const std::vector<ControlValue>& controls) {
-  std::string out = "{";
-  for (const ControlValue& c : controls) {
-    Key(out, c.name.c_str());
-    if (c.number) {
-      AppendJsonNumber(out, *c.number);
-    } else {
-      AppendJsonString(out, c.text);
-    }
-  }
-  return out + '}';
 }
 
 std::string ReportLine(const PhotoReport& r) {

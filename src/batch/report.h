@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/services.h"
+#include "settings/control_values.h"
 
 namespace nb {
 class Session;
@@ -14,12 +15,7 @@ class Session;
 
 namespace nb::batch {
 
-/// A control's value: a slider's number, or a box's or list's text.
-struct ControlValue {
-  std::string name;
-  std::optional<double> number;  // for sliders
-  std::string text;              // for boxes and lists
-};
+using namespace nb::settings;
 
 struct StateValue {
   std::string name;
@@ -56,14 +52,5 @@ int64_t CountLinePixels(const Session& s);
 
 /// The report as one line of JSON, without the line feed.
 std::string ReportLine(const PhotoReport& report);
-
-/// The controls as one JSON object, by control name.
-std::string ControlsJson(const std::vector<ControlValue>& controls);
-
-/// A JSON string literal. A byte that is not part of valid UTF-8 becomes \udcXX (XX its value),
-/// the surrogate escape, so file names that are not UTF-8 keep their bytes.
-void AppendJsonString(std::string& out, std::string_view text);
-/// The shortest text that reads back as the same double; null for NaN and infinities.
-void AppendJsonNumber(std::string& out, double value);
 
 }  // namespace nb::batch

@@ -34,7 +34,7 @@ bool IsReportHead(std::string_view head) {
     // writes it, up to the second key at least.
     return head.rfind("{\"photo\":", 0) == 0 && head.find(",\"ok\":") != std::string_view::npos;
   }
-  const Result<Json> line = ParseJson(head.substr(0, eol));
+  const Result<settings::Json> line = settings::ParseJson(head.substr(0, eol));
   return line && line->is_object() && line->contains("photo") && line->contains("ok");
 }
 

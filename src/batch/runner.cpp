@@ -118,7 +118,7 @@ class Recording {
   }
 };
 
-// Headless services that also pass each message on and publish the progress sliders.
+// Headless services that also pass each message on and publish how far the photo is.
 class BatchServices : public HeadlessServices {
  public:
   BatchServices(uint64_t seed, const std::function<void(const std::string&)>& onMessage,
@@ -130,24 +130,23 @@ class BatchServices : public HeadlessServices {
     HeadlessServices::MessageBox(text);
     if (onMessage_) onMessage_(text);
   }
+  void OnMark(ProgressScale scale, int mark, int total) override {
+    if (!slot_) return;
+    const double done = total > 0 ? static_cast<double>(mark) / total : 1;
+    (scale == ProgressScale::kStrokes ? slot_->strokesDone : slot_->rowsDone)
+        .store(done, std::memory_order_relaxed);
+  }
   void OnProgress() override {
     if (recording && session) recording->Mark(session->Picture4);
-    if (!slot_ || !session) return;
-    const int strokes = session->panel.HScroll4.Value();
-    strokesMoved_ = strokesMoved_ || strokes != strokesAtStart_;
-    slot_->rows.store(session->panel.HScroll2.Value(), std::memory_order_relaxed);
-    slot_->strokeProgress.store(strokesMoved_ ? strokes : 0, std::memory_order_relaxed);
-    if (slot_->onMove && !slot_->onMove(*slot_)) RequestStop();
+    // A caller that follows the painting (a library's callback) may stop it here.
+    if (slot_ && slot_->onMove && !slot_->onMove(*slot_)) RequestStop();
   }
-  // The progress board reads the sliders alone; a recording takes frames of the pad.
+  // The progress board reads the marks alone; a recording takes frames of the pad.
   bool WatchesPainting() const override { return recording != nullptr; }
   void BeginStep(int index, bool strokes) {
     if (!slot_) return;
-    // A step that paints leaves the stroke slider full; the next one may not reset it at once.
-    strokesAtStart_ = session ? session->panel.HScroll4.Value() : 0;
-    strokesMoved_ = false;
-    slot_->rows = 0;
-    slot_->strokeProgress = 0;
+    slot_->rowsDone = 0;
+    slot_->strokesDone = 0;
     slot_->strokes = strokes;
     slot_->step = index;
   }
@@ -157,8 +156,6 @@ class BatchServices : public HeadlessServices {
  private:
   const std::function<void(const std::string&)>& onMessage_;
   ProgressSlot* slot_;
-  int strokesAtStart_ = 0;
-  bool strokesMoved_ = false;
 };
 
 // The path of a saved file as the user names it: "NB5a 1.BMP" rather than "./NB5a 1.BMP".
@@ -346,7 +343,8 @@ RenderPlan RenderPlanOf(const Options& o) {
   plan.frames = o.frames;
   if (!HasFullStep(o)) return plan;
   plan.photoWidth = o.width == kPhotoWidth;
-  plan.width = !o.width || plan.photoWidth ? 1024 : std::stoi(*o.width);  // checked by CheckWidth
+  plan.width =
+      !o.width || plan.photoWidth ? kFullSizeWidth : std::stoi(*o.width);  // checked by CheckWidth
   return plan;
 }
 

@@ -20,10 +20,6 @@ namespace nb::batch {
 
 struct ProgressSlot;
 
-/// The message of a photo whose painting does not fit in memory; the photo, the step and the
-/// width follow on the next lines.
-inline constexpr char kNoMemory[] = "メモリが足りません";
-
 /// Paints one photo: a session at the start-up state whose saves go to the output folder (its
 /// subfolder when given), the photo chosen as in the file list, --set, then the steps. Every
 /// message is passed to onMessage as it is shown. Never throws; a failure shows in the report. With

@@ -1,15 +1,15 @@
 #pragma once
-// Text that leaves the program: names shown on a terminal, UTF-8 checks for the report.
+// Text that leaves the program: names shown on a terminal.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/json_text.h"
+
 namespace nb::batch {
 
-/// Length of the UTF-8 sequence at text[i], or 0 when the bytes there are not valid UTF-8
-/// (overlong forms, surrogates and values past U+10FFFF are not).
-size_t Utf8Length(std::string_view text, size_t i);
+using settings::Utf8Length;
 
 /// The text safe to print on a terminal: control characters (C0, DEL, C1) and bytes that are
 /// not valid UTF-8 become \xHH, a backslash becomes \\; everything else is kept.

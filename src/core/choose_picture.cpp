@@ -76,15 +76,12 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   p.Text35.SetText("5");
   p.Text36.SetText("0");
   st.PadSaved = st.FullSizeSaved = st.SourceLoaded = st.FullSizeDone = 0;  // 12
-  p.HScroll2.SetValue(0);                                                  // 13
-  p.HScroll3.SetValue(85);
-  p.HScroll4.SetValue(0);
-  p.HScroll5.SetValue(0);
-  p.HScroll6.SetValue(0);
-  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(150);
-  for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(250);
-  p.HScroll14.SetValue(5);
-  for (Slider* sl : {&p.HScroll7, &p.HScroll15, &p.HScroll16}) sl->SetValue(0);
+  // 13: the settings and progress sliders at their start values, in the table's order.
+  for (Slider* sl : {&p.HScroll2, &p.HScroll3, &p.HScroll4, &p.HScroll5, &p.HScroll6, &p.HScroll8,
+                     &p.HScroll9, &p.HScroll10, &p.HScroll11, &p.HScroll12, &p.HScroll13,
+                     &p.HScroll14, &p.HScroll7, &p.HScroll15, &p.HScroll16}) {
+    sl->SetValue(sl->StartValue());
+  }
   p.Combo1.SetText("乗除");  // 14
   p.Combo2.SetText("線描");
   st.AvgR = st.AvgG = st.AvgB = st.AvgGray = 0;  // 15

@@ -61,6 +61,24 @@ bool IsLineType(std::string_view text) {
   return std::find(t.begin(), t.end(), text) != t.end();
 }
 
+std::string_view RowCaption(std::string_view control) {
+  static constexpr std::pair<std::string_view, std::string_view> kCaptions[] = {
+#define NB_BOX(name, text, l, t, w, h, rgb)
+#define NB_SLIDER(name, box, mn, mx, lg, st, alias, l, t, w, h, v)
+#define NB_LIST(name, text, alias, l, t, w, h, rgb)
+#define NB_CAPTION(name, caption) {#name, caption},
+#include "core/controls.def"
+#undef NB_BOX
+#undef NB_SLIDER
+#undef NB_LIST
+#undef NB_CAPTION
+  };
+  for (const auto& [name, caption] : kCaptions) {
+    if (name == control) return caption;
+  }
+  return {};
+}
+
 ControlPanel::ControlPanel() {
 #define NB_BOX(name, text, l, t, w, h, rgb) boxes_.push_back(&(name));
 #define NB_SLIDER(name, box, mn, mx, lg, st, alias, l, t, w, h, v) sliders_.push_back(&(name));

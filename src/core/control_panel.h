@@ -116,6 +116,10 @@ inline const std::vector<std::string>& LineTypes() {
 /// True when the text is exactly one of the four line types.
 bool IsLineType(std::string_view text);
 
+/// The window's caption of a setting's row ("輪郭 粗密"), by slider or list name; "" for a
+/// control without one.
+std::string_view RowCaption(std::string_view control);
+
 class ControlPanel {
  public:
   ControlPanel();

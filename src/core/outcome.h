@@ -2,6 +2,7 @@
 // What a command did, as the window, the batch mode, the time-lapse and the report read it.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nb {
@@ -20,6 +21,10 @@ struct Outcome {
   std::string message;
 
   bool Ok() const { return kind == Kind::kDone; }
+
+  static Outcome Refused(std::string message) { return {Kind::kRefused, {}, std::move(message)}; }
+  static Outcome Failed(std::string message) { return {Kind::kFailed, {}, std::move(message)}; }
+  static Outcome Saved(std::filesystem::path path) { return {Kind::kDone, {std::move(path)}, {}}; }
 };
 
 }  // namespace nb

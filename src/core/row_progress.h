@@ -2,24 +2,25 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/control_panel.h"
+#include "core/progress.h"
 #include "core/services.h"
 #include "core/worker_pool.h"
 
 namespace nb {
 
 /// What a pass over rows shows after each row: nothing, a chance for the window to repaint
-/// the pad, or the calculation progress slider moved to row x 511 / (aspect x divisor) and
-/// then the repaint.
+/// the pad, or the rows' progress moved to row x total / (aspect x divisor) and then the
+/// repaint.
 class RowProgress {
  public:
   /// Shows nothing.
   RowProgress() = default;
   /// Lets the window repaint after each row.
   static RowProgress Ticks(Services& services) { return RowProgress(nullptr, &services, 0, 0); }
-  /// Moves `slider` after each row, then lets the window repaint.
-  static RowProgress OnSlider(Slider& slider, Services& services, double aspect, double divisor) {
-    return RowProgress(&slider, &services, aspect, divisor);
+  /// Moves `progress` after each row, then lets the window repaint.
+  static RowProgress Counting(Progress& progress, Services& services, double aspect,
+                              double divisor) {
+    return RowProgress(&progress, &services, aspect, divisor);
   }
   /// The same, for a pass that may share its rows out among the pool's threads: only where
   /// nothing looks at the pad between rows, since each row is then reported after all are done.
@@ -30,7 +31,7 @@ class RowProgress {
   }
 
   void AfterRow(double row) const {
-    if (slider_ != nullptr) slider_->SetValue(row * 511 / (aspect_ * divisor_));
+    if (progress_ != nullptr) progress_->MoveTo(row * progress_->Total() / (aspect_ * divisor_));
     if (services_ != nullptr) services_->Progress();
   }
 
@@ -67,9 +68,9 @@ class RowProgress {
   }
 
  private:
-  RowProgress(Slider* slider, Services* services, double aspect, double divisor)
-      : slider_(slider), services_(services), aspect_(aspect), divisor_(divisor) {}
-  Slider* slider_ = nullptr;
+  RowProgress(Progress* progress, Services* services, double aspect, double divisor)
+      : progress_(progress), services_(services), aspect_(aspect), divisor_(divisor) {}
+  Progress* progress_ = nullptr;
   Services* services_ = nullptr;
   double aspect_ = 0, divisor_ = 0;
   WorkerPool* pool_ = nullptr;

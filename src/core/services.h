@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/progress.h"
 #include "core/stopped.h"
 #include "core/surface.h"
 
@@ -51,6 +52,11 @@ class Services {
     OnProgress();
     ThrowIfStopped();
   }
+
+  /// A long operation reached a new mark of its scale, about to be shown: where a caller that
+  /// follows it (the batch mode's progress line, a library's callback) hears how far it is.
+  /// A stop asked for here (RequestStop) is taken at once.
+  virtual void OnMark(ProgressScale /*scale*/, int /*mark*/, int /*total*/) {}
 
   /// Asks the running command to stop at its next progress point. From any thread.
   void RequestStop() { stop_.store(true, std::memory_order_relaxed); }

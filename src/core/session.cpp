@@ -47,8 +47,12 @@ void Session::PersistSketchPad() {
 }
 
 void Session::SizeSketchPad() {
-  Picture4.Resize(516, static_cast<float>(Aspect() * 510));
+  ResizeSketchPad();
   ShowPadRows();
+}
+
+void Session::ResizeSketchPad() {
+  Picture4.Resize(kPadWidth, static_cast<float>(Aspect() * kPadHeightFactor));
 }
 
 void Session::ShowPadRows() {
@@ -58,20 +62,18 @@ void Session::ShowPadRows() {
 }
 
 void Session::ShowRowProgress(double row, double width) {
-  RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), width).AfterRow(row);
+  RowProgress::Counting(rowsDone_, svc, Aspect(), width).AfterRow(row);
 }
 
-bool Session::PictureChosen() {
-  if (st.Aspect) return true;
-  Message(kChoosePicture);
-  return false;
+std::optional<Outcome> Session::NoPicture() {
+  if (st.Aspect) return std::nullopt;
+  return Refuse(kChoosePicture);
 }
 
-bool Session::SourceReady() {
-  if (!PictureChosen()) return false;
-  if (st.SourceLoaded != 0) return true;
-  Message(kLoadWithLines);
-  return false;
+std::optional<Outcome> Session::NoSource() {
+  if (std::optional<Outcome> refused = NoPicture()) return refused;
+  if (st.SourceLoaded != 0) return std::nullopt;
+  return Refuse(kLoadWithLines);
 }
 
 }  // namespace nb

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/area.h"
 #include "core/control_panel.h"
 #include "core/numeric.h"
 #include "core/outcome.h"
@@ -15,6 +17,7 @@
 #include "core/random.h"
 #include "core/row_progress.h"
 #include "core/services.h"
+#include "core/shape.h"
 #include "core/surface.h"
 #include "core/work_state.h"
 #include "core/worker_pool.h"
@@ -25,11 +28,37 @@ class PictureWriter;  // output/picture_writer.h
 struct PixelRows;     // output/picture_writer.h
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
+/// The sketch pad as the commands at pad size paint it: they paint kPadPaintedWidth columns
+/// (0..kPadLastColumn) on a pad kPadWidth pixels wide and Aspect x kPadHeightFactor tall; their
+/// passes over rows count their progress against kPadWidth.
+inline constexpr int kPadPaintedWidth = 512;
+inline constexpr int kPadLastColumn = kPadPaintedWidth - 1;
+inline constexpr int kPadWidth = kPadPaintedWidth + 4;
+inline constexpr int kPadHeightFactor = 510;
 inline constexpr char kChoosePicture[] = "画像を選定して下さい";
 inline constexpr char kLoadWithLines[] = "線描で画像を読み込んで下さい";
 inline constexpr char kPortrait[] = "縦長の写真ですが　よろしいですか";
 inline constexpr char kCannotRead[] = "画像を読み込めません";
 inline constexpr char kCannotSave[] = "保存できません";
+
+/// A progress slider of the panel as the progress of the session's long operations: each new
+/// mark is told to the services, then moves the slider, whose Change lets the platform show it.
+class SliderProgress final : public Progress {
+ public:
+  SliderProgress(ProgressScale scale, Slider& slider, Services& services)
+      : Progress(scale), slider_(slider), services_(services) {}
+  int Total() const override { return slider_.Max(); }
+  int Mark() const override { return slider_.Value(); }
+  bool WatchesPainting() const override { return services_.WatchesPainting(); }
+
+ private:
+  void Show(int mark) override {
+    services_.OnMark(Scale(), mark, Total());
+    slider_.SetValue(mark);
+  }
+  Slider& slider_;
+  Services& services_;
+};
 
 class Session {
  public:
@@ -64,11 +93,26 @@ class Session {
   void ClearSketchPad();
   /// Turns the pad's persistence on; later plots go into the image that a save writes.
   void PersistSketchPad();
-  /// Sizes the pad for painting at pad size: 516 x Aspect x 510, scrollable over its height.
+  /// Sizes the pad for painting at pad size: kPadWidth x Aspect x kPadHeightFactor, scrollable
+  /// over its height.
   void SizeSketchPad();
+  /// SizeSketchPad's first half: the size alone, the scroll bars as they were.
+  void ResizeSketchPad();
+  /// The area the commands at pad size paint.
+  Area PadArea() const { return AreaOf(Aspect(), kPadLastColumn); }
+  /// Their progress over rows.
+  RowProgress PadRows() { return Rows(kPadWidth); }
   /// With photoShape, lets VScroll2 reach the pad's rows below the viewport.
   void ShowPadRows();
-  /// Moves the calculation progress slider after a row: row x 511 / (Aspect x width).
+  /// The progress of passes over rows (HScroll2) and of strokes painted (HScroll4).
+  Progress& RowsDone() { return rowsDone_; }
+  Progress& StrokesDone() { return strokesDone_; }
+  /// A command starts: both progress scales back at 0, the rows' first.
+  void RestartProgress() {
+    rowsDone_.MoveTo(0);
+    strokesDone_.MoveTo(0);
+  }
+  /// Moves the rows' progress after a row: row x 511 / (Aspect x width).
   void ShowRowProgress(double row, double width);
   /// Lets a window show the pad while a pass without progress slider runs.
   void Tick() { svc.Progress(); }
@@ -77,9 +121,8 @@ class Session {
   /// Passes whose rows are independent share them out among the painting's threads where
   /// nothing looks at the pad row by row.
   RowProgress Rows(double divisor) {
-    const RowProgress p = divisor > 0
-                              ? RowProgress::OnSlider(panel.HScroll2, svc, Aspect(), divisor)
-                              : RowProgress::Ticks(svc);
+    const RowProgress p = divisor > 0 ? RowProgress::Counting(rowsDone_, svc, Aspect(), divisor)
+                                      : RowProgress::Ticks(svc);
     return p.Sharing(svc.WatchesPainting() ? nullptr : Workers());
   }
 
@@ -87,26 +130,24 @@ class Session {
   double Rnd() { return rng_.Next(); }
   Random& Rng() { return rng_; }
 
-  /// Shows a message; within a command, the first one is the check that refused it.
-  void Message(const std::string& text) {
-    if (outcome.kind == Outcome::Kind::kDone) {
-      outcome.kind = Outcome::Kind::kRefused;
-      outcome.message = text;
-    }
-    svc.MessageBox(text);
+  /// Shows a message.
+  void Message(const std::string& text) { svc.MessageBox(text); }
+  /// Shows why a check refused the command, and says so.
+  Outcome Refuse(const std::string& text) {
+    Message(text);
+    return Outcome::Refused(text);
   }
-  /// Shows why the command failed (a file it could not write).
-  void Fail(const std::string& text) {
-    outcome.kind = Outcome::Kind::kFailed;
-    outcome.message = text;
-    svc.MessageBox(text);
+  /// Shows why the command failed (a file it could not write), and says so.
+  Outcome Fail(const std::string& text) {
+    Message(text);
+    return Outcome::Failed(text);
   }
   void Beep() { svc.Beep(); }
 
-  /// The first checks of a command: a chosen picture and, when needed, a sampled one. Shows
-  /// the message of the first that fails.
-  bool PictureChosen();
-  bool SourceReady();
+  /// The first checks of a command: a chosen picture and, when needed, a sampled one. The
+  /// refusal of the first that fails, its message shown; none when the command may run.
+  std::optional<Outcome> NoPicture();
+  std::optional<Outcome> NoSource();
 
   /// True while the pad holds something drawn since the choice or the last save that wrote it.
   bool PaintingUnsaved() const { return st.Aspect && Picture4.Version() != keptVersion_; }
@@ -127,12 +168,9 @@ class Session {
   bool pictureTurned = false;
 
   /// Painted width of the full-size render, 512..8192; 1024 unless the user chose another.
-  int renderWidth = 1024;
+  int renderWidth = kFullSizeWidth;
   /// How the full-size render grows from the pad.
   Brush brush = Brush::kFine;
-
-  /// What the command under way has done so far; RunCommand starts it afresh and hands it on.
-  Outcome outcome;
 
   bool formAutoRedraw = true;  // the window's own persistence, switched by the pad sequences
 
@@ -148,6 +186,8 @@ class Session {
   uint64_t keptVersion_ = 0;
   Random rng_;
   std::unique_ptr<WorkerPool> workers_;
+  SliderProgress rowsDone_{ProgressScale::kRows, panel.HScroll2, svc};
+  SliderProgress strokesDone_{ProgressScale::kStrokes, panel.HScroll4, svc};
 };
 
 }  // namespace nb

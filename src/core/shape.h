@@ -11,6 +11,11 @@ inline constexpr double kLandscapeAspect = 0.75;
 inline constexpr double kMaxPhotoAspect = 4;
 /// The most rows a painting may have: a WebP frame's limit.
 inline constexpr int kMaxPaintedRows = 16383;
+/// The painted width of a full-size render unless another is asked for, and the widths a
+/// render takes.
+inline constexpr int kFullSizeWidth = 1024;
+inline constexpr int kMinRenderWidth = 512;
+inline constexpr int kMaxRenderWidth = 8192;
 /// Rows of the pad the viewport shows.
 inline constexpr int kVisiblePadRows = 385;
 

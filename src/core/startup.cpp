@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include <string>
+
 namespace nb {
 
 void StartUp(Session& s) {
@@ -49,17 +51,19 @@ void StartUp(Session& s) {
   p.Combo2.SetText(p.Combo2.StartText());
 
   // 7. Boxes, and the sliders set to their start values again.
-  p.Text1.SetText("0");
-  p.Text37.SetText("0");
-  for (TextBox* b : {&p.Text27, &p.Text28, &p.Text29}) b->SetText("250");
-  for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(250);
-  for (TextBox* b : {&p.Text12, &p.Text13, &p.Text14}) b->SetText("150");
-  p.Text5.SetText("85");
-  for (TextBox* b : {&p.Text42, &p.Text43, &p.Text45}) b->SetText("0");
-  p.HScroll3.SetValue(85);
-  p.HScroll6.SetValue(0);
-  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(150);
-  for (Slider* sl : {&p.HScroll7, &p.HScroll15, &p.HScroll16}) sl->SetValue(0);
+  const auto showStart = [](Slider& sl) { sl.Box()->SetText(std::to_string(sl.StartValue())); };
+  const auto toStart = [](Slider& sl) { sl.SetValue(sl.StartValue()); };
+  showStart(p.HScroll6);
+  showStart(p.HScroll5);
+  for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) showStart(*sl);
+  for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) toStart(*sl);
+  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) showStart(*sl);
+  showStart(p.HScroll3);
+  for (Slider* sl : {&p.HScroll7, &p.HScroll15, &p.HScroll16}) showStart(*sl);
+  toStart(p.HScroll3);
+  toStart(p.HScroll6);
+  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) toStart(*sl);
+  for (Slider* sl : {&p.HScroll7, &p.HScroll15, &p.HScroll16}) toStart(*sl);
 
   // 8. Progress captions.
   p.Text4.SetText("計算中");

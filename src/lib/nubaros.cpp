@@ -25,6 +25,7 @@
 #include "io/picture_limits.h"
 #include "lib/options.h"
 #include "output/picture_writer.h"
+#include "settings/like.h"
 
 struct nubaros_result {
   struct Save {
@@ -118,13 +119,14 @@ nubaros_status Paint(const nubaros_options* options, const std::string& photo,
   };
   nb::batch::ProgressSlot slot;
   std::vector<std::string> stepTexts;
-  for (const nb::batch::Step& step : o->steps) stepTexts.push_back(step.Text());
+  for (const nb::settings::Step& step : o->steps) stepTexts.push_back(step.Text());
   slot.steps = &stepTexts;
   slot.onMove = [&](const nb::batch::ProgressSlot& at) {
     const int64_t step = std::max(at.step.load(std::memory_order_relaxed), 0);
-    const int64_t within = at.strokes.load(std::memory_order_relaxed)
-                               ? at.strokeProgress.load(std::memory_order_relaxed) * kPerStep / 1000
-                               : at.rows.load(std::memory_order_relaxed) * kPerStep / 511;
+    const int64_t within =
+        at.strokes.load(std::memory_order_relaxed)
+            ? static_cast<int64_t>(at.strokesDone.load(std::memory_order_relaxed) * kPerStep)
+            : static_cast<int64_t>(at.rowsDone.load(std::memory_order_relaxed) * kPerStep);
     return report(std::min(step * kPerStep + std::clamp<int64_t>(within, 0, kPerStep), total));
   };
   if (!report(0)) return Fail(r, NUBAROS_STOPPED, "stopped");
@@ -215,7 +217,7 @@ nb::Result<nb::Picture> PictureOf(const uint8_t* pixels, int width, int height, 
 
 extern "C" {
 
-const char* nubaros_version(void) { return nb::batch::Version(); }
+const char* nubaros_version(void) { return nb::settings::Version(); }
 
 const char* nubaros_status_text(nubaros_status status) {
   switch (status) {

@@ -35,7 +35,7 @@ void ComputeAverages(Session& s) {
 void SampleForLineDrawing(Session& s) {
   WorkState& st = s.st;
   st.SumR = st.SumG = st.SumB = st.SumGray = 0;
-  const Area pad = AreaOf(s.Aspect(), 511);
+  const Area pad = s.PadArea();
   st.SrcR.Fill(pad, 0);
   st.SrcG.Fill(pad, 0);
   st.SrcB.Fill(pad, 0);
@@ -43,7 +43,7 @@ void SampleForLineDrawing(Session& s) {
   st.LineMask.Fill(pad, 0);
   SampleSums sums;
   const SampleResult sampled = SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(),
-                                            516, st.Source(), &sums, &s.Picture4, s.Rows(0));
+                                            kPadWidth, st.Source(), &sums, &s.Picture4, s.Rows(0));
   RecordSampling(st, sampled, &sums);
   st.SourceLoaded = 1;
   st.FullSizeSaved = 0;
@@ -52,11 +52,11 @@ void SampleForLineDrawing(Session& s) {
   s.panel.HScroll6.SetValue(0);
 }
 
-void Command2Click(Session& s) {
+Outcome Command2Click(Session& s) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
 
-  if (!s.PictureChosen()) return;  // 1
+  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;  // 1
 
   // 2: only after a full-size render have both offsets moved; one alone stays.
   if (p.HScroll17.Value() > 0 && p.VScroll2.Value() > 0) {
@@ -71,8 +71,7 @@ void Command2Click(Session& s) {
     st.FullSizeSaved = 0;
   }
 
-  p.HScroll2.SetValue(0);  // 4
-  p.HScroll4.SetValue(0);
+  s.RestartProgress();  // 4
 
   p.Text12.SetText(TextOf(p.HScroll8.Value()));  // 5
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
@@ -89,11 +88,9 @@ void Command2Click(Session& s) {
   if (st.SourceLoaded == 0) SampleForLineDrawing(s);  // 8
   ComputeAverages(s);                                 // 9
 
-  const double aspect = s.Aspect();
-  s.Picture4.Resize(516, static_cast<float>(aspect * 510));  // 10
-  s.ShowPadRows();
+  s.SizeSketchPad();  // 10
 
-  const Area area = AreaOf(aspect, 511);  // 11
+  const Area area = s.PadArea();  // 11
   st.LineMask.Fill(area, 0);
   st.LevelMap.Fill(area, 0);
 
@@ -106,7 +103,7 @@ void Command2Click(Session& s) {
 
   if (line.type != LineType::kNone) {  // 13
     if (st.ContourDensity > 0) {
-      MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.Rows(516));
+      MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.PadRows());
     } else {
       st.ContourDensity = 0;
     }
@@ -120,6 +117,7 @@ void Command2Click(Session& s) {
 
   st.CanvasCaptured = 0;  // 15: the next blend captures the pad anew
   s.Beep();               // 16
+  return {};
 }
 
 }  // namespace nb

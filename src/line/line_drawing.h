@@ -17,6 +17,6 @@ void SampleForLineDrawing(Session& s);
 
 /// The click of Command2 ("線描"): samples when needed, shows the averages, builds the line
 /// mask and draws the lines.
-void Command2Click(Session& s);
+Outcome Command2Click(Session& s);
 
 }  // namespace nb

@@ -24,7 +24,7 @@ struct CommandDef {
   const char* button;   // the window's control
   const char* caption;  // the button's caption
   const char* step;     // the batch mode's name for pressing it
-  void (*click)(Session&);
+  Outcome (*click)(Session&);
   bool paintsStrokes;  // its progress is the stroke slider's rather than the row slider's
   unsigned grids;      // the work grids it may change (StepGrids), which its undo point keeps
 };

@@ -20,10 +20,6 @@
 namespace nb {
 
 namespace {
-// The pad's painted width and its last column.
-constexpr int kPadWidth = 512;
-constexpr int kPadLast = kPadWidth - 1;
-
 // The areas and divisors of a render of painted width w: the render covers columns 0..w - 1,
 // the sampling columns 0..w + 4; the pad is w + 4 pixels wide.
 struct Render {
@@ -79,27 +75,27 @@ void MarkPadLevels(Session& s, const LineSettings& line, PadScaleGrids& pad, Are
   st.LevelHigh = line.high;
   st.LevelMid = line.mid;
   st.LevelLow = line.low;
-  const Area area = AreaOf(s.Aspect(), kPadLast);
+  const Area area = AreaOf(s.Aspect(), kPadLastColumn);
   BuildLevelMap(pad.Source(), line.type, line.high, line.mid, line.low, area, pad.levels,
                 s.Picture4, s.Rows(0));
   s.Picture4.Cls();
   MarkLevelChanges(pad.levels, area, pad.mask, s.Rows(0));
-  EnlargeGrid(pad.levels, kPadWidth, r.width, render, st.LevelMap, s.Rows(r.last));
-  EnlargeGrid(pad.mask, kPadWidth, r.width, render, st.LineMask, s.Rows(r.last));
+  EnlargeGrid(pad.levels, kPadPaintedWidth, r.width, render, st.LevelMap, s.Rows(r.last));
+  EnlargeGrid(pad.mask, kPadPaintedWidth, r.width, render, st.LineMask, s.Rows(r.last));
 }
 
 void MarkPadContours(Session& s, double density, PadScaleGrids& pad, Area render, const Render& r) {
-  MarkContours(pad.Source(), density, AreaOf(s.Aspect(), kPadLast), pad.mask, s.Rows(0));
-  EnlargeGrid(pad.mask, kPadWidth, r.width, render, s.st.LineMask, s.Rows(r.last));
+  MarkContours(pad.Source(), density, AreaOf(s.Aspect(), kPadLastColumn), pad.mask, s.Rows(0));
+  EnlargeGrid(pad.mask, kPadPaintedWidth, r.width, render, s.st.LineMask, s.Rows(r.last));
 }
 
 std::unique_ptr<PadScaleGrids> SamplePadScale(Session& s, const SaturationSettings& saturation) {
   WorkState& st = s.st;
   auto pad = std::make_unique<PadScaleGrids>(s.Aspect());
-  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth + 4, pad->Source(),
+  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth, pad->Source(),
                nullptr, nullptr, s.Rows(0));
   if (saturation.factor != 0) {
-    AdjustSaturation(saturation, AreaOf(s.Aspect(), kPadLast), pad->Source(), s.Rows(0));
+    AdjustSaturation(saturation, AreaOf(s.Aspect(), kPadLastColumn), pad->Source(), s.Rows(0));
   }
   return pad;
 }
@@ -131,7 +127,7 @@ void FinishRender(WorkState& st) {
 }
 
 // Phases 2 to 16 of a render whose grids are large enough.
-void RenderAndSave(Session& s, const Render& r) {
+Outcome RenderAndSave(Session& s, const Render& r) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
   const double aspect = s.Aspect();
@@ -142,7 +138,7 @@ void RenderAndSave(Session& s, const Render& r) {
   st.LineMask.Fill(render, 0);  // 3
   // The pad brush samples the photo where the pad does, s times as finely, so that the pad's
   // lines and strokes take the colours of their own places in the photo.
-  const double span = padBrush ? (kPadWidth + 4.0) * r.width / kPadWidth : 0;
+  const double span = padBrush ? static_cast<double>(kPadWidth) * r.width / kPadPaintedWidth : 0;
   RecordSampling(st,  // 4
                  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, r.sampled,
                               st.Source(), nullptr, nullptr, s.Rows(r.sampled), span),
@@ -196,8 +192,8 @@ void RenderAndSave(Session& s, const Render& r) {
   }
   CaptureAndReplot(s, render, r);  // 14
 
-  FinishRender(st);  // 16 before 15, so that a save made again later is 15 alone
-  SaveRender(s);     // 15
+  FinishRender(st);      // 16 before 15, so that a save made again later is 15 alone
+  return SaveRender(s);  // 15
 }
 
 }  // namespace
@@ -209,7 +205,7 @@ int StrokesFor(int width, Brush brush) {
 }
 
 StrokeScale StrokeScaleOf(int width, Brush brush) {
-  return brush == Brush::kPad ? StrokeScale(kPadWidth, width) : StrokeScale(width);
+  return brush == Brush::kPad ? StrokeScale(kPadPaintedWidth, width) : StrokeScale(width);
 }
 
 GridSize RenderGridSize(int width, double aspect, Brush brush) {
@@ -235,32 +231,30 @@ uint64_t RenderMemory(int width, double aspect, Brush brush) {
              sizeof(PaintCell);
 }
 
-void SaveRender(Session& s) {
-  if (SavePadImage(s, kFullPrefix)) s.Beep();
+Outcome SaveRender(Session& s) {
+  Outcome saved = SavePadImage(s, kFullPrefix);
+  if (saved.Ok()) s.Beep();
+  return saved;
 }
 
 int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
 
-void Command9Click(Session& s) {
+Outcome Command9Click(Session& s) {
   // Phase 1: a sampled picture, or a full-size save already made for it.
-  if (!s.PictureChosen()) return;
+  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;
   WorkState& st = s.st;
-  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) {
-    s.Message(kLoadWithLines);
-    return;
-  }
+  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) return s.Refuse(kLoadWithLines);
   const Render r(RenderWidthOf(s.renderWidth));
   const double aspect = s.Aspect();
   if (RenderRows(r.width, aspect) > kMaxPaintedRows) {
-    s.Message(std::string(kTooSlender) + "\n" + st.FileName + "\n" +
-              SizeText(st.ImageWidth, st.ImageHeight) + ", width " + std::to_string(r.width));
-    return;
+    return s.Refuse(std::string(kTooSlender) + "\n" + st.FileName + "\n" +
+                    SizeText(st.ImageWidth, st.ImageHeight) + ", width " + std::to_string(r.width));
   }
   // Before anything changes: a render too large for the memory leaves the session as it was.
   const GridSize grids = RenderGridSize(r.width, aspect, s.brush);
   st.GrowGrids(grids.width, grids.height, s.Workers());
   try {
-    RenderAndSave(s, r);
+    return RenderAndSave(s, r);
   } catch (const Stopped&) {
     // Stopped at any phase: the grids no longer hold the sketch-pad sampling.
     FinishRender(st);

@@ -7,9 +7,6 @@
 
 namespace nb {
 
-inline constexpr int kMinRenderWidth = 512;
-inline constexpr int kMaxRenderWidth = 8192;
-
 /// The painted width a request gives: limited to kMinRenderWidth..kMaxRenderWidth.
 int RenderWidthOf(int requested);
 
@@ -36,7 +33,7 @@ int RenderRows(int width, double aspect);
 inline constexpr char kFullPrefix[] = "NB1";
 
 /// The save of a finished render, whose image the pad holds, and its beep.
-void SaveRender(Session& s);
+Outcome SaveRender(Session& s);
 
 /// The click of Command9 ("1024x768 保存"): renders everything anew at the session's render
 /// width (1024 as the button says unless set otherwise: the pad at width + 4 pixels, the
@@ -46,6 +43,6 @@ void SaveRender(Session& s);
 /// With the pad brush (Session::brush) the render is the pad's painting enlarged: the pad's
 /// strokes scaled (StrokeScaleOf) and its lines and levels found at its scale, each of their
 /// cells covering its block; the base, colours, blend and save are the render's own.
-void Command9Click(Session& s);
+Outcome Command9Click(Session& s);
 
 }  // namespace nb

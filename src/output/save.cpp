@@ -78,25 +78,23 @@ bool IsSaveName(std::string_view name, std::string_view extension) {
          counter.find_first_not_of("0123456789") == counter.npos;
 }
 
-bool SavePadImage(Session& s, const std::string& prefix) {
+Outcome SavePadImage(Session& s, const std::string& prefix) {
   const PictureWriter& writer = s.writer ? *s.writer : BmpFormat();
   WorkState& st = s.st;
   const double before = st.SaveCount;
   if (!s.writesFiles) {
     // A time-lapse's counting run: the save is counted under the name it would have.
     st.SaveCount = st.SaveCount + 1;
-    s.outcome.saved.push_back(s.saveFolder /
-                              SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
-    return true;
+    return Outcome::Saved(s.saveFolder /
+                          SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
   }
   if (s.saveSink) {
     st.SaveCount = st.SaveCount + 1;
     Picture turnedBack;
     s.saveSink(PadRows(s, &turnedBack));
     s.KeepSketchPad();
-    s.outcome.saved.push_back(s.saveFolder /
-                              SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
-    return true;
+    return Outcome::Saved(s.saveFolder /
+                          SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
   }
   // Names of the format written and its companions only: another format's file of the same
   // number is no obstacle.
@@ -109,27 +107,27 @@ bool SavePadImage(Session& s, const std::string& prefix) {
       s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension());
   if (saved) {
     s.KeepSketchPad();
-    s.outcome.saved.push_back(path);
-    return true;
+    return Outcome::Saved(path);
   }
   st.SaveCount = before;
-  s.Fail(std::string(kCannotSave) + "\n" + path.string() + "\n" + saved.reason());
-  return false;
+  return s.Fail(std::string(kCannotSave) + "\n" + path.string() + "\n" + saved.reason());
 }
 
-void Command6Click(Session& s) {
-  if (!s.SourceReady()) return;
+Outcome Command6Click(Session& s) {
+  if (std::optional<Outcome> refused = s.NoSource()) return *refused;
   // The painting reached the screen only; plot it again into the image that is written.
   CaptureSketchPad(s);
   s.PersistSketchPad();
-  ReplotArea(s.st.Paint, AreaOf(s.Aspect(), 511), s.Picture4, s.Rows(516));
-  SavePaintedPad(s);
+  ReplotArea(s.st.Paint, s.PadArea(), s.Picture4, s.PadRows());
+  return SavePaintedPad(s);
 }
 
-void SavePaintedPad(Session& s) {
-  if (!SavePadImage(s, kPadPrefix)) return;
+Outcome SavePaintedPad(Session& s) {
+  Outcome saved = SavePadImage(s, kPadPrefix);
+  if (!saved.Ok()) return saved;
   s.st.PadSaved = 1;
   s.Beep();
+  return saved;
 }
 
 }  // namespace nb

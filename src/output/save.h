@@ -20,17 +20,16 @@ bool IsSaveName(std::string_view name, std::string_view extension);
 /// (another painter in the same folder) moves it on to the next number. Without writesFiles,
 /// only the counter moves on. Never replaces an existing file and never leaves a partial or
 /// temporary one; on failure shows "保存できません" with the path and the reason and leaves
-/// SaveCount as it was. Returns whether the file was written; its path goes into the session's
-/// outcome.
-bool SavePadImage(Session& s, const std::string& prefix);
+/// SaveCount as it was. Returns the path written, or the failure.
+Outcome SavePadImage(Session& s, const std::string& prefix);
 
 /// The head of the names of saves at sketch-pad size.
 inline constexpr char kPadPrefix[] = "NB5";
 
 /// The end of Command6 once the pad's image holds the painting: the save, PadSaved, the beep.
-void SavePaintedPad(Session& s);
+Outcome SavePaintedPad(Session& s);
 
 /// The click of Command6 ("512x384 保存").
-void Command6Click(Session& s);
+Outcome Command6Click(Session& s);
 
 }  // namespace nb

@@ -1,5 +1,6 @@
 #pragma once
-// JSON as presets and a painting's entries hold it: read strictly, keys in the file's order.
+// JSON as presets, a painting's entries and the report hold it: read strictly, keys in the file's
+// order; written with every byte of a text kept.
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,7 @@
 
 #include "core/status.h"
 
-namespace nb::batch {
+namespace nb::settings {
 
 // Keeps the file's order of keys, so unknown keys go back where the user put them.
 using Json = nlohmann::ordered_json;
@@ -38,4 +39,14 @@ std::optional<int64_t> WholeNumber(const Json& v);
 /// text beyond kMaxJsonBytes, kMaxJsonKeys or kMaxJsonDepth, these before parsing.
 Result<Json> ParseJson(std::string_view text);
 
-}  // namespace nb::batch
+/// Length of the UTF-8 sequence at text[i], or 0 when the bytes there are not valid UTF-8
+/// (overlong forms, surrogates and values past U+10FFFF are not).
+size_t Utf8Length(std::string_view text, size_t i);
+
+/// A JSON string literal. A byte that is not part of valid UTF-8 becomes \udcXX (XX its value),
+/// the surrogate escape, so file names that are not UTF-8 keep their bytes.
+void AppendJsonString(std::string& out, std::string_view text);
+/// The shortest text that reads back as the same double; null for NaN and infinities.
+void AppendJsonNumber(std::string& out, double value);
+
+}  // namespace nb::settings

@@ -9,7 +9,13 @@
 #include "settings/json_text.h"
 #include "settings/preset.h"
 
-namespace nb::batch {
+#ifndef NB_VERSION
+#define NB_VERSION "0.1.0"
+#endif
+
+namespace nb::settings {
+
+const char* Version() { return NB_VERSION; }
 
 namespace fs = std::filesystem;
 
@@ -138,15 +144,13 @@ Result<LikeSettings> LikeFromEntries(std::vector<std::pair<std::string, std::str
 
 std::vector<std::pair<std::string, std::string>> PaintingEntries(const Session& s,
                                                                  const PaintingRecord& record) {
-  PhotoReport controls;
-  DescribeSession(s, &controls);
   std::vector<std::pair<std::string, std::string>> text{
       {"Software", std::string("nubaros ") + Version()},
       {"Source", s.st.FileName},
       {"Steps", record.steps},
       {"Settings", record.settings},
       {"Seed", std::to_string(record.seed)},
-      {"Controls", ControlsJson(controls.controls)}};
+      {"Controls", ControlsJson(ControlValues(s.panel))}};
   if (record.width) text.push_back({"Width", *record.width});
   if (record.upright) text.push_back({"Upright", "true"});
   if (record.photoShape) text.push_back({"Shape", kPhotoShape});
@@ -232,4 +236,4 @@ std::string ControlsDiffer(const ControlPanel& panel, const std::vector<ControlV
   return {};
 }
 
-}  // namespace nb::batch
+}  // namespace nb::settings

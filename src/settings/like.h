@@ -7,17 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include "batch/options.h"
-#include "batch/report.h"
 #include "core/status.h"
+#include "settings/control_values.h"
 #include "settings/preset.h"
+#include "settings/steps.h"
 
 namespace nb {
 class ControlPanel;
 class Session;
 }  // namespace nb
 
-namespace nb::batch {
+namespace nb::settings {
+
+/// The program's version, as --version and a painting's Software entry name it.
+const char* Version();
 
 inline constexpr char kCannotReadLike[] = "この絵の設定を読み込めません";
 
@@ -90,4 +93,4 @@ Preset ControlsPreset(const LikeSettings& like);
 /// when all agree.
 std::string ControlsDiffer(const ControlPanel& panel, const std::vector<ControlValue>& recorded);
 
-}  // namespace nb::batch
+}  // namespace nb::settings

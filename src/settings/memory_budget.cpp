@@ -8,7 +8,7 @@
 #include "io/picture_file.h"
 #include "output/full_size.h"
 
-namespace nb::batch {
+namespace nb::settings {
 
 namespace fs = std::filesystem;
 
@@ -167,4 +167,4 @@ size_t MemoryBudget::Waiting() const {
   return waiting_;
 }
 
-}  // namespace nb::batch
+}  // namespace nb::settings

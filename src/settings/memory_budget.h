@@ -13,7 +13,11 @@
 #include "core/status.h"
 #include "timelapse/encoder.h"
 
-namespace nb::batch {
+namespace nb::settings {
+
+/// The message of a photo whose painting does not fit in memory; the photo, the step and the
+/// width follow on the next lines.
+inline constexpr char kNoMemory[] = "メモリが足りません";
 
 /// What a photo's session holds whatever the photo's size: the work grids, the sketch pad and
 /// a full-size render of width 1024.
@@ -147,4 +151,4 @@ class MemoryBudget {
   size_t waiting_ = 0;
 };
 
-}  // namespace nb::batch
+}  // namespace nb::settings

@@ -14,7 +14,7 @@
 #include "output/new_file.h"
 #include "settings/json_text.h"
 
-namespace nb::batch {
+namespace nb::settings {
 
 namespace fs = std::filesystem;
 
@@ -22,25 +22,13 @@ namespace {
 
 constexpr size_t kMaxPresetBytes = kMaxJsonBytes;  // a preset is about 2 KB
 
-// The window's captions of each setting's row: its group's, then the row's own. A value box
-// has the caption of its slider.
-constexpr std::pair<std::string_view, const char*> kRowCaptions[] = {
-    {"Combo2", "線描 種類"},      {"HScroll3", "輪郭 粗密"},    {"HScroll7", "明度境界 明"},
-    {"HScroll15", "明度境界 中"}, {"HScroll16", "明度境界 暗"}, {"HScroll8", "線色 ％ 赤"},
-    {"HScroll9", "線色 ％ 緑"},   {"HScroll10", "線色 ％ 青"},  {"HScroll6", "彩度調節 ％"},
-    {"Combo1", "面描 種類"},      {"HScroll14", "面描 粗密"},   {"HScroll11", "面色 ％ 赤"},
-    {"HScroll12", "面色 ％ 緑"},  {"HScroll13", "面色 ％ 青"},  {"HScroll5", "元写真合成"},
-};
-
 // "sliders.contour (輪郭 粗密)": where in the preset, and what the window calls the control.
 std::string Captioned(const std::string& where, std::string_view name) {
   for (const Slider* s : Catalog().Sliders()) {
     if (s->Box() && name == s->Box()->Info().name) name = s->Info().name;
   }
-  for (const auto& [control, caption] : kRowCaptions) {
-    if (control == name) return where + " (" + caption + ")";
-  }
-  return where;
+  const std::string_view caption = RowCaption(name);
+  return caption.empty() ? where : where + " (" + std::string(caption) + ")";
 }
 
 std::string Label(const ControlInfo& i) {
@@ -479,4 +467,4 @@ Status LoadPreset(ControlPanel& panel, const fs::path& path) {
   return {};
 }
 
-}  // namespace nb::batch
+}  // namespace nb::settings

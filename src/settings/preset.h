@@ -38,9 +38,9 @@
 #include <utility>
 #include <vector>
 
-#include "batch/options.h"
-#include "batch/report.h"
 #include "core/status.h"
+#include "settings/control_values.h"
+#include "settings/steps.h"
 
 namespace nb {
 class ControlPanel;
@@ -48,7 +48,7 @@ class Slider;
 class TextBox;
 }  // namespace nb
 
-namespace nb::batch {
+namespace nb::settings {
 
 inline constexpr int kPresetVersion = 1;
 
@@ -143,4 +143,4 @@ std::vector<Setting> PresetSettings(const Preset& preset);
 /// caller's to apply.
 Status LoadPreset(ControlPanel& panel, const std::filesystem::path& path);
 
-}  // namespace nb::batch
+}  // namespace nb::settings

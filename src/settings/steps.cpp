@@ -1,14 +1,16 @@
 // The steps and settings of a run: NAME=VALUE items, the step list and its items, the lists'
 // entries and aliases, and applying a setting to the controls as the window would.
+#include "settings/steps.h"
+
 #include <algorithm>
+#include <charconv>
 #include <string>
 
-#include "batch/options.h"
 #include "core/control_panel.h"
 #include "output/commands.h"
 #include "settings/json_text.h"
 
-namespace nb::batch {
+namespace nb::settings {
 
 namespace {
 
@@ -239,4 +241,39 @@ void ApplySetting(ControlPanel& panel, const Setting& setting) {
   }
 }
 
-}  // namespace nb::batch
+bool ParseWhole(std::string_view text, int64_t* value) {
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseUnsigned(std::string_view text, uint64_t* value) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+Result<bool> ParseShape(const std::string& value) {
+  if (value == kPhotoShape) return true;
+  if (value == kLandscapeShape) return false;
+  return Status::Fail("--shape takes photo or 4:3, not " + Quoted(value));
+}
+
+Result<bool> ParseBrush(const std::string& value) {
+  if (value == kPadBrush) return true;
+  if (value == kFineBrush) return false;
+  return Status::Fail("--brush takes pad or fine, not " + Quoted(value));
+}
+
+Status CheckWidth(const std::string& value) {
+  int64_t w = 0;
+  if (value == kPhotoWidth || (ParseWhole(value, &w) && w >= kMinWidth && w <= kMaxWidth)) {
+    return {};
+  }
+  return Status::Fail("--width takes a whole number from " + std::to_string(kMinWidth) + " to " +
+                      std::to_string(kMaxWidth) + ", or photo, not " + Quoted(value));
+}
+
+}  // namespace nb::settings

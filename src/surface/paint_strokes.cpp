@@ -168,8 +168,8 @@ void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, do
 
 std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
                                    StrokeRules which, StrokeScale scale, int n, double aspect,
-                                   Random& rng, StrokeCanvas target, Slider& progress,
-                                   WorkerPool* workers, bool exactMarks) {
+                                   Random& rng, StrokeCanvas target, Progress& progress,
+                                   WorkerPool* workers) {
   const int w = scale.painted;
   assert(w + scale.Reach() <= target.paint.Width() &&
          aspect * w + scale.Reach() <= target.paint.Height());
@@ -177,15 +177,14 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
   grid.Fill(AreaOf(aspect, w - 1), PaintCell{0, 0, 0});
   if (n < 0) return std::nullopt;
   const Rules rules = RulesOf(surface, which);
-  if (workers)
-    return PaintInBands(src, rules, scale, n, aspect, target, *workers, rng, progress, exactMarks);
+  if (workers) return PaintInBands(src, rules, scale, n, aspect, target, *workers, rng, progress);
   grid.Reserve(static_cast<size_t>(n) + 1);
 
   const int32_t* const channels[3] = {src.r.Row(0), src.g.Row(0), src.b.Row(0)};
   const uint32_t* const paint = grid.Row(0);
   const ptrdiff_t stride = target.paint.Width();  // every grid of a work state alike
   const double strokesPerStage = n / 100.0;
-  const double strokesPerTick = n / 1000.0;
+  const double strokesPerTick = n / static_cast<double>(progress.Total());
 
   constexpr int kAhead = 8;
   Draws ahead[kAhead];
@@ -220,7 +219,7 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
         drawn = true;
         StrokeAt(canvas, d.x, d.y, k, size, v[0], v[1], v[2], grid.Add(TableColour(v)));
       }
-      progress.SetValue(k / strokesPerTick);
+      progress.MoveTo(k / strokesPerTick);
     }
   }
   return v[1];

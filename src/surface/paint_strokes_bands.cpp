@@ -51,7 +51,7 @@ struct alignas(64) Signal {
 class BandedPainter {
  public:
   BandedPainter(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
-                StrokeCanvas target, WorkerPool& pool)
+                StrokeCanvas target, WorkerPool& pool, Progress& progress)
       : rules_(rules),
         channels_{src.r.Row(0), src.g.Row(0), src.b.Row(0)},
         scale_(scale),
@@ -61,7 +61,7 @@ class BandedPainter {
         grid_(target.paint),
         stride_(target.paint.Width()),
         strokesPerStage_(n / 100.0),
-        strokesPerTick_(n / 1000.0),
+        strokesPerTick_(n / static_cast<double>(progress.Total())),
         bands_(pool.Threads()),
         // The largest stroke reaches this far below the last row a centre may fall on.
         rows_(std::min(grid_.Height(),
@@ -69,7 +69,8 @@ class BandedPainter {
         pool_(pool),
         done_(new Signal[static_cast<size_t>(bands_)]),
         blocksAcross_(static_cast<size_t>((scale.painted + scale.Reach()) / kBlock + 1)),
-        blocks_(blocksAcross_ * static_cast<size_t>(rows_ / kBlock + 1)) {
+        blocks_(blocksAcross_ * static_cast<size_t>(rows_ / kBlock + 1)),
+        progress_(progress) {
     for (Interval& iv : intervals_) {
       iv.draws.resize(kMaxInterval);
       iv.lists.resize(static_cast<size_t>(bands_));
@@ -82,14 +83,13 @@ class BandedPainter {
     firstRows_ = static_cast<double>(rows_) / bands_;
   }
 
-  double Paint(Random& rng, Slider& progress, bool exactMarks) {
+  double Paint(Random& rng) {
     base_ = grid_.AddSlots(static_cast<size_t>(n_) + 1);
-    exact_ = exactMarks;
-    slider_ = &progress;
-    shown_ = progress.Value();
-    pool_.Run([this, &rng, &progress](int part) {
+    exact_ = progress_.WatchesPainting();
+    shown_ = progress_.Mark();
+    pool_.Run([this, &rng](int part) {
       if (part == 0) {
-        Lead(rng, progress);
+        Lead(rng);
       } else {
         Follow(part);
       }
@@ -110,12 +110,12 @@ class BandedPainter {
     std::vector<int> seam;                // painted by the calling thread after the bands
     std::vector<size_t> slots;            // the first slot of each list, the seam's last
     int first = 0, count = 0;             // count 0: the run is over
-    bool mark = false;                    // ends where the slider moves
+    bool mark = false;                    // ends where the mark moves
     Canvas canvas{};
   };
 
   // The calling thread: draws an interval ahead, paints band 0 and the seam strokes, reports.
-  void Lead(Random& rng, Slider& progress) {
+  void Lead(Random& rng) {
     Drawing drawing = BeginDraw(0, intervals_[0]);
     EndDraw(rng, drawing);
     Release(0);
@@ -138,7 +138,7 @@ class BandedPainter {
       Balance(Seconds(drawn - start), now);
       if (now.mark) {
         try {
-          Report(now, progress);
+          Report(now);
         } catch (...) {
           stopped_ = true;
           released_.Raise(i + 2);
@@ -194,7 +194,7 @@ class BandedPainter {
     iv.first = first;
     const int cap = std::min(n_, first + kMaxInterval - 1);
     const int last = exact_ ? NextMove(first, cap, shown_) : cap;
-    const int value = slider_->ValueFor(last / strokesPerTick_);
+    const int value = progress_.MarkOf(last / strokesPerTick_);
     iv.mark = !exact_ || value != shown_;
     shown_ = value;
     iv.count = last - first + 1;
@@ -231,12 +231,12 @@ class BandedPainter {
     iv.slots.back() = slot;
   }
 
-  // The first stroke from `first` to `last` whose mark moves the slider off `shown`, else `last`.
-  // The slider's value only rises with k: the stroke is found from where it should be, then
+  // The first stroke from `first` to `last` whose mark differs from `shown`, else `last`.
+  // The mark only rises with k: the stroke is found from where it should be, then
   // checked stroke by stroke.
   int NextMove(int first, int last, int shown) const {
     const auto moves = [this, shown](int k) {
-      return slider_->ValueFor(k / strokesPerTick_) != shown;
+      return progress_.MarkOf(k / strokesPerTick_) != shown;
     };
     if (moves(first)) return first;
     const double guess = (shown + 0.5) * strokesPerTick_ - 2;
@@ -247,13 +247,13 @@ class BandedPainter {
     return k < last ? k + 1 : last;
   }
 
-  // Moves the slider as the serial painter does over the interval's strokes: at each stroke
+  // Moves the progress as the serial painter does over the interval's strokes: at each stroke
   // whose mark moves it, in order.
-  void Report(const Interval& iv, Slider& progress) const {
+  void Report(const Interval& iv) const {
     const int last = iv.first + iv.count - 1;
     for (int k = iv.first; k <= last; ++k) {
-      k = NextMove(k, last, progress.Value());
-      progress.SetValue(k / strokesPerTick_);
+      k = NextMove(k, last, progress_.Mark());
+      progress_.MoveTo(k / strokesPerTick_);
     }
   }
 
@@ -409,8 +409,8 @@ class BandedPainter {
   std::vector<size_t> touched_;           // blocks in use
   std::vector<Reach> seamReach_;          // the interval's seam strokes so far
   Reach seamRows_{};                      // the rows they reach, top to bottom
-  const Slider* slider_ = nullptr;
-  int shown_ = 0;  // the slider's value after the interval drawn last
+  Progress& progress_;
+  int shown_ = 0;  // the mark after the interval drawn last
   // Whether each mark is reported with exactly its strokes painted; else the marks of an
   // interval are reported after it, for a hook that does not look at the pad.
   bool exact_ = true;
@@ -421,9 +421,8 @@ class BandedPainter {
 }  // namespace
 
 double PaintInBands(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
-                    StrokeCanvas target, WorkerPool& pool, Random& rng, Slider& progress,
-                    bool exactMarks) {
-  return BandedPainter(src, rules, scale, n, aspect, target, pool).Paint(rng, progress, exactMarks);
+                    StrokeCanvas target, WorkerPool& pool, Random& rng, Progress& progress) {
+  return BandedPainter(src, rules, scale, n, aspect, target, pool, progress).Paint(rng);
 }
 
 }  // namespace nb::strokes

@@ -27,10 +27,10 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
                          StrokeScale scale, int n) {
   WorkState& st = s.st;
   // Below a full-size render the strokes between two marks are too few to share out.
-  WorkerPool* const workers = scale.painted >= 1024 ? s.Workers() : nullptr;
-  const std::optional<double> lastG = PaintStrokes(
-      st.Source(), surface, rules, scale, StrokesAtShape(n, s.Aspect()), s.Aspect(), s.Rng(),
-      {st.LineMask, st.Paint, s.Picture4}, s.panel.HScroll4, workers, s.svc.WatchesPainting());
+  WorkerPool* const workers = scale.painted >= kFullSizeWidth ? s.Workers() : nullptr;
+  const std::optional<double> lastG =
+      PaintStrokes(st.Source(), surface, rules, scale, StrokesAtShape(n, s.Aspect()), s.Aspect(),
+                   s.Rng(), {st.LineMask, st.Paint, s.Picture4}, s.StrokesDone(), workers);
   if (!lastG) return;
   if (rules == StrokeRules::SurfaceType && surface.type == SurfaceType::kRandom) {
     st.RandomWidth = surface.randomWidth;
@@ -38,8 +38,8 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
   st.TempG = *lastG;
 }
 
-void Command3Click(Session& s) {
-  if (!s.SourceReady()) return;
+Outcome Command3Click(Session& s) {
+  if (std::optional<Outcome> refused = s.NoSource()) return *refused;
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
   if (st.PadSaved == 1) {
@@ -47,8 +47,7 @@ void Command3Click(Session& s) {
     st.PadSaved = 0;
   }
   s.Randomize();
-  p.HScroll2.SetValue(0);
-  p.HScroll4.SetValue(0);
+  s.RestartProgress();
 
   // Typed values give way to the sliders, so the factors are whole percentages.
   const std::pair<Slider*, TextBox*> settings[] = {
@@ -62,9 +61,9 @@ void Command3Click(Session& s) {
   const LineSettings line = ReadLineSettings(p);
   const SurfaceSettings surface = ReadSurfaceSettings(p, st);
 
-  const Area area = AreaOf(s.Aspect(), 511);
+  const Area area = s.PadArea();
   const std::optional<double> lastRed =
-      FillBase(st.Source(), surface, area, s.Picture4, s.Rows(516));
+      FillBase(st.Source(), surface, area, s.Picture4, s.PadRows());
   if (lastRed) st.TempR = *lastRed;
   Surface* plot = line.type != LineType::kNone ? &s.Picture4 : nullptr;
   DrawLines(st.Source(), st.LineMask, line.factor, area, st.LineColours(), plot, s.Rows(0));
@@ -72,6 +71,7 @@ void Command3Click(Session& s) {
 
   st.CanvasCaptured = 0;
   s.Beep();
+  return {};
 }
 
 }  // namespace nb

@@ -17,6 +17,6 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
                          StrokeScale scale, int n);
 
 /// The click of Command3 ("面描"): base fill, lines again, 100,001 strokes.
-void Command3Click(Session& s);
+Outcome Command3Click(Session& s);
 
 }  // namespace nb

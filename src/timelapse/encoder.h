@@ -12,6 +12,11 @@ namespace nb::timelapse {
 
 enum class Kind { kWebp, kMp4 };
 
+/// A time-lapse's frames (besides the held last one) and rate unless asked otherwise, in the
+/// window and in the batch mode alike.
+inline constexpr int kDefaultFrames = 150;
+inline constexpr int kDefaultFps = 30;
+
 /// The file name extension without the dot: "webp" or "mp4".
 const char* ExtensionOf(Kind kind);
 

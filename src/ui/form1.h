@@ -189,6 +189,8 @@ class Form1 : public QWidget {
   /// The width the 1024x768 保存 run paints at, from the list; the photo's own width is read
   /// when the run starts.
   void ApplyRenderWidth();
+  /// The width list's choice as a preset's or a painting's Width: digits, or "photo".
+  std::string WidthEntry() const;
   void OnUprightToggled(bool on);
   /// The preview's tip, with the chosen photo's colour profile.
   void ShowColour();
@@ -200,7 +202,7 @@ class Form1 : public QWidget {
   /// What the window keeps beside the session for an undo.
   struct StepsKept {
     std::vector<std::string> steps;
-    batch::Preset stepsBase;
+    settings::Preset stepsBase;
     uint64_t seed = 0;
     uint64_t base = 0, draws = 0;              // the random seeds' position
     timelapse::LiveRecording::Kept recording;  // the frames of the time-lapse under way
@@ -274,7 +276,7 @@ class Form1 : public QWidget {
   bool png_ = false;
   uint64_t seed_ = 0;               // drawn at each photo choice
   std::vector<std::string> steps_;  // since that choice, as the batch mode's --steps items
-  batch::Preset stepsBase_;         // the controls after the last command or the choice
+  settings::Preset stepsBase_;      // the controls after the last command or the choice
   bool restoring_ = false;
   std::function<bool(const QString&)> askHook_;
   QPointer<Form2> form2_;

@@ -16,13 +16,13 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/options.h"
 #include "core/session.h"
 #include "core/shape.h"
 #include "io/png_text.h"
 #include "output/full_size.h"
 #include "settings/like.h"
 #include "settings/preset.h"
+#include "settings/steps.h"
 #include "timelapse/live_recording.h"
 #include "ui/folder_lists.h"
 #include "ui/form1.h"
@@ -64,7 +64,7 @@ bool WrittenByUs(const QString& path) {
 // The width list's entry for a Width entry ("photo" or a checked number): the same width, or
 // the nearest one listed.
 int WidthIndex(const QComboBox& widths, const std::string& width) {
-  if (width == batch::kPhotoWidth) return widths.findData(kPhotoWidthItem);
+  if (width == settings::kPhotoWidth) return widths.findData(kPhotoWidthItem);
   const int wanted = std::stoi(width);
   int best = -1;
   for (int i = 0; i < widths.count(); ++i) {
@@ -84,7 +84,7 @@ void Form1::BuildRenderRow() {
   renderWidth_ = new QComboBox(this);
   renderWidth_->setObjectName("RenderWidth");
   renderWidth_->setGeometry(PxRect(13440, 900, 1695, 360));
-  for (int w : {1024, 2048, 4096}) renderWidth_->addItem(QString::number(w), w);
+  for (int w : {kFullSizeWidth, 2048, 4096}) renderWidth_->addItem(QString::number(w), w);
   renderWidth_->addItem(QString::fromUtf8(kPhotoWidthText), kPhotoWidthItem);
   connect(renderWidth_, &QComboBox::currentIndexChanged, this, [this] { ApplyRenderWidth(); });
   renderWidth_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -118,9 +118,8 @@ void Form1::OnRecordToggled(bool on) {
   if (!on) return;
   session_.companions = {std::string(".") + timelapse::ExtensionOf(timelapse::Kind::kWebp)};
   // The batch mode's frames and rate by default.
-  const batch::Options defaults;
-  recording_ = std::make_unique<timelapse::LiveRecording>(timelapse::Kind::kWebp, defaults.fps,
-                                                          defaults.frames);
+  recording_ = std::make_unique<timelapse::LiveRecording>(
+      timelapse::Kind::kWebp, timelapse::kDefaultFps, timelapse::kDefaultFrames);
   recording_->Begin(session_.Picture4, session_.pictureTurned);
 }
 
@@ -132,7 +131,12 @@ void Form1::ApplyRenderWidth() {
   }
   // The photo as painted: after the upright turn. Before any choice the run is refused anyway.
   const int own = static_cast<int>(session_.st.ImageWidth);
-  session_.renderWidth = RenderWidthOf(own > 0 ? own : 1024);
+  session_.renderWidth = RenderWidthOf(own > 0 ? own : kFullSizeWidth);
+}
+
+std::string Form1::WidthEntry() const {
+  const int width = renderWidth_->currentData().toInt();
+  return width == kPhotoWidthItem ? std::string(settings::kPhotoWidth) : std::to_string(width);
 }
 
 void Form1::ShowWidthMenu(const QPoint& at) {
@@ -237,22 +241,21 @@ void Form1::LoadPresetWithDialog() {
 }
 
 void Form1::SavePresetTo(const QString& path) {
-  batch::Preset preset = batch::PresetFromPanel(session_.panel);
-  const int width = renderWidth_->currentData().toInt();
-  preset.width = width == kPhotoWidthItem ? std::string(batch::kPhotoWidth) : std::to_string(width);
+  settings::Preset preset = settings::PresetFromPanel(session_.panel);
+  preset.width = WidthEntry();
   preset.upright = upright_->isChecked();
   preset.photoShape = photoShape_->isChecked();
   preset.padBrush = session_.brush == Brush::kPad;
-  const Status written = batch::WritePreset(PathOf(path), preset);
+  const Status written = settings::WritePreset(PathOf(path), preset);
   if (!written.ok()) {
-    session_.Message(std::string(batch::kCannotSavePreset) + "\n" + written.reason());
+    session_.Message(std::string(settings::kCannotSavePreset) + "\n" + written.reason());
   }
 }
 
 void Form1::LoadPresetFrom(const QString& path) {
-  const Result<batch::Preset> preset = batch::ReadPreset(PathOf(path));
+  const Result<settings::Preset> preset = settings::ReadPreset(PathOf(path));
   if (!preset.ok()) {
-    session_.Message(std::string(batch::kCannotReadPreset) + "\n" + preset.status().reason());
+    session_.Message(std::string(settings::kCannotReadPreset) + "\n" + preset.status().reason());
     return;
   }
   // A turn or a shape of its own chooses the photo again, as ticking the box would, behind the
@@ -268,7 +271,7 @@ void Form1::LoadPresetFrom(const QString& path) {
   if (again && !MayDiscardPainting()) return;
   // Choosing the photo again makes it a step, which an undo takes back with the boxes.
   if (again) BeginUndo("設定の読み込み", {kEveryGrid, true});
-  Run([&] { batch::ApplyPreset(session_.panel, *preset); });
+  Run([&] { settings::ApplyPreset(session_.panel, *preset); });
   if (preset->width) renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, *preset->width));
   if (preset->padBrush) SetPadBrush(*preset->padBrush);
   {
@@ -287,14 +290,14 @@ void Form1::LoadPresetFrom(const QString& path) {
 
 bool Form1::LoadSettingsOfPainting(const QString& path) {
   if (!WrittenByUs(path)) return false;
-  Result<batch::LikeSettings> like = batch::ReadLikeEntries(PathOf(path));
+  Result<settings::LikeSettings> like = settings::ReadLikeEntries(PathOf(path));
   if (like.ok()) {
-    if (Status checked = batch::CheckLikeRender(*like); !checked) {
+    if (Status checked = settings::CheckLikeRender(*like); !checked) {
       like = Status::Fail(PathOf(path).string() + ": " + checked.reason());
     }
   }
   if (!like.ok()) {
-    session_.Message(std::string(batch::kCannotReadLike) + "\n" + like.status().reason());
+    session_.Message(std::string(settings::kCannotReadLike) + "\n" + like.status().reason());
     return true;
   }
   // The choice resets every setting, so the photo comes first, and the turn is made then.
@@ -308,7 +311,7 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
   }
   // Absent entries were the defaults of the run that saved it.
   const bool upright = like->upright.value_or("false") == "true";
-  const bool photoShape = like->shape.value_or(batch::kLandscapeShape) == batch::kPhotoShape;
+  const bool photoShape = like->shape.value_or(settings::kLandscapeShape) == settings::kPhotoShape;
   // One step: the photo chosen with the painting's settings.
   if (choose) BeginUndo("絵の設定", {kEveryGrid, true});
   if (choose) {
@@ -322,9 +325,10 @@ bool Form1::LoadSettingsOfPainting(const QString& path) {
     upright_->setChecked(upright);  // as a click would: a chosen portrait is turned now
     photoShape_->setChecked(photoShape);
   }
-  renderWidth_->setCurrentIndex(WidthIndex(*renderWidth_, like->width.value_or("1024")));
-  SetPadBrush(like->brush.value_or(batch::kFineBrush) == batch::kPadBrush);
-  Run([&] { batch::ApplyPreset(session_.panel, batch::ControlsPreset(like.value())); });
+  renderWidth_->setCurrentIndex(
+      WidthIndex(*renderWidth_, like->width.value_or(std::to_string(kFullSizeWidth))));
+  SetPadBrush(like->brush.value_or(settings::kFineBrush) == settings::kPadBrush);
+  Run([&] { settings::ApplyPreset(session_.panel, settings::ControlsPreset(like.value())); });
   if (choose) EndUndo(StepEnd::kDone);
   return true;
 }

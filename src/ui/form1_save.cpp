@@ -18,13 +18,12 @@
 #include <system_error>
 #include <vector>
 
-#include "batch/options.h"
-#include "batch/report.h"
 #include "core/session.h"
 #include "io/png_writer.h"
 #include "output/commands.h"
 #include "settings/like.h"
 #include "settings/preset.h"
+#include "settings/steps.h"
 #include "ui/form1.h"
 #include "ui/layout.h"
 #include "ui/saved_path.h"
@@ -194,7 +193,7 @@ void Form1::RememberSettings() {
   settings.setValue(kKeyPng, png_);
   settings.setValue(kKeyWidth, renderWidth_->currentData().toInt());
   settings.setValue(kKeyBrush,
-                    session_.brush == Brush::kPad ? batch::kPadBrush : batch::kFineBrush);
+                    session_.brush == Brush::kPad ? settings::kPadBrush : settings::kFineBrush);
   for (const auto& [key, box] : RememberedBoxes()) settings.setValue(key, box->isChecked());
 }
 
@@ -218,28 +217,28 @@ void Form1::RestoreSettings() {
   }
   for (const auto& [key, box] : RememberedBoxes()) box->setChecked(Ticked(settings, key));
   // Anything but "pad" is the start's fine brush.
-  SetPadBrush(settings.value(kKeyBrush).toString() == batch::kPadBrush);
+  SetPadBrush(settings.value(kKeyBrush).toString() == settings::kPadBrush);
   restoring_ = false;
 }
 
 void Form1::BeginSteps() {
   steps_.clear();
-  stepsBase_ = batch::PresetFromPanel(session_.panel);
+  stepsBase_ = settings::PresetFromPanel(session_.panel);
 }
 
 void Form1::AddStep(const CommandDef& command) {
   // The controls changed since the last command, as the batch mode's NAME=VALUE items: a
   // changed slider, then its box (typed away from it or not), then the lists.
-  const std::vector<batch::Setting> now =
-      batch::PresetSettings(batch::PresetFromPanel(session_.panel));
-  const std::vector<batch::Setting> before = batch::PresetSettings(stepsBase_);
+  const std::vector<settings::Setting> now =
+      settings::PresetSettings(settings::PresetFromPanel(session_.panel));
+  const std::vector<settings::Setting> before = settings::PresetSettings(stepsBase_);
   for (size_t i = 0; i < now.size(); ++i) {
     if (i >= before.size() || now[i].value != before[i].value) steps_.push_back(now[i].StepText());
   }
   steps_.push_back(command.step);
 }
 
-void Form1::EndStep() { stepsBase_ = batch::PresetFromPanel(session_.panel); }
+void Form1::EndStep() { stepsBase_ = settings::PresetFromPanel(session_.panel); }
 
 io::PngText Form1::PaintingEntries() const {
   std::string steps;
@@ -248,17 +247,14 @@ io::PngText Form1::PaintingEntries() const {
     steps += (steps.empty() ? "" : ",") + step;
     full = full || step == CommandOf(CommandId::kFull).step;
   }
-  batch::PaintingRecord record;
+  settings::PaintingRecord record;
   record.steps = steps;
   record.seed = seed_;
-  if (full) {
-    const int width = renderWidth_->currentData().toInt();
-    record.width = width == 0 ? std::string(batch::kPhotoWidth) : std::to_string(width);
-  }
+  if (full) record.width = WidthEntry();
   record.upright = session_.upright;
   record.photoShape = session_.photoShape;
   record.padBrush = full && session_.brush == Brush::kPad;
-  return batch::PaintingEntries(session_, record);
+  return settings::PaintingEntries(session_, record);
 }
 
 std::vector<std::pair<const char*, QCheckBox*>> Form1::RememberedBoxes() const {

@@ -7,7 +7,6 @@
 #include <QSignalBlocker>
 #include <string>
 
-#include "batch/runner.h"
 #include "core/session.h"
 #include "core/shape.h"
 #include "output/full_size.h"
@@ -43,11 +42,11 @@ bool Form1::MayDiscardPainting() {
 
 void Form1::ChooseAgainKeepingSettings() {
   const WorkState& st = session_.st;
-  const batch::Preset settings = batch::PresetFromPanel(session_.panel);
+  const settings::Preset settings = settings::PresetFromPanel(session_.panel);
   const QByteArray name = QByteArray::fromStdString(st.FileName);
   ChooseFile(QByteArray::fromStdString(session_.pictureFolder), name);
   if (session_.st.FileName == name.toStdString()) {
-    batch::ApplyPreset(session_.panel, settings);
+    settings::ApplyPreset(session_.panel, settings);
     SyncAll();
   }
 }
@@ -74,11 +73,11 @@ void Form1::OnPhotoShapeToggled(bool on) {
 bool Form1::RenderFits() {
   if (!session_.st.Aspect) return true;  // the render refuses it itself
   const int width = RenderWidthOf(session_.renderWidth);
-  const batch::PhotoNeeds needs{RenderMemory(width, session_.Aspect(), session_.brush), width};
+  const settings::PhotoNeeds needs{RenderMemory(width, session_.Aspect(), session_.brush), width};
   const std::optional<std::string> refusal =
-      batch::MemoryRefusal(session_.st.FileName, needs, batch::AvailableMemory());
+      settings::MemoryRefusal(session_.st.FileName, needs, settings::AvailableMemory());
   if (!refusal) return true;
-  session_.Message(std::string(batch::kNoMemory) + "\n" + *refusal);
+  session_.Message(std::string(settings::kNoMemory) + "\n" + *refusal);
   return false;
 }
 

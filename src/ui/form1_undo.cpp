@@ -26,7 +26,7 @@ constexpr char kRedoCaption[] = "やり直す";
 // A quarter of what the window may use, at most 1 GiB: the rest is the painting's.
 size_t HistoryBudget() {
   constexpr uint64_t kMost = uint64_t{1} << 30;
-  const std::optional<uint64_t> available = batch::AvailableMemory();
+  const std::optional<uint64_t> available = settings::AvailableMemory();
   return static_cast<size_t>(available ? std::min(*available / 4, kMost) : kMost);
 }
 
@@ -79,7 +79,7 @@ void Form1::BringSteps(StepsKept kept) {
   } else if (now.draws > kept.draws) {
     // Strokes are never painted twice alike: the draws go on, and a painting saved later says
     // which its undone steps used, so that it paints again the same.
-    steps_.push_back(batch::SkipDrawsStep(now.draws - kept.draws));
+    steps_.push_back(settings::SkipDrawsStep(now.draws - kept.draws));
   }
   {
     const QSignalBlocker blockUpright(upright_), blockShape(photoShape_);

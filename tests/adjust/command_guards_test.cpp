@@ -16,7 +16,7 @@ namespace {
 TEST(BlendSaturationSaveCommands, RefuseWithoutAChosenAndSampledPicture) {
   struct Command {
     const char* name;
-    void (*click)(Session&);
+    Outcome (*click)(Session&);
   } commands[] = {
       {"Command5", Command5Click}, {"Command6", Command6Click}, {"Command8", Command8Click}};
   enum class Stage { kNothingChosen, kChosenNotSampled, kAfterFullSizeSave };
@@ -51,8 +51,10 @@ TEST(BlendSaturationSaveCommands, RefuseWithoutAChosenAndSampledPicture) {
       const int beeps = f.services.beeps;
       f.services.messages.clear();
 
-      command.click(s);
+      const Outcome outcome = command.click(s);
 
+      EXPECT_EQ(outcome.kind, Outcome::Kind::kRefused);
+      EXPECT_EQ(outcome.message, c.message);
       EXPECT_EQ(f.services.messages, std::vector<std::string>{c.message});
       EXPECT_EQ(f.services.beeps, beeps);
       EXPECT_EQ(s.Picture4.PointAt(5, 5), RGB(1, 2, 3));

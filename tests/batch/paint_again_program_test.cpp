@@ -256,8 +256,8 @@ void ExpectLikeIdentity(const fs::path& cwd, const std::string& photo,
   const fs::path again = OnlyFile(cwd / "again");
   ASSERT_EQ(again.filename(), first.filename());
   EXPECT_EQ(Load(again), Load(first));
-  Result<io::PngTextEntries> a = io::ReadPngText(first, batch::EntryKeywords()),
-                             b = io::ReadPngText(again, batch::EntryKeywords());
+  Result<io::PngTextEntries> a = io::ReadPngText(first, settings::EntryKeywords()),
+                             b = io::ReadPngText(again, settings::EntryKeywords());
   ASSERT_TRUE(a && b);
   std::erase_if(*a, [](const auto& e) { return e.first == "Software"; });
   std::erase_if(*b, [](const auto& e) { return e.first == "Software"; });
@@ -427,7 +427,8 @@ TEST(PaintItAgainProgram, BrushPadTravelsInTheReportTheEntriesAndAPreset) {
   // The preset's controls come as --set items, which the Settings entry records.
   EXPECT_EQ(Load(dir / "preset" / name), Load(dir / "pad" / name));
   EXPECT_NE(Load(dir / "pad" / name), Load(dir / "fine" / name));
-  Result<io::PngTextEntries> entries = io::ReadPngText(dir / "pad" / name, batch::EntryKeywords());
+  Result<io::PngTextEntries> entries =
+      io::ReadPngText(dir / "pad" / name, settings::EntryKeywords());
   ASSERT_TRUE(entries);
   EXPECT_NE(std::find(entries->begin(), entries->end(),
                       std::pair<std::string, std::string>{"Brush", "pad"}),

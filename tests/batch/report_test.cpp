@@ -8,6 +8,7 @@
 
 #include "batch/progress.h"
 #include "core/shape.h"
+#include "settings/json_text.h"
 #include "test_support.h"
 
 namespace nb::batch {
@@ -193,13 +194,13 @@ TEST(BatchProgress, LineShowsEachRunningPhotoWithItsStepAndPercent) {
   a.steps = &steps;
   a.step = 1;
   a.strokes = true;
-  a.strokeProgress = 500;  // half of the strokes: (1 + 0.5) / 3
+  a.strokesDone = 0.5;  // half of the strokes: (1 + 0.5) / 3
   ProgressSlot& b = running.emplace_back();
   b.photo = "写真.jpg";
   b.steps = &steps;  // still being read
   EXPECT_EQ(ProgressBoard::Line(3, 10, running, 200), "[3/10] a.jpg surface 50% 写真.jpg read 0%");
   b.step = 2;
-  b.rows = 511;  // a pass done: the last step is complete
+  b.rowsDone = 1;  // a pass done: the last step is complete
   EXPECT_EQ(b.Percent(), 100);
   // Cut to the width, never inside a character; wide characters take two columns.
   EXPECT_EQ(ProgressBoard::Line(3, 10, running, 28), "[3/10] a.jpg surface 50% 写");

@@ -103,7 +103,7 @@ TEST(SavePadImage, CountsNamesAmongFilesOfTheFormatWrittenOnly) {
     const std::string own = f.extension, other = f.other;
     test::WriteText(p.dir / ("NB5photo 1" + other), "other format");
     test::WriteText(p.dir / ("NB5photo 2" + own), "earlier");
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(SavePadImage(p.s(), "NB5"));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(SavePadImage(p.s(), "NB5").Ok());
     EXPECT_EQ(p.dir.Names(), (std::set<std::string>{"NB5photo 1" + other, "NB5photo 1" + own,
                                                     "NB5photo 2" + own, "NB5photo 3" + own}));
     EXPECT_EQ(p.s().st.SaveCount, 3);
@@ -128,7 +128,7 @@ TEST(SavePadImage, PaintersRacingForOneHeadEachSaveUnderANameOfTheirOwn) {
     std::vector<std::thread> threads;
     for (auto& p : painters) {
       threads.emplace_back([&p] {
-        for (int k = 0; k < kSaves; ++k) EXPECT_TRUE(SavePadImage(p->s(), "NB5"));
+        for (int k = 0; k < kSaves; ++k) EXPECT_TRUE(SavePadImage(p->s(), "NB5").Ok());
       });
     }
     for (auto& t : threads) t.join();
@@ -150,7 +150,7 @@ TEST(SavePadImage, SavesUnderTheLongestNamesTheFileSystemTakes) {
       p.s().st.FileName = std::string(length - 9, 'l') + ".jpg";
       const std::string name = SaveName("NB5", p.s().st.FileName, 1, f.extension);
       ASSERT_EQ(name.size(), length);
-      const bool saved = SavePadImage(p.s(), "NB5");
+      const bool saved = SavePadImage(p.s(), "NB5").Ok();
       if (length <= 255) {
         EXPECT_TRUE(saved);
         EXPECT_EQ(p.dir.Names(), std::set<std::string>{name});
@@ -179,7 +179,7 @@ TEST(SavePadImage, FailedSaveNamesThePathAndReasonAndLeavesNothing) {
       test::WriteText(p.dir / "plain", "x");
       p.s().saveFolder = p.dir / c.folder;
       p.s().st.SaveCount = 4;
-      EXPECT_FALSE(SavePadImage(p.s(), "NB5"));
+      EXPECT_FALSE(SavePadImage(p.s(), "NB5").Ok());
       const fs::path path = p.dir / c.folder / (std::string("NB5photo 5") + f.extension);
       EXPECT_EQ(p.services.messages,
                 std::vector<std::string>{std::string(kCannotSave) + "\n" + path.string() + "\n" +

@@ -13,6 +13,7 @@
 #include "batch/options.h"
 #include "core/session.h"
 #include "output/test_files.h"
+#include "settings/like.h"
 
 namespace nb::test {
 namespace {
@@ -358,7 +359,7 @@ TEST(Library, ReportsProgressAndStops) {
 }
 
 TEST(Library, TellsItsVersionAndStatuses) {
-  EXPECT_STREQ(nubaros_version(), batch::Version());
+  EXPECT_STREQ(nubaros_version(), settings::Version());
   for (int s = NUBAROS_OK; s <= NUBAROS_INTERNAL_ERROR; ++s) {
     EXPECT_STRNE(nubaros_status_text(static_cast<nubaros_status>(s)), "unknown status");
   }

@@ -78,7 +78,7 @@ TEST(PadBrush, AStrokeIsThePadsStrokeEnlargedAndAsBrightAtItsEdge) {
     const int x = scale.Centre(static_cast<int>(Floor(512 * draws.Next())));
     const int y = scale.Centre(static_cast<int>(Floor(aspect * (512 * draws.Next()))));
     PaintStrokes(s.st.Source(), plain, StrokeRules::SurfaceType, scale, 0, aspect, s.Rng(),
-                 {s.st.LineMask, s.st.Paint, s.Picture4}, s.panel.HScroll4);
+                 {s.st.LineMask, s.st.Paint, s.Picture4}, s.StrokesDone());
 
     const int size = 8 * width / 512;
     ASSERT_EQ(scale.Size(8), size);

@@ -93,7 +93,7 @@ struct SquareForStrokes : test::Fixture {
     WorkState& st = s().st;
     PaintStrokes(st.Source(), ReadSurfaceSettings(s().panel, st), StrokeRules::SurfaceType, 512,
                  last, s().Aspect(), s().Rng(), {st.LineMask, st.Paint, s().Picture4},
-                 s().panel.HScroll4);
+                 s().StrokesDone());
   }
   std::vector<uint32_t> Pad() {
     const Surface& pad = s().Picture4;

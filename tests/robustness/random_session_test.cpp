@@ -43,7 +43,7 @@ enum class Check { kNone, kPicture, kSampled, kSampledOrFullSize };
 
 struct Button {
   const char* name;
-  void (*click)(Session&);
+  Outcome (*click)(Session&);
   Check check;
   const char* savePrefix;  // the file a successful click writes, or nullptr
   int weight;              // per mille of the events; the painting ones cost most
@@ -153,19 +153,27 @@ class RandomSession : public ::testing::Test {
     const int beeps = f_.services.beeps;
     f_.services.messages.clear();
 
-    b.click(s);
+    const Outcome outcome = b.click(s);
 
     if (!refusal.empty()) {
+      EXPECT_EQ(outcome.kind, Outcome::Kind::kRefused);
+      EXPECT_EQ(outcome.message, refusal);
+      EXPECT_TRUE(outcome.saved.empty());
       EXPECT_EQ(f_.services.messages, std::vector<std::string>{refusal});
       EXPECT_EQ(f_.services.beeps, beeps);
       EXPECT_EQ(test::Differences(before, test::StateOf(s, true)), "");
       EXPECT_TRUE(saves_.Names().empty());
       return std::string(b.name) + " (refused)";
     }
+    EXPECT_EQ(outcome.kind, Outcome::Kind::kDone);
     EXPECT_EQ(f_.services.messages, std::vector<std::string>{});
     EXPECT_EQ(f_.services.beeps, beeps + 1);
     if (b.savePrefix) {
-      const std::string name = SaveName(b.savePrefix, s.st.FileName, s.st.SaveCount);
+      EXPECT_EQ(outcome.saved.size(), 1u);
+      if (outcome.saved.empty()) return b.name;
+      const std::string name = outcome.saved.back().filename().string();
+      EXPECT_EQ(outcome.saved.back().parent_path(), saves_.path());
+      EXPECT_EQ(name.rfind(b.savePrefix, 0), 0u) << name;
       EXPECT_EQ(saves_.Names(), std::set<std::string>{name});
       const test::Bmp bmp = test::ReadBmp(saves_ / name);
       EXPECT_TRUE(bmp.ok);
@@ -173,6 +181,7 @@ class RandomSession : public ::testing::Test {
       EXPECT_EQ(bmp.height, s.Picture4.Height());
       std::filesystem::remove(saves_ / name);  // keeps the disk use small
     } else {
+      EXPECT_TRUE(outcome.saved.empty());
       EXPECT_TRUE(saves_.Names().empty());
     }
     const uint32_t* pad = s.Picture4.Displayed();

@@ -72,7 +72,7 @@ struct Drawn : test::Fixture {
 
 struct SaveButton {
   const char* name;
-  void (*click)(Session&);
+  Outcome (*click)(Session&);
   const char* prefix;
 };
 const SaveButton kButtons[] = {{"Command6", Command6Click, "NB5"},

@@ -73,7 +73,7 @@ TEST(Typing, EveryBoxTakesAnyTextAndEveryCommandStillRuns) {
       const size_t i = std::find(boxes.begin(), boxes.end(), &box) - boxes.begin();
       return texts[(i + pass) % texts.size()].value;
     };
-    auto click = [&](const char* name, void (*command)(Session&)) {
+    auto click = [&](const char* name, Outcome (*command)(Session&)) {
       SCOPED_TRACE(name);
       const int beeps = f.services.beeps;
       command(s);

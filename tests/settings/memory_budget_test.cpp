@@ -16,10 +16,12 @@
 #include "output/full_size.h"
 #include "output/test_files.h"
 
-namespace nb::batch {
+namespace nb::settings {
 namespace {
 
 namespace fs = std::filesystem;
+using batch::ParseOptions;
+using batch::ParseResult;
 
 TEST(MemoryBudget, SizesReadAsTheOptionTakesThem) {
   const struct {
@@ -364,4 +366,4 @@ TEST(PhotoMemory, ATimeLapseThatCannotFitBesideItsPaintingIsDropped) {
 }
 
 }  // namespace
-}  // namespace nb::batch
+}  // namespace nb::settings

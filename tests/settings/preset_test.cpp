@@ -21,9 +21,11 @@
 #include "settings/like.h"
 #include "test_support.h"
 
-namespace nb::batch {
+namespace nb::settings {
 namespace {
 
+// Presets and painting entries as the batch mode runs them.
+using namespace nb::batch;
 using test::PngEntry;
 using test::WritePngWithText;
 
@@ -863,4 +865,4 @@ TEST(PaintItAgain, ControlsThatAreNotStrictOrTooManyAreRefused) {
 }
 
 }  // namespace
-}  // namespace nb::batch
+}  // namespace nb::settings

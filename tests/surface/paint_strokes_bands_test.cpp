@@ -92,8 +92,9 @@ struct Painting {
   std::optional<double> Paint(const StrokeSettings& c, WorkerPool* workers,
                               bool exactMarks = true) {
     Session& s = scene.s();
+    scene.services.watchesPainting = exactMarks;
     return PaintStrokes(s.st.Source(), scene.Settings(), c.rules, c.Scale(), c.n, s.Aspect(),
-                        s.Rng(), scene.Canvas(), s.panel.HScroll4, workers, exactMarks);
+                        s.Rng(), scene.Canvas(), s.StrokesDone(), workers);
   }
 };
 

@@ -148,8 +148,19 @@ TEST_P(PaintStrokesMatchesThePlainLoop, OnABusyPicture) {
     scene->Set(c);
     scene->s().Rng().Seed(2024);
   }
+  // Every value the stroke slider takes, as the window's Change events see them.
+  std::vector<int> changes[2];
+  for (int i : {0, 1}) {
+    Session& s = (i == 0 ? fast : plain).s();
+    s.panel.onSliderChange = [&s, &seen = changes[i],
+                              before = s.panel.onSliderChange](Slider& slider) {
+      if (&slider == &s.panel.HScroll4) seen.push_back(slider.Value());
+      before(slider);
+    };
+  }
   RunStrokes(fast.s(), c.w, c.n, c.rules);
   PlainPaintStrokes(plain.s(), c.w, c.n, c.rules);
+  EXPECT_EQ(changes[0], changes[1]);
 
   const WorkState &a = fast.s().st, &b = plain.s().st;
   const PaintChannel* gridsA[] = {&a.PaintR, &a.PaintG, &a.PaintB};

@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "batch/report.h"
 #include "io/png_with_text.h"
 #include "io/png_writer.h"
+#include "settings/control_values.h"
 #include "settings/like.h"
 #include "settings/preset.h"
 #include "ui_test_support.h"
@@ -61,9 +61,9 @@ TEST_F(PresetsWindow, CtrlShiftSSavesTheSettingsAndCtrlShiftOBringsThemBack) {
   answer_ = dir_.filePath("mine.json");
   Key(Qt::Key_S);
   ASSERT_EQ(asked_, std::vector<bool>{true});
-  const Result<batch::Preset> saved = batch::ReadPreset(PathOf(answer_));
+  const Result<settings::Preset> saved = settings::ReadPreset(PathOf(answer_));
   ASSERT_TRUE(saved.ok()) << saved.status().reason();
-  batch::Preset expected = batch::PresetFromPanel(win_.session.panel);
+  settings::Preset expected = settings::PresetFromPanel(win_.session.panel);
   expected.width = "1024";
   expected.upright = false;
   expected.photoShape = false;
@@ -92,7 +92,7 @@ TEST_F(PresetsWindow, APresetCarriesThePaintedWidthAndTheUprightAndShapeBoxes) {
   shape->setChecked(true);
   answer_ = dir_.filePath("mine.json");
   Key(Qt::Key_S);
-  const Result<batch::Preset> saved = batch::ReadPreset(PathOf(answer_));
+  const Result<settings::Preset> saved = settings::ReadPreset(PathOf(answer_));
   ASSERT_TRUE(saved.ok()) << saved.status().reason();
   EXPECT_EQ(saved->width, "2048");
   EXPECT_EQ(saved->upright, true);
@@ -199,12 +199,12 @@ TEST_F(PresetsWindow, AFaultyPresetChangesNothingAndSaysWhy) {
       f.write(c.json);
     }
     win_.messages.clear();
-    const batch::Preset before = batch::PresetFromPanel(win_.session.panel);
+    const settings::Preset before = settings::PresetFromPanel(win_.session.panel);
     Key(Qt::Key_O);
-    EXPECT_EQ(batch::PresetFromPanel(win_.session.panel), before);
+    EXPECT_EQ(settings::PresetFromPanel(win_.session.panel), before);
     EXPECT_EQ(Slider("HScroll3")->value(), 85);
     ASSERT_EQ(win_.messages.size(), 1u);
-    EXPECT_EQ(win_.messages[0].rfind(std::string(batch::kCannotReadPreset) + "\n", 0), 0u);
+    EXPECT_EQ(win_.messages[0].rfind(std::string(settings::kCannotReadPreset) + "\n", 0), 0u);
     EXPECT_NE(win_.messages[0].find(c.reasonHas), std::string::npos) << win_.messages[0];
   }
 }
@@ -213,7 +213,7 @@ TEST_F(PresetsWindow, ASaveThatFailsSaysSoAndACancelDoesNothing) {
   answer_ = dir_.filePath("no/such/folder/p.json");
   Key(Qt::Key_S);
   ASSERT_EQ(win_.messages.size(), 1u);
-  EXPECT_EQ(win_.messages[0].rfind(std::string(batch::kCannotSavePreset) + "\n", 0), 0u);
+  EXPECT_EQ(win_.messages[0].rfind(std::string(settings::kCannotSavePreset) + "\n", 0), 0u);
 
   win_.messages.clear();
   answer_.clear();
@@ -252,14 +252,13 @@ class DroppedPainting : public PresetsWindow {
     Window painter;
     painter.form->OpenPhoto(dir_.filePath("photo.png"));
     painter.Find<QScrollBar>("HScroll3")->setValue(40);
-    batch::PhotoReport report;
-    batch::DescribeSession(painter.session, &report);
-    entries_ = {{"Software", "nubaros 0.1.0"},
-                {"Source", "photo.png"},
-                {"Steps", "line,save"},
-                {"Settings", ""},
-                {"Seed", "7"},
-                {"Controls", batch::ControlsJson(report.controls)}};
+    entries_ = {
+        {"Software", "nubaros 0.1.0"},
+        {"Source", "photo.png"},
+        {"Steps", "line,save"},
+        {"Settings", ""},
+        {"Seed", "7"},
+        {"Controls", settings::ControlsJson(settings::ControlValues(painter.session.panel))}};
   }
   QString Painting(const io::PngText& entries) {
     const uint32_t pixels[4] = {0xFFFFFF, 0, 0, 0xFFFFFF};
@@ -306,7 +305,7 @@ TEST_F(DroppedPainting, WithNonsenseEntriesItIsRefusedAndAnyOtherPngIsAPhoto) {
   entries_[4].second = "seven";
   Drop(Painting(entries_));
   ASSERT_EQ(win_.messages.size(), 1u);
-  EXPECT_EQ(win_.messages[0].rfind(std::string(batch::kCannotReadLike) + "\n", 0), 0u);
+  EXPECT_EQ(win_.messages[0].rfind(std::string(settings::kCannotReadLike) + "\n", 0), 0u);
   EXPECT_EQ(Slider("HScroll3")->value(), 85);
   EXPECT_TRUE(win_.session.st.FileName.empty());
 
@@ -339,8 +338,8 @@ TEST_F(DroppedPainting, ReadsOnlyItsOwnEntriesEachOnce) {
   ASSERT_TRUE(WriteBytes(PathOf(path), PngWithChunks(2, 2, chunks)));
   Drop(path);
   ASSERT_EQ(win_.messages.size(), 1u);
-  EXPECT_EQ(win_.messages[0], std::string(batch::kCannotReadLike) + "\n" + PathOf(path).string() +
-                                  ": its Steps entry is given twice");
+  EXPECT_EQ(win_.messages[0], std::string(settings::kCannotReadLike) + "\n" +
+                                  PathOf(path).string() + ": its Steps entry is given twice");
 }
 
 // A painting that declares a size no picture has, its pixels not even a zlib stream: the
@@ -435,7 +434,7 @@ TEST_F(DroppedPainting, AWidthOrUprightEntryThatDoesNotCheckIsRefused) {
     entries.push_back({c.key, c.text});
     Drop(Painting(entries));
     ASSERT_EQ(win_.messages.size(), 1u);
-    EXPECT_EQ(win_.messages[0].rfind(std::string(batch::kCannotReadLike) + "\n", 0), 0u);
+    EXPECT_EQ(win_.messages[0].rfind(std::string(settings::kCannotReadLike) + "\n", 0), 0u);
     EXPECT_NE(win_.messages[0].find(std::string("its ") + c.key + " entry '" + c.text + "'"),
               std::string::npos)
         << win_.messages[0];

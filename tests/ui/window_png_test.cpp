@@ -156,8 +156,8 @@ TEST(WindowPng, NubarosPaintLikeRepaintsItPixelForPixel) {
     // Only the steps that ran: one painting, as the window saved one.
     EXPECT_EQ(NamesIn(dir / "again"), std::set<std::string>{saved.filename().string()});
     // The same entries but Software: the typed texts came back as they were typed.
-    Result<io::PngTextEntries> a = io::ReadPngText(saved, batch::EntryKeywords()),
-                               b = io::ReadPngText(repainted, batch::EntryKeywords());
+    Result<io::PngTextEntries> a = io::ReadPngText(saved, settings::EntryKeywords()),
+                               b = io::ReadPngText(repainted, settings::EntryKeywords());
     ASSERT_TRUE(a.ok() && b.ok());
     std::erase_if(*a, [](const auto& e) { return e.first == "Software"; });
     std::erase_if(*b, [](const auto& e) { return e.first == "Software"; });
