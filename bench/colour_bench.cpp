@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cores.h"
 #include "io/colour_profile.h"
 #include "io/picture_file.h"
 #include "io/profiled_pictures.h"
@@ -84,8 +85,9 @@ const SmallFiles& TheSmallFiles() {
 
 void BM_ReadJpeg12MP(benchmark::State& state, Bytes Files::*which) {
   const Bytes& bytes = TheFiles().*which;
+  const int threads = UsableCores();
   for (auto _ : state) {
-    LoadResult r = LoadPictureBytes(bytes.data(), bytes.size());
+    LoadResult r = LoadPictureBytes(bytes.data(), bytes.size(), threads);
     if (!r.ok) state.SkipWithError(r.error.c_str());
     benchmark::DoNotOptimize(r.picture.colors.data());
   }
@@ -97,8 +99,9 @@ BENCHMARK_CAPTURE(BM_ReadJpeg12MP, adobe_rgb_profile, &Files::adobe)->Unit(bench
 // Photo after photo with the same profile, as a camera's folder is.
 void BM_ReadJpeg1024(benchmark::State& state, Bytes SmallFiles::*which) {
   const Bytes& bytes = TheSmallFiles().*which;
+  const int threads = UsableCores();
   for (auto _ : state) {
-    LoadResult r = LoadPictureBytes(bytes.data(), bytes.size());
+    LoadResult r = LoadPictureBytes(bytes.data(), bytes.size(), threads);
     if (!r.ok) state.SkipWithError(r.error.c_str());
     benchmark::DoNotOptimize(r.picture.colors.data());
   }
@@ -113,11 +116,12 @@ void BM_ConvertToSrgb12MP(benchmark::State& state) {
   colour.icc = test::AdobeRgbProfile();
   const Picture& source = TheFiles().picture;
   std::vector<std::string> warnings;
+  const int threads = UsableCores();
   for (auto _ : state) {
     state.PauseTiming();
     Picture p = source;
     state.ResumeTiming();
-    const PictureColour note = io::FinishColours(colour, &p, &warnings);
+    const PictureColour note = io::FinishColours(colour, &p, &warnings, threads);
     if (!note.converted) state.SkipWithError("not converted");
     benchmark::DoNotOptimize(p.colors.data());
   }

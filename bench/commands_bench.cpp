@@ -60,8 +60,8 @@ struct Bench {
   explicit Bench(const std::string& photo, int genW = 640, int genH = 480,
                  bool photoShape = false) {
     const auto path = PhotoFolder() / photo;
-    services.loader = [genW, genH](const std::string& p) {
-      LoadResult r = LoadPictureFile(p);
+    services.loader = [genW, genH](const std::string& p, int threads) {
+      LoadResult r = LoadPictureFile(p, threads);
       if (!r.ok) r = {true, Generated(genW, genH), {}, {}, {}, {}};
       return r;
     };

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int width = loaded.picture.width, height = loaded.picture.height;
 
   nb::HeadlessServices services(7);
-  services.loader = [&loaded](const std::string&) { return std::move(loaded); };
+  services.loader = [&loaded](const std::string&, int) { return std::move(loaded); };
   nb::Session s(services);
   nb::StartUp(s);
   const bool chosen = nb::ChoosePicture(s, "pictures", "photo.png");

@@ -10,7 +10,7 @@ PACKAGES=(
   xvfb xauth x11-apps xdotool libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   imagemagick time
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   nlohmann-json3-dev liblcms2-dev libgs-common libwebp-dev libzstd-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   parallel locales libc-l10n

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the formatting check, the
-# Release build with the window's offscreen tests (warnings are errors), the Debian packages
-# as an installer meets them, then the Qt-free engine, picture-file and batch tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threads of the engine under
+# Release build (warnings are errors) and clang-tidy over it, the window's offscreen tests, the
+# Debian packages as an installer meets them, then the Qt-free engine, picture-file and batch
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threads under
 # ThreadSanitizer, and the fuzzers for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +20,9 @@ fi
 
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DNB_WERROR=ON >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
+# clang-tidy (.clang-tidy) over the program's units of that build (the tests' are not clean yet);
+# those unchanged since they passed are not checked again.
+"$root/scripts/tidy.py" "$root/build/release" '^src/'
 (cd "$root/build/release" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
 
 "$root/tests/package/package_test.sh" "$root/build/release"
@@ -30,14 +33,15 @@ cmake --build "$root/build/sanitize" -j"$jobs" --target engine_tests cli_tests l
 (cd "$root/build/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
 
-# The threads of the engine under ThreadSanitizer: the pool, the painter in bands on the small
-# paintings, where strokes straddle every band (the larger ones ran above), and the contour
-# marking in runs, and two paintings of the library at once.
+# The threads under ThreadSanitizer: the pool, the painter in bands on the small paintings, where
+# strokes straddle every band (the larger ones ran above), the contour marking in runs, the
+# colours converted while a JPEG is read, the batch mode's photo workers (-j) with their
+# time-lapse encoders, and two paintings of the library at once.
 cmake -S "$root" -B "$root/build/thread" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNB_WITH_QT=OFF \
   -DNB_SANITIZE_THREAD=ON -DNB_BENCH=OFF -DNB_WERROR=ON >/dev/null
 cmake --build "$root/build/thread" -j"$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   "$root/build/thread/thread_tests" --gtest_brief=1 \
-  --gtest_filter='WorkerPool.*:BandedStrokes.*:*Tiny*:*OtherText*:MarkContours.SharedOut*:LibraryThreads.*'
+  --gtest_filter='WorkerPool.*:BandedStrokes.*:*Tiny*:*OtherText*:MarkContours.SharedOut*:Jobs.*:ColourRows*:LibraryThreads.*'
 
 "$root/scripts/fuzz.sh" 15

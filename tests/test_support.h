@@ -36,7 +36,7 @@ struct Fixture {
   std::map<std::string, Picture> files;
 
   Fixture() {
-    services.loader = [this](const std::string& path) {
+    services.loader = [this](const std::string& path, int) {
       const auto slash = path.rfind('/');
       const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
       auto it = files.find(name);

@@ -1,6 +1,7 @@
 // Colours converted on a helper thread while a JPEG decodes, under AddressSanitizer and
-// UndefinedBehaviorSanitizer: large enough for the helper, whole, turned and cut short, each
-// the same as converting the decoded picture afterwards.
+// UndefinedBehaviorSanitizer (and ThreadSanitizer in the test command's thread build): large
+// enough for the helper, whole, turned and cut short, each the same as converting the decoded
+// picture afterwards on one thread.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,7 +43,7 @@ TEST(ColourRowsRegressions, ConvertedWhileDecodingAsAfterwards) {
       ASSERT_TRUE(want.ok) << want.error;
       std::vector<std::string> warnings;
       io::FinishColours(colour, &want.picture, &warnings);
-      const LoadResult got = LoadPictureBytes(tagged.data(), tagged.size() - cut);
+      const LoadResult got = LoadPictureBytes(tagged.data(), tagged.size() - cut, 2);
       ASSERT_TRUE(got.ok) << got.error;
       EXPECT_TRUE(got.colour.converted);
       EXPECT_EQ(got.picture.colors, want.picture.colors);

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 fs::path WindowProgram() {
   std::error_code ec;
   const fs::path here = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  const fs::path beside = here / "nubaros-window";
+  fs::path beside = here / "nubaros-window";
   if (fs::exists(beside, ec)) return beside;
   return here.parent_path() / "libexec" / "nubaros" / "nubaros-window";
 }

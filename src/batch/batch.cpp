@@ -100,12 +100,12 @@ Status TakeLikeAndPreset(Options& o) {
   o.settings.insert(o.settings.begin(), before.begin(), before.end());
   // A painting's own Width entry is only a default; one typed in is meant.
   if ((widthGiven || brushGiven) && !HasFullStep(o)) {
-    std::string steps;
-    for (const Step& step : o.steps) steps += (steps.empty() ? "" : ",") + step.Text();
+    std::string list;
+    for (const Step& step : o.steps) list += (list.empty() ? "" : ",") + step.Text();
     return Status::Fail(std::string(widthGiven ? "--width" : "--brush") +
                         " applies to full-size saves (--full-size or a full step); the "
                         "steps " +
-                        steps + " have none");
+                        list + " have none");
   }
   if (o.shard && !o.seed) {
     return Status::Fail("--shard needs --seed: every shard must paint with the same seed");
@@ -378,6 +378,7 @@ int Run(Options o) {
   if (o.reportPath) {
     // Every photo given, those of other shards too: they are someone's photos all the same.
     std::vector<std::string> inputs;
+    inputs.reserve(photos.size() + 3);
     for (const Photo& p : photos) inputs.push_back(p.path);
     for (const auto& read : {o.filesFrom, o.presetPath, o.likePath}) {
       if (read) inputs.push_back(*read);

@@ -36,7 +36,7 @@ std::filesystem::path SaveFolderOf(const Options& options, const std::string& su
 /// Where a painting for another program comes from and goes: the picture from `loader` (the
 /// picture files when empty), each save's pixels to `sink` instead of a file.
 struct Delivery {
-  std::function<LoadResult(const std::string&)> loader;
+  std::function<LoadResult(const std::string& path, int threads)> loader;
   std::function<void(const PixelRows&)> sink;
 };
 

@@ -26,16 +26,13 @@ std::string TerminalText(std::string_view text) {
     const size_t n = Utf8Length(text, i);
     // U+0080..U+009F arrive as C2 80..C2 9F; some terminals obey them as controls.
     const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    if (n == 0) {
+    if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) {
       AppendHex(out, c);
       ++i;
     } else if (c1) {
       AppendHex(out, c);
       AppendHex(out, static_cast<unsigned char>(text[i + 1]));
       i += 2;
-    } else if (n == 1 && (c < 0x20 || c == 0x7F)) {
-      AppendHex(out, c);
-      ++i;
     } else if (c == '\\') {
       out += "\\\\";
       ++i;

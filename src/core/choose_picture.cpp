@@ -26,7 +26,7 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
                    std::string* partial) {
   // Read and check the picture before anything changes.
   const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + fileName;
-  LoadResult loaded = s.svc.LoadPicture(path);
+  LoadResult loaded = s.svc.LoadPicture(path, s.Threads());
   if (!loaded.ok || loaded.picture.width < 1 || loaded.picture.height < 1) {
     s.Message(std::string(kCannotRead) + "\n" + fileName + "\n" +
               (loaded.error.empty() ? "not a picture" : loaded.error));

@@ -80,9 +80,9 @@ std::string_view RowCaption(std::string_view control) {
 }
 
 ControlPanel::ControlPanel() {
-#define NB_BOX(name, text, l, t, w, h, rgb) boxes_.push_back(&name);
-#define NB_SLIDER(name, box, mn, mx, lg, st, alias, l, t, w, h, v) sliders_.push_back(&name);
-#define NB_LIST(name, text, alias, l, t, w, h, rgb) lists_.push_back(&name);
+#define NB_BOX(name, text, l, t, w, h, rgb) boxes_.push_back(&(name));
+#define NB_SLIDER(name, box, mn, mx, lg, st, alias, l, t, w, h, v) sliders_.push_back(&(name));
+#define NB_LIST(name, text, alias, l, t, w, h, rgb) lists_.push_back(&(name));
 #include "core/controls.def"
 #undef NB_BOX
 #undef NB_SLIDER

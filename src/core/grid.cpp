@@ -19,15 +19,18 @@ void* AllocateLarge(size_t bytes) {
   const size_t span = bytes + kHugePage;
   void* base = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (base == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<uintptr_t>(base);
-  const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-  if (aligned > start) ::munmap(base, aligned - start);
-  const uintptr_t end = start + span, usedEnd = (aligned + bytes + 4095) & ~uintptr_t{4095};
-  if (end > usedEnd) ::munmap(reinterpret_cast<void*>(usedEnd), end - usedEnd);
+  // Pointers moved by offsets, never made from numbers: the compiler keeps their provenance.
+  char* const start = static_cast<char*>(base);
+  const size_t misaligned = reinterpret_cast<uintptr_t>(base) & (kHugePage - 1);
+  char* const aligned = start + (misaligned ? kHugePage - misaligned : 0);
+  if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
+  char* const end = start + span;
+  char* const usedEnd = aligned + ((bytes + 4095) & ~size_t{4095});
+  if (end > usedEnd) ::munmap(usedEnd, static_cast<size_t>(end - usedEnd));
 #if defined(MADV_HUGEPAGE)
-  ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  ::madvise(aligned, bytes, MADV_HUGEPAGE);
 #endif
-  return reinterpret_cast<void*>(aligned);
+  return aligned;
 }
 
 void FreeLarge(void* p, size_t bytes) {

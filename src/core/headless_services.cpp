@@ -11,8 +11,8 @@ uint64_t DerivedSeed(uint64_t base, uint64_t n) {
   return z ^ (z >> 31);
 }
 
-LoadResult HeadlessServices::LoadPicture(const std::string& path) {
-  if (loader) return loader(path);
+LoadResult HeadlessServices::LoadPicture(const std::string& path, int threads) {
+  if (loader) return loader(path, threads);
   LoadResult none;
   none.error = "no picture reader";
   return none;

@@ -21,11 +21,11 @@ class HeadlessServices : public Services {
   uint64_t RandomSeed() override;
   /// Goes on as if `n` more seeds had been drawn.
   void SkipDraws(uint64_t n) { draws_ += n; }
-  LoadResult LoadPicture(const std::string& path) override;
+  LoadResult LoadPicture(const std::string& path, int threads) override;
 
   std::vector<std::string> messages;
   int beeps = 0;
-  std::function<LoadResult(const std::string&)> loader;
+  std::function<LoadResult(const std::string& path, int threads)> loader;
   /// Run at each progress point of a command, when set (a test that stops one midway).
   std::function<void()> onProgress;
   /// Whether the progress points look at the pad (as a window's repaint does).

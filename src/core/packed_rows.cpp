@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <utility>
+
+#include "core/cores.h"
 
 namespace nb {
 
@@ -35,7 +36,7 @@ PackedRows::PackedRows(size_t rowBytes, size_t rows, bool compress)
   ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, kLevel);
   // Large rows (an undo point at print size) are packed on a second core meanwhile, where the
   // library was built with threads; a frame is too small to gain from it.
-  if (rowBytes * rows > (size_t{16} << 20) && std::thread::hardware_concurrency() > 1) {
+  if (rowBytes * rows > (size_t{16} << 20) && UsableCores() > 1) {
     ZSTD_CCtx_setParameter(c, ZSTD_c_nbWorkers, 1);
   }
   ZSTD_CCtx_setPledgedSrcSize(c, rowBytes * rows);

@@ -38,8 +38,8 @@ class Services {
   virtual void Beep() = 0;
   /// A fresh seed for Randomize (the clock, or a seeded sequence for reproducible runs).
   virtual uint64_t RandomSeed() = 0;
-  /// Reads a JPG, BMP or PNG file.
-  virtual LoadResult LoadPicture(const std::string& path) = 0;
+  /// Reads a JPG, BMP or PNG file, its colours converted on up to `threads` threads.
+  virtual LoadResult LoadPicture(const std::string& path, int threads) = 0;
   /// Whether OnProgress() looks at the pad or the grids (a repaint, a time-lapse frame): then a
   /// painter has painted exactly the strokes up to each mark when it reports it. Without, it
   /// may report a run of marks at once, in order, and save waiting at each.

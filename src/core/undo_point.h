@@ -39,6 +39,7 @@ struct StepChanges {
   bool pad = true;  // it may draw on the pad (Picture4)
 };
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): clang-tidy 14 names the implicit copy's __i0
 class UndoPoint {
  public:
   /// Keeps the session as it is now: its work state's scalars, the grids in `changes`, the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,112 @@ bool DecodeRle(PictureSource& in, bool four, const Palette& palette, int64_t wid
   }
 }
 
+// The headers' sizes: the file header, then one of the information headers.
+constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kOs2v1Bytes = 12;  // OS/2 1.x: 16-bit sizes
+constexpr uint32_t kInfoBytes = 40;   // Windows
+constexpr uint32_t kOs2v2Bytes = 64;  // OS/2 2.x: starts as the Windows one
+constexpr uint32_t kV4Bytes = 108;    // with a colour space
+constexpr uint32_t kV5Bytes = 124;    // with an embedded or linked profile
+
+// The V4 and V5 headers' colour spaces.
+enum : uint32_t {
+  kCalibratedRgb = 0,
+  kSrgb = 0x73524742,     // 'sRGB'
+  kWindows = 0x57696E20,  // 'Win ': the system's, which is sRGB
+  kLinked = 0x4C494E4B,   // 'LINK'
+  kEmbedded = 0x4D424544  // 'MBED'
+};
+
+// The information header's fields, each read once where it is stored. Fields a header of its
+// size lacks are 0.
+struct Info {
+  int64_t width = 0, height = 0;  // height < 0: the top row is stored first
+  int bits = 0;
+  uint32_t compression = kRgb;
+  uint32_t coloursUsed = 0;         // of the palette; 0: as many as the bits tell apart
+  std::array<uint32_t, 4> masks{};  // red, green, blue, alpha, in headers of 52 bytes and more
+  uint32_t colourSpace = kCalibratedRgb;  // V4 and V5 from here on
+  std::array<uint32_t, 9> endpoints{};    // CIE XYZ of red, green and blue, 2.30 fixed point
+  std::array<uint32_t, 3> gammas{};       // of red, green and blue, 16.16 fixed point
+  uint32_t profileOffset = 0;             // V5: from the information header's start
+  uint32_t profileSize = 0;
+};
+
+// `at` holds `size` bytes of the header, zeros after them up to kV5Bytes.
+Info ReadInfo(const uint8_t* at, uint32_t size) {
+  Info i;
+  if (size == kOs2v1Bytes) {
+    i.width = Le16(at + 4);
+    i.height = Le16(at + 6);
+    i.bits = static_cast<int>(Le16(at + 10));
+    return i;
+  }
+  // The OS/2 2.x header starts as the Windows one, which is all we read of it.
+  i.width = static_cast<int32_t>(Le32(at + 4));
+  i.height = static_cast<int32_t>(Le32(at + 8));
+  i.bits = static_cast<int>(Le16(at + 14));
+  i.compression = Le32(at + 16);
+  i.coloursUsed = Le32(at + 32);
+  if (size == kInfoBytes || size == kOs2v2Bytes) return i;
+  for (size_t k = 0; k < i.masks.size(); ++k) i.masks[k] = Le32(at + 40 + 4 * k);
+  i.colourSpace = Le32(at + 56);
+  for (size_t k = 0; k < i.endpoints.size(); ++k) i.endpoints[k] = Le32(at + 60 + 4 * k);
+  for (size_t k = 0; k < i.gammas.size(); ++k) i.gammas[k] = Le32(at + 96 + 4 * k);
+  i.profileOffset = Le32(at + 112);
+  i.profileSize = Le32(at + 116);
+  return i;
+}
+
+// What a V4 or V5 header says of the colours; `file` holds the first `fileSize` bytes of the
+// file, where an embedded profile may already lie.
+void DescribeColour(const Info& info, const uint8_t* file, size_t fileSize,
+                    ColourDescription* out) {
+  if (fileSize < kFileHeaderBytes + kV4Bytes) return;
+  switch (info.colourSpace) {
+    case kCalibratedRgb: {
+      ColourDescription::Endpoints e{};
+      double* xyz[3] = {e.red, e.green, e.blue};
+      bool any = false;
+      for (size_t k = 0; k < info.endpoints.size(); ++k) {
+        const uint32_t v = info.endpoints[k];
+        any = any || v != 0;
+        xyz[k / 3][k % 3] = v / double(1u << 30);
+      }
+      for (size_t k = 0; k < info.gammas.size(); ++k) e.gamma[k] = info.gammas[k] / 65536.0;
+      // Many writers leave the endpoints 0: they describe nothing.
+      if (any) out->endpoints = e;
+      break;
+    }
+    case kSrgb:
+    case kWindows:
+      out->srgb = true;
+      break;
+    case kLinked:
+      // A path on the machine that wrote the file: never opened.
+      out->problem = "リンクされたプロファイルは開きません";
+      break;
+    case kEmbedded: {
+      if (fileSize < kFileHeaderBytes + kV5Bytes) {
+        out->problem = "プロファイルの場所がありません";
+        break;
+      }
+      const uint64_t at = kFileHeaderBytes + uint64_t{info.profileOffset};
+      const uint64_t n = info.profileSize;
+      if (n > kProfileLimitBytes) {
+        out->problem = "大きすぎます: " + std::to_string(n) + " バイト";
+      } else if (at > fileSize || n > fileSize - at) {
+        out->problem = "途中で終わっています";
+      } else {
+        out->icc.assign(file + at, file + at + n);
+      }
+      break;
+    }
+    default:  // unknown kinds are read as they come
+      break;
+  }
+}
+
 Format FormatOf(const BmpFormat& b) {
   Format f;
   f.bits = b.bits;
@@ -157,53 +264,46 @@ Format FormatOf(const BmpFormat& b) {
 }  // namespace
 
 Result<BmpFormat> ReadBmpHeader(PictureSource& in) {
-  uint8_t head[14 + 124] = {};
-  const size_t got = in.Read(head, 18);
+  // The headers of the longest kind, zeros past the file's own.
+  uint8_t head[kFileHeaderBytes + kV5Bytes] = {};
+  const size_t got = in.Read(head, kFileHeaderBytes + 4);
   if (got < 2 || head[0] != 'B' || head[1] != 'M') return Status::Fail(kNotBmp);
-  if (got < 18) return Status::Fail(kBroken);
-  const uint32_t headerSize = Le32(head + 14);
+  if (got < kFileHeaderBytes + 4) return Status::Fail(kBroken);
+  const uint32_t headerSize = Le32(head + kFileHeaderBytes);
   switch (headerSize) {
-    case 12:
-    case 40:
-    case 52:
-    case 56:
-    case 64:
-    case 108:
-    case 124:
+    case kOs2v1Bytes:
+    case kInfoBytes:
+    case 52:  // with the colour masks
+    case 56:  // with the alpha mask too
+    case kOs2v2Bytes:
+    case kV4Bytes:
+    case kV5Bytes:
       break;
     default:
       return Status::Fail(kUnsupported);
   }
-  if (in.Read(head + 18, headerSize - 4) != headerSize - 4) return Status::Fail(kBroken);
-  const uint8_t* h = head + 14;
+  if (in.Read(head + kFileHeaderBytes + 4, headerSize - 4) != headerSize - 4) {
+    return Status::Fail(kBroken);
+  }
+  const uint32_t pixelsAt = Le32(head + 10);
+  const Info info = ReadInfo(head + kFileHeaderBytes, headerSize);
 
   BmpFormat f;
-  int64_t width, height;
-  uint32_t colorsUsed = 0;
-  if (headerSize == 12) {  // OS/2 1.x
-    width = Le16(h + 4);
-    height = Le16(h + 6);
-    f.bits = static_cast<int>(Le16(h + 10));
-  } else {  // the OS/2 2.x header starts as the Windows one, which is all we read of it
-    width = static_cast<int32_t>(Le32(h + 4));
-    height = static_cast<int32_t>(Le32(h + 8));
-    f.bits = static_cast<int>(Le16(h + 14));
-    f.compression = Le32(h + 16);
-    colorsUsed = Le32(h + 32);
-  }
-  if (width <= 0 || height == 0) return Status::Fail(kBroken);
-  f.width = width;
-  f.topDown = height < 0;
-  f.rows = f.topDown ? -height : height;
-  if (std::string why = SizeRefusal(width, f.rows); !why.empty()) return Status::Fail(why);
-  DescribeBmpColour(h, headerSize, head, 14 + headerSize, &f.colour);
+  f.bits = info.bits;
+  f.compression = info.compression;
+  if (info.width <= 0 || info.height == 0) return Status::Fail(kBroken);
+  f.width = info.width;
+  f.topDown = info.height < 0;
+  f.rows = f.topDown ? -info.height : info.height;
+  if (std::string why = SizeRefusal(f.width, f.rows); !why.empty()) return Status::Fail(why);
+  DescribeColour(info, head, kFileHeaderBytes + headerSize, &f.colour);
   // An embedded profile lies beyond the headers, most often after the pixels: its place is
   // kept, and it is read when the file gets there.
-  if (headerSize >= 124 && Le32(h + 56) == 0x4D424544 && Le32(h + 116) <= kProfileLimitBytes &&
-      f.colour.icc.empty()) {
+  if (headerSize >= kV5Bytes && info.colourSpace == kEmbedded &&
+      info.profileSize <= kProfileLimitBytes && f.colour.icc.empty()) {
     f.colour.problem.clear();
-    f.profileAt = 14 + uint64_t{Le32(h + 112)};
-    f.profileSize = Le32(h + 116);
+    f.profileAt = kFileHeaderBytes + uint64_t{info.profileOffset};
+    f.profileSize = info.profileSize;
   }
 
   const int bits = f.bits;
@@ -216,22 +316,22 @@ Result<BmpFormat> ReadBmpHeader(PictureSource& in) {
                     (f.compression == kRle4 && bits == 4) || (fields && (bits == 16 || bits == 32));
   if (!fits || (rle && f.topDown)) return Status::Fail(kUnsupported);
 
-  int64_t pos = 14 + int64_t{headerSize};
+  int64_t pos = kFileHeaderBytes + int64_t{headerSize};
   if (bits == 16 || bits == 32) {
     f.masks = {0x7C00, 0x3E0, 0x1F, 0};
     if (fields) {
-      const uint8_t* at = h + 40;
-      uint8_t after[16];
-      if (headerSize == 40 || headerSize == 64) {  // the masks follow these headers
+      std::array<uint32_t, 4> masks = info.masks;
+      if (headerSize == kInfoBytes || headerSize == kOs2v2Bytes) {  // the masks follow these
         const size_t n = f.compression == kAlphaBitfields ? 16 : 12;
+        uint8_t after[16];
         if (in.Read(after, n) != n) return Status::Fail(kBroken);
-        at = after;
+        for (size_t i = 0; i < n / 4; ++i) masks[i] = Le32(after + 4 * i);
         pos += static_cast<int64_t>(n);
       }
       // Only V4 and V5 headers and BI_ALPHABITFIELDS declare an alpha mask.
       const int count =
-          headerSize >= 108 || (f.compression == kAlphaBitfields && headerSize != 52) ? 4 : 3;
-      for (int i = 0; i < count; ++i) f.masks[i] = Le32(at + 4 * i) & (bits == 16 ? 0xFFFF : ~0u);
+          headerSize >= kV4Bytes || (f.compression == kAlphaBitfields && headerSize != 52) ? 4 : 3;
+      for (int i = 0; i < count; ++i) f.masks[i] = masks[i] & (bits == 16 ? 0xFFFF : ~0u);
       if ((f.masks[0] | f.masks[1] | f.masks[2]) == 0) return Status::Fail(kBroken);
     }
     f.bitfields = bits == 16 || fields;
@@ -247,8 +347,9 @@ Result<BmpFormat> ReadBmpHeader(PictureSource& in) {
       f.masks[3] = 0;
     }
   } else if (bits <= 8) {
-    const int64_t count = colorsUsed == 0 || headerSize == 12 ? int64_t{1} << bits : colorsUsed;
-    const size_t entry = headerSize == 12 ? 3 : 4;
+    const int64_t count =
+        info.coloursUsed == 0 || headerSize == kOs2v1Bytes ? int64_t{1} << bits : info.coloursUsed;
+    const size_t entry = headerSize == kOs2v1Bytes ? 3 : 4;
     if (count > 256) return Status::Fail(kBroken);
     uint8_t table[256 * 4];
     const size_t bytes = static_cast<size_t>(count) * entry;
@@ -262,7 +363,7 @@ Result<BmpFormat> ReadBmpHeader(PictureSource& in) {
 
   // An offset into the headers or the palette is the writer's mistake; Qt then reads the pixels
   // right after them, and so do we.
-  const int64_t start = std::max<int64_t>(Le32(head + 10), pos);
+  const int64_t start = std::max<int64_t>(pixelsAt, pos);
   uint64_t gap = static_cast<uint64_t>(start - pos);
   if (f.profileSize > 0 && f.profileAt < static_cast<uint64_t>(start)) {
     // Before the pixels: read on the way to them, when it does not overlap what came before.
@@ -271,9 +372,9 @@ Result<BmpFormat> ReadBmpHeader(PictureSource& in) {
       f.colour.problem = "プロファイルの場所がありません";
     } else if (in.Skip(ahead) == ahead) {
       f.colour.icc.resize(f.profileSize);
-      const size_t got = in.Read(f.colour.icc.data(), f.profileSize);
-      gap -= ahead + got;
-      if (got != f.profileSize) {
+      const size_t read = in.Read(f.colour.icc.data(), f.profileSize);
+      gap -= ahead + read;
+      if (read != f.profileSize) {
         f.colour.icc.clear();
         f.colour.problem = "途中で終わっています";
       }
@@ -287,8 +388,8 @@ Result<BmpFormat> ReadBmpHeader(PictureSource& in) {
 }
 
 // Reads a profile that lies after the pixels, by passing over the bytes up to it.
-void ReadTrailingProfile(PictureSource& in, const BmpFormat& b, bool cut,
-                         ColourDescription* colour) {
+static void ReadTrailingProfile(PictureSource& in, const BmpFormat& b, bool cut,
+                                ColourDescription* colour) {
   if (b.profileSize == 0) return;
   const uint64_t here = in.Position();
   if (cut || b.profileAt < here || in.Skip(b.profileAt - here) != b.profileAt - here) {

@@ -7,10 +7,6 @@ namespace nb::io {
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 // A TIFF structure inside an EXIF block, read with every offset checked.
 class Tiff {
  public:
@@ -70,61 +66,6 @@ bool ExifSaysAdobeRgb(const uint8_t* app1, size_t size) {
   const size_t index = tiff.Find(tiff.U32(interopPointer + 8), 0x0001);
   // An ASCII value of up to four bytes sits in the entry itself.
   return index && tiff.U32(index + 4) <= 4 && std::memcmp(tiff.Bytes(index + 8), "R03", 3) == 0;
-}
-
-void DescribeBmpColour(const uint8_t* info, uint32_t headerSize, const uint8_t* file,
-                       size_t fileSize, ColourDescription* out) {
-  if (headerSize < 108) return;
-  enum : uint32_t {
-    kCalibratedRgb = 0,
-    kSrgb = 0x73524742,     // 'sRGB'
-    kWindows = 0x57696E20,  // 'Win ': the system's, which is sRGB
-    kLinked = 0x4C494E4B,   // 'LINK'
-    kEmbedded = 0x4D424544  // 'MBED'
-  };
-  const uint32_t type = Le32(info + 56);
-  switch (type) {
-    case kCalibratedRgb: {
-      ColourDescription::Endpoints e{};
-      double* xyz[3] = {e.red, e.green, e.blue};
-      bool any = false;
-      for (int i = 0; i < 9; ++i) {
-        const uint32_t v = Le32(info + 60 + 4 * i);
-        any = any || v != 0;
-        xyz[i / 3][i % 3] = v / double(1u << 30);  // 2.30 fixed point
-      }
-      for (int i = 0; i < 3; ++i) e.gamma[i] = Le32(info + 96 + 4 * i) / 65536.0;  // 16.16
-      // Many writers leave the endpoints 0: they describe nothing.
-      if (any) out->endpoints = e;
-      break;
-    }
-    case kSrgb:
-    case kWindows:
-      out->srgb = true;
-      break;
-    case kLinked:
-      // A path on the machine that wrote the file: never opened.
-      out->problem = "リンクされたプロファイルは開きません";
-      break;
-    case kEmbedded: {
-      if (headerSize < 124) {
-        out->problem = "プロファイルの場所がありません";
-        break;
-      }
-      const uint64_t at = static_cast<uint64_t>(info - file) + Le32(info + 112);
-      const uint64_t n = Le32(info + 116);
-      if (n > kProfileLimitBytes) {
-        out->problem = "大きすぎます: " + std::to_string(n) + " バイト";
-      } else if (at > fileSize || n > fileSize - at) {
-        out->problem = "途中で終わっています";
-      } else {
-        out->icc.assign(file + at, file + at + n);
-      }
-      break;
-    }
-    default:  // unknown kinds are read as they come
-      break;
-  }
 }
 
 }  // namespace nb::io

@@ -60,9 +60,4 @@ struct ColourDescription {
 /// "uncalibrated" with the interoperability index "R03".
 bool ExifSaysAdobeRgb(const uint8_t* app1, size_t size);
 
-/// Reads the colour fields of a BMP's V4 or V5 header (`info` = the header, `headerSize`
-/// bytes; the embedded profile's offset counts from it) into *out.
-void DescribeBmpColour(const uint8_t* info, uint32_t headerSize, const uint8_t* file,
-                       size_t fileSize, ColourDescription* out);
-
 }  // namespace nb::io

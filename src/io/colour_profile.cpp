@@ -158,11 +158,11 @@ void ApplyPlan(const Plan& plan, uint32_t* px, size_t n) {
 // A thread starts in tens of microseconds; this many pixels take a few milliseconds.
 constexpr size_t kPixelsPerThread = size_t{1} << 17;
 
-// The plan over every pixel, in place, the rows split over the cores.
-void ApplyPlanSplit(const Plan& plan, uint32_t* pixels, size_t count) {
+// The plan over every pixel, in place, the rows split over up to `threads` threads.
+void ApplyPlanSplit(const Plan& plan, uint32_t* pixels, size_t count, int threads) {
   if (plan.kind == Plan::Kind::kKeep) return;
-  const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-  const size_t parts = std::clamp<size_t>(count / kPixelsPerThread, 1, cores);
+  const size_t most = static_cast<size_t>(std::max(threads, 1));
+  const size_t parts = std::clamp<size_t>(count / kPixelsPerThread, 1, most);
   const size_t chunk = (count + parts - 1) / parts;
   const auto run = [&plan, pixels, count, chunk](size_t part) {
     const size_t from = part * chunk;
@@ -305,10 +305,10 @@ void LayOntoWhite(const ColourDescription& colour, Picture* picture) {
 }  // namespace
 
 PictureColour FinishColours(const ColourDescription& colour, Picture* picture,
-                            std::vector<std::string>* warnings) {
+                            std::vector<std::string>* warnings, int threads) {
   PictureColour note;
   const Plan plan = PlanColours(colour, &note, warnings);
-  ApplyPlanSplit(plan, picture->colors.data(), picture->colors.size());
+  ApplyPlanSplit(plan, picture->colors.data(), picture->colors.size(), threads);
   LayOntoWhite(colour, picture);
   return note;
 }
@@ -344,7 +344,7 @@ struct ColoursWhileReading::State {
   }
 };
 
-ColoursWhileReading::ColoursWhileReading() = default;
+ColoursWhileReading::ColoursWhileReading(int threads) : threads_(std::max(threads, 1)) {}
 
 ColoursWhileReading::~ColoursWhileReading() { Drain(); }
 
@@ -357,7 +357,7 @@ void ColoursWhileReading::Start(const ColourDescription& colour, uint32_t* pixel
   s->converted.assign(static_cast<size_t>(height), 0);
   state_ = std::move(s);
   // Small pictures are converted at the end: a thread would cost more than it saves.
-  if (state_->plan.kind != Plan::Kind::kTransform ||
+  if (threads_ < 2 || state_->plan.kind != Plan::Kind::kTransform ||
       static_cast<size_t>(width) * static_cast<size_t>(height) < 2 * kPixelsPerThread) {
     return;
   }
@@ -388,7 +388,7 @@ void ColoursWhileReading::Drain() {
 
 PictureColour ColoursWhileReading::Finish(const ColourDescription& colour, Picture* picture,
                                           std::vector<std::string>* warnings) {
-  if (!state_) return FinishColours(colour, picture, warnings);
+  if (!state_) return FinishColours(colour, picture, warnings, threads_);
   Drain();
   State& s = *state_;
   warnings->insert(warnings->end(), s.warnings.begin(), s.warnings.end());
@@ -401,7 +401,7 @@ PictureColour ColoursWhileReading::Finish(const ColourDescription& colour, Pictu
     }
     size_t end = y;
     while (end < height && !s.converted[end]) ++end;
-    ApplyPlanSplit(s.plan, picture->colors.data() + y * s.width, (end - y) * s.width);
+    ApplyPlanSplit(s.plan, picture->colors.data() + y * s.width, (end - y) * s.width, threads_);
     y = end;
   }
   LayOntoWhite(colour, picture);

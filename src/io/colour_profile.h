@@ -20,16 +20,19 @@ inline constexpr char kUnusableProfile[] = "カラープロファイルを使え
 /// pixels onto white, the empty pad's colour; every top byte is 0 afterwards. Pixels without
 /// a description, or whose description counts as sRGB, stay as they are. A description that
 /// cannot be used leaves the pixels as they are (four inks as if without a profile) and adds
-/// one line to *warnings. Returns what the report says about the colours.
+/// one line to *warnings. Returns what the report says about the colours. A large picture is
+/// shared over up to `threads` threads (the session's: the cores rule of src/core/cores.h); the
+/// results are the same on any number.
 PictureColour FinishColours(const ColourDescription& colour, Picture* picture,
-                            std::vector<std::string>* warnings);
+                            std::vector<std::string>* warnings, int threads = 1);
 
 /// FinishColours while a decoder reads: rows handed over as they are finished are converted by a
-/// helper thread meanwhile, the rest at the end, shared over the cores. The same results as
+/// helper thread meanwhile, the rest at the end, shared over the threads. The same results as
 /// FinishColours, in less time when decoding and converting take turns on two cores.
 class ColoursWhileReading {
  public:
-  ColoursWhileReading();
+  /// On up to `threads` threads, the reading one included: with one, all at the end.
+  explicit ColoursWhileReading(int threads = 1);
   ColoursWhileReading(const ColoursWhileReading&) = delete;
   ColoursWhileReading& operator=(const ColoursWhileReading&) = delete;
   ~ColoursWhileReading();
@@ -50,6 +53,7 @@ class ColoursWhileReading {
 
  private:
   struct State;
+  int threads_;
   std::unique_ptr<State> state_;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "io/colour_profile.h"
@@ -39,7 +40,7 @@ std::string DescriptionOf(cmsHPROFILE profile) {
   cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", text, sizeof text);
   std::string out;
   for (size_t i = 0; i < std::size(text) && text[i] != 0; ++i) {
-    const uint32_t cp = static_cast<uint32_t>(text[i]);
+    const auto cp = static_cast<uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
     if (cp < 0x20 || cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) continue;
     AppendUtf8(out, cp);
   }

@@ -39,12 +39,12 @@ Result<PictureFormat> FormatOf(io::PictureSource& in) {
   return Status::Fail("JPEG、PNG、BMP のどれでもありません");
 }
 
-LoadResult Load(io::PictureSource& in) {
+LoadResult Load(io::PictureSource& in, int threads) {
   const Result<PictureFormat> format = FormatOf(in);
   if (!format.ok()) return Failed(format.status().reason());
   try {
     io::ColourDescription colour;
-    io::ColoursWhileReading rows;
+    io::ColoursWhileReading rows(threads);
     Result<io::Decoded> d = *format == PictureFormat::kJpeg  ? io::DecodeJpeg(in, &colour, &rows)
                             : *format == PictureFormat::kPng ? io::DecodePng(in, &colour)
                                                              : io::DecodeBmp(in, &colour);
@@ -106,16 +106,16 @@ std::optional<PictureFormat> PictureFormatOf(std::span<const uint8_t> head) {
   return std::nullopt;
 }
 
-LoadResult LoadPictureBytes(const uint8_t* data, size_t size) {
+LoadResult LoadPictureBytes(const uint8_t* data, size_t size, int threads) {
   io::PictureSource in(data, size);
-  return Load(in);
+  return Load(in, threads);
 }
 
-LoadResult LoadPictureFile(const std::string& path) {
+LoadResult LoadPictureFile(const std::string& path, int threads) {
   OpenFile file;
   if (Status s = file.Open(path); !s.ok()) return Failed(s.reason());
   io::PictureSource in(file.fd());
-  return Load(in);
+  return Load(in, threads);
 }
 
 Result<io::PictureInfo> ReadPictureInfo(const std::string& path) {

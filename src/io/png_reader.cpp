@@ -162,7 +162,7 @@ std::string EndReason(const PictureSource& in) {
 
 // The size the header declares, checked before libpng reads on: it would otherwise read up
 // to the image data first, and refuse sides above its own limit with a vaguer reason.
-Status DeclaredSizeFits(PictureSource& in) {
+static Status DeclaredSizeFits(PictureSource& in) {
   const std::span<const uint8_t> head = in.Peek(24);
   if (head.size() < 24 || std::memcmp(head.data() + 12, "IHDR", 4) != 0) return {};
   const auto side = [&head](size_t at) {

@@ -89,7 +89,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // Paints `photo` (a file, or the picture `loader` gives) into *r.
 nubaros_status Paint(const nubaros_options* options, const std::string& photo,
-                     std::function<nb::LoadResult(const std::string&)> loader,
+                     std::function<nb::LoadResult(const std::string&, int)> loader,
                      nubaros_progress_fn progress, void* user, nubaros_result* r) {
   if (!options) return Fail(r, NUBAROS_BAD_ARGUMENT, "no options (null)");
   nb::Result<Options> o = options->setter.Finish();
@@ -254,7 +254,7 @@ nubaros_status nubaros_paint_pixels(const nubaros_options* options, const uint8_
     auto loaded = std::make_shared<nb::LoadResult>();
     loaded->ok = true;
     loaded->picture = std::move(*picture);
-    auto loader = [loaded](const std::string&) { return std::move(*loaded); };
+    auto loader = [loaded](const std::string&, int) { return std::move(*loaded); };
     return Paint(options, "", loader, progress, user, r);
   });
 }

@@ -61,7 +61,7 @@ Status BmpWriter::Write(int fd, const PixelRows& picture) const {
   for (int y = height - 1; y >= 0; --y) {
     const uint32_t* src = picture.colors + static_cast<size_t>(y) * width;
     uint8_t* row = block.data() + filled * rowBytes;
-    for (int x = 0; x < width; ++x) {
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
       row[3 * x] = static_cast<uint8_t>(src[x] >> 16);     // blue
       row[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);  // green
       row[3 * x + 2] = static_cast<uint8_t>(src[x]);       // red

@@ -38,7 +38,8 @@ struct StrokeScale {
   bool Same() const { return drawn == painted; }
   int Centre(int drawnAt) const {
     return Same() ? drawnAt
-                  : static_cast<int>(int64_t{painted} * (2 * int64_t{drawnAt} + 1) / (2 * drawn));
+                  : static_cast<int>(int64_t{painted} * (2 * int64_t{drawnAt} + 1) /
+                                     (2 * int64_t{drawn}));
   }
   int Size(int drawnSize) const {
     return Same()

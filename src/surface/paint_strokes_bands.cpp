@@ -101,7 +101,7 @@ class BandedPainter {
   // Strokes drawn ahead at most; an interval longer than this (a mark every 25,600 strokes at
   // 8192) is cut, without a report, into several.
   static constexpr int kMaxInterval = 8192;
-  static constexpr int kAhead = 8;
+  static constexpr size_t kAhead = 8;
   static constexpr int kBlock = 32;  // rows and columns of a block of seam strokes
 
   struct Interval {
@@ -125,9 +125,9 @@ class BandedPainter {
       const auto start = Clock::now();
       const int following = now.first + now.count;
       if (following <= n_) {
-        Drawing drawing = BeginDraw(following, next);
-        PaintList(now, now.lists[0], now.slots[0], &rng, &drawing);
-        EndDraw(rng, drawing);
+        Drawing ahead = BeginDraw(following, next);
+        PaintList(now, now.lists[0], now.slots[0], &rng, &ahead);
+        EndDraw(rng, ahead);
       } else {
         PaintList(now, now.lists[0], now.slots[0]);
         next.count = 0;
@@ -340,7 +340,7 @@ class BandedPainter {
     const int perStroke = drawing ? (drawing->iv->count + static_cast<int>(count)) /
                                         std::max(static_cast<int>(count), 1)
                                   : 0;
-    for (size_t i = 0; i < std::min(count, static_cast<size_t>(kAhead)); ++i) {
+    for (size_t i = 0; i < std::min(count, kAhead); ++i) {
       Prefetch(iv, list[i]);
     }
     for (size_t i = 0; i < count; ++i) {

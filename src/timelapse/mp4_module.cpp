@@ -11,7 +11,7 @@ namespace nb::timelapse {
 namespace {
 
 namespace fs = std::filesystem;
-using Open = Encoder* (*)(int, int, int, std::string*);
+using Open = decltype(&NB_MP4_OPEN);
 
 // Where the module may be, from the program's own file only (no environment variable may
 // point it elsewhere): beside it, then lib/.../nubaros of the folders above it, as installed

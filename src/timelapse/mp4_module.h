@@ -9,6 +9,7 @@
 
 /// The module's one entry: an encoder, or null and the reason in *why.
 #define NB_MP4_OPEN NbOpenMp4Encoder
+extern "C" nb::timelapse::Encoder* NB_MP4_OPEN(int width, int height, int fps, std::string* why);
 
 namespace nb::timelapse {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/cores.h"
 #include "core/start_thread.h"
 #include "core/turn.h"
 
@@ -25,7 +26,7 @@ Recorder::Recorder(Kind kind, int fps, int width, int height, bool turnBack)
       frameWidth_(turnBack ? height : width),
       frameHeight_(turnBack ? width : height),
       turnBack_(turnBack),
-      threaded_(std::thread::hardware_concurrency() > 1) {
+      threaded_(UsableCores() > 1) {
   if (!threaded_) return;
   worker_ = StartThread([this] { Work(); });
   threaded_ = worker_.joinable();  // none to be had: frames are encoded as they come

@@ -27,7 +27,7 @@ class FramePlan {
   int64_t marks_;
 };
 
-/// Frames handed to an encoder at once: on a second thread where the machine has another
+/// Frames handed to an encoder at once: on a second thread where the process may use another
 /// core and the system gives one, with at most one frame waiting; no frame is kept once encoded.
 class Recorder {
  public:

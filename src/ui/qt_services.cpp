@@ -68,7 +68,9 @@ uint64_t QtServices::NewBaseSeed() {
   return baseSeed_;
 }
 
-LoadResult QtServices::LoadPicture(const std::string& path) { return LoadPictureFile(path); }
+LoadResult QtServices::LoadPicture(const std::string& path, int threads) {
+  return LoadPictureFile(path, threads);
+}
 
 void QtServices::OnProgress() {
   if (mark_) mark_();

@@ -39,7 +39,7 @@ class QtServices : public Services {
     baseSeed_ = at.base;
     draws_ = at.draws;
   }
-  LoadResult LoadPicture(const std::string& path) override;
+  LoadResult LoadPicture(const std::string& path, int threads) override;
   /// At most about every 30 ms: runs the repaint hook and lets the window handle its events
   /// (the window's filter keeps user input from the controls, but takes a stop).
   /// Otherwise returns at once.

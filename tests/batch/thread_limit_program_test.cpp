@@ -98,5 +98,23 @@ TEST(ThreadLimit, PhotosArePaintedAlikeOnTheThreadsThereAre) {
   }
 }
 
+// One thread a photo (--threads 1) and one worker: the colours of a large profiled photo are
+// converted on the photo's thread, so a system that gives the worker alone refuses nothing.
+TEST(ThreadLimit, OneThreadAPhotoAsksForNoOther) {
+  NB_NEED_PROGRAM();
+  if (test::UnderProcessLimit(1).empty()) GTEST_SKIP() << "no prlimit or setpriv (util-linux)";
+  test::TempFolder dir;
+  fs::permissions(dir.path(), fs::perms::all);
+  WriteProfiledPhoto(dir / "c.jpg");
+  RunSetup setup;
+  setup.under = test::UnderProcessLimit(2);  // the program and its one worker
+  const Outcome r =
+      RunProgram({"paint", "--seed", "3", "-j", "1", "--threads", "1", "-o", "out", "c.jpg"},
+                 dir.path(), setup);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(test::NamesIn(dir / "out"), std::set<std::string>{"NB5c 1.BMP"});
+}
+
 }  // namespace
 }  // namespace nb

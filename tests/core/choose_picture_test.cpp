@@ -100,7 +100,7 @@ TEST(ChoosePicture, AnUnreadableFileChangesNothing) {
 
 TEST(ChoosePicture, WarningsOfTheReadingFollowTheChoiceNamingThePhoto) {
   test::Fixture f;
-  f.services.loader = [](const std::string&) {
+  f.services.loader = [](const std::string&, int) {
     LoadResult r;
     r.ok = true;
     r.picture = test::Uniform(48, 64, 1, 2, 3);

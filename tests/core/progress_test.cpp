@@ -37,7 +37,7 @@ struct Painting {
   std::vector<Heard> slid;  // every Change of the two progress sliders, as a window sees them
 
   Painting() {
-    svc.loader = [](const std::string&) {
+    svc.loader = [](const std::string&, int) {
       LoadResult r;
       r.ok = true;
       r.picture = test::MakePicture(

@@ -103,8 +103,8 @@ TEST(Surface, ReadsAsWholeBuffersWhateverWasDrawn) {
     } else if (op < 18) {  // a whole-buffer drawing
       uint32_t* all = pad.DrawTarget();
       const int y = next(m.h);
-      all[y * m.w] = 7;
-      target[y * m.w] = 7;
+      all[static_cast<ptrdiff_t>(y) * m.w] = 7;
+      target[static_cast<size_t>(y) * m.w] = 7;
     } else {  // reads that complete the buffers must not change what shows
       const uint32_t* shown = pad.Displayed();
       EXPECT_TRUE(std::equal(target.begin(), target.end(), shown)) << "step " << step;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 // clang-format off
 #include <jpeglib.h>
@@ -209,8 +210,8 @@ Bytes BmpV5ProfileFirst(test::bmp::Layout l) {
   return d;
 }
 
-LoadResult Load(const Bytes& bytes) {
-  LoadResult r = LoadPictureBytes(bytes.data(), bytes.size());
+LoadResult Load(const Bytes& bytes, int threads = 1) {
+  LoadResult r = LoadPictureBytes(bytes.data(), bytes.size(), threads);
   EXPECT_TRUE(r.ok) << r.error;
   return r;
 }
@@ -416,8 +417,9 @@ Bytes LiftedBlack() {
   return test::SavedProfile(p);
 }
 
-// Large enough that rows are converted while later ones are decoded: the same colours as
-// converting afterwards, also for turned pictures and files cut short.
+// Large enough that rows are converted while later ones are decoded (on more than one thread):
+// the same colours as converting afterwards on one, also for turned pictures and files cut
+// short.
 TEST(ColourProfiles, LargeJpegsConvertWhileReadingAsLittleCmsDoes) {
   constexpr int w = 640, h = 480;
   const Bytes rgb = RgbBytes(Pattern(w, h));
@@ -426,12 +428,16 @@ TEST(ColourProfiles, LargeJpegsConvertWhileReadingAsLittleCmsDoes) {
     const Bytes exif = test::ExifWithOrientation(orientation);
     const Bytes plain = Jpeg(rgb, w, h, 3, {}, exif);
     const Bytes tagged = Jpeg(rgb, w, h, 3, adobe, exif);
-    for (const size_t cut : {size_t{0}, plain.size() / 2}) {
-      SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", cut " << cut);
+    for (const auto& [cut, threads] :
+         {std::pair{size_t{0}, 1}, std::pair{size_t{0}, 3}, std::pair{plain.size() / 2, 1},
+          std::pair{plain.size() / 2, 3}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "orientation " << orientation << ", cut " << cut << ", threads " << threads);
       // The same coded data follows the headers in both: cut as many bytes off each end.
       const Pixels stored =
           Load(Bytes(plain.begin(), plain.end() - static_cast<long>(cut))).picture.colors;
-      const LoadResult r = Load(Bytes(tagged.begin(), tagged.end() - static_cast<long>(cut)));
+      const LoadResult r =
+          Load(Bytes(tagged.begin(), tagged.end() - static_cast<long>(cut)), threads);
       ASSERT_EQ(r.picture.colors.size(), size_t{w} * h);
       EXPECT_EQ(r.picture.colors, Transformed(adobe, TYPE_RGB_8, RgbBytes(stored), stored.size()));
       EXPECT_NE(r.picture.colors.back(), 0u);  // black, lifted

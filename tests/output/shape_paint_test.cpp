@@ -70,7 +70,7 @@ TEST(PhotoShapePainting, ARingStaysRoundAtThePadAndAt1024) {
     EXPECT_EQ(bmp.width, 1028);
     EXPECT_EQ(bmp.height, 1028);
     // The ring's lower part is painted, below where a 4:3 painting ends.
-    EXPECT_TRUE(std::any_of(bmp.pixels.begin() + 800 * 1028, bmp.pixels.begin() + 900 * 1028,
+    EXPECT_TRUE(std::any_of(bmp.pixels.begin() + 800L * 1028, bmp.pixels.begin() + 900L * 1028,
                             [](uint32_t c) { return (c & 0xFFFFFF) != kWhite; }));
     // The pad scrolls over all its rows below the viewport's 385.
     EXPECT_EQ(s.panel.VScroll2.Max(), 1028 - 385);

@@ -140,9 +140,9 @@ TEST_P(BandedStrokes, PaintAsTheSerialPainterDoesAtEveryMark) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandedStrokes,
                          testing::Combine(testing::ValuesIn(kCases), testing::Values(1, 2, 3, 7)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(std::get<1>(info.param)) + "Bands";
+                         [](const auto& run) {
+                           return std::string(std::get<0>(run.param).name) + "_" +
+                                  std::to_string(std::get<1>(run.param)) + "Bands";
                          });
 
 TEST(BandedStrokes, AHookThatThrowsStopsEveryBandAtItsMarkAndThePoolPaintsOn) {

@@ -228,8 +228,8 @@ const StrokeSettings kRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, PaintStrokesMatchesThePlainLoop, testing::ValuesIn(kRuns),
-                         [](const testing::TestParamInfo<StrokeSettings>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<StrokeSettings>& run) {
+                           return std::string(run.param.name);
                          });
 
 TEST(PaintStrokes, DrawsItsRandomNumbersPerStrokeByTheRules) {

@@ -55,12 +55,12 @@ TEST(QtServices, LoadPictureReadsColourValuesOrSaysWhyNot) {
   QTemporaryDir dir;
   ASSERT_TRUE(WritePicture(dir.filePath("p.png"), 3, 2, QColor(1, 2, 3)));
   ui::QtServices services;
-  const LoadResult ok = services.LoadPicture(dir.filePath("p.png").toStdString());
+  const LoadResult ok = services.LoadPicture(dir.filePath("p.png").toStdString(), 1);
   ASSERT_TRUE(ok.ok) << ok.error;
   EXPECT_EQ(ok.picture.width, 3);
   EXPECT_EQ(ok.picture.height, 2);
   EXPECT_EQ(ok.picture.colors.at(0), 1u + 2u * 256 + 3u * 65536);
-  const LoadResult missing = services.LoadPicture(dir.filePath("none.jpg").toStdString());
+  const LoadResult missing = services.LoadPicture(dir.filePath("none.jpg").toStdString(), 1);
   EXPECT_FALSE(missing.ok);
   EXPECT_FALSE(missing.error.empty());
 }
