@@ -183,7 +183,7 @@ void Form1::OnCommand(const ButtonDef& def) {
     if (!RenderFits()) return;
   }
   const size_t stepsBefore = steps_.size();
-  BeginUndo(command.caption, ChangesOf(command));
+  BeginUndo(command.caption, ChangesOf(command, session_));
   AddStep(command);
   Outcome outcome;
   Run([&] {
