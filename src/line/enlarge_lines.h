@@ -31,12 +31,4 @@ struct PadScaleGrids {
 void EnlargeGrid(const WorkGrid<uint8_t>& small, int from, int to, Area area,
                  WorkGrid<uint8_t>& out, const RowProgress& progress);
 
-/// Experiment: the lines following the photo at the render's width inside the band the pad's
-/// lines cover. A cell of `mask` (the pad's lines enlarged) stays a line pixel where the
-/// render's grey there is no brighter than the mean grey of the (2 s + 1)^2 cells around it, s =
-/// to / from: the darker side of each block, along the photo's own edge, and no steps where a
-/// block's corner lies beside the photo's line.
-void FollowPhotoInBand(const WorkGrid<uint8_t>& gray, int from, int to, Area area,
-                       WorkGrid<uint8_t>& mask);
-
 }  // namespace nb

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "adjust/blend.h"
 #include "adjust/capture.h"
@@ -195,12 +193,8 @@ Outcome RenderAndSave(Session& s, const Render& r) {
     } else {
       MarkContours(st.Source(), st.ContourDensity, render, st.LineMask, s.Rows(r.last));
     }
-    // Experiment: NB_LINES=follow follows the photo inside the pad's lines' band.
-    const char* variant = std::getenv("NB_LINES");
-    const bool follow = pad && variant && std::string(variant) == "follow";
-    if (follow) FollowPhotoInBand(st.SrcGray, kPadPaintedWidth, r.width, render, st.LineMask);
     const std::optional<ColourPlaces> places =
-        pad && !follow ? std::optional(BlockCentres(r, render)) : std::nullopt;
+        pad ? std::optional(BlockCentres(r, render)) : std::nullopt;
     DrawLines(st.Source(), st.LineMask, line.factor, render, st.LineColours(), &s.Picture4,
               s.Rows(r.last), places ? &*places : nullptr);
   }
