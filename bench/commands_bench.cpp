@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -353,6 +354,34 @@ void BM_UndoPoint(benchmark::State& state) {
   }
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
+
+// The saturation as the window takes it, its pass keeping the rows it changes for the point
+// (range(0) 1), or alone: each time on the photo as sampled, brought back untimed.
+void BM_SaturationStep(benchmark::State& state) {
+  const CommandDef& command = CommandOf(CommandId::kSaturation);
+  Bench& b = PaintedSession(false);
+  const bool withPoint = state.range(0) != 0;
+  StepChanges whole = ChangesOf(command);
+  whole.sourceByPass = false;
+  for (auto _ : state) {
+    std::optional<UndoPoint> point;
+    if (withPoint) {
+      point.emplace(*b.s, ChangesOf(command, *b.s));
+    } else {
+      state.PauseTiming();
+      point.emplace(*b.s, whole);
+      state.ResumeTiming();
+    }
+    b.s->keepSource = point->Keeper();
+    command.click(*b.s);
+    b.s->keepSource = nullptr;
+    point->Finish(*b.s);
+    state.PauseTiming();
+    point->Restore(*b.s);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SaturationStep)->ArgName("point")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Each pad-size command by its index in kCommands; after no render, and after one at 4096.
 void PadCommands(benchmark::internal::Benchmark* b) {

@@ -38,7 +38,7 @@ void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor) {
 }
 
 void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGrids src,
-                      const RowProgress& progress) {
+                      const RowProgress& progress, SourceRowKeeper* keeper) {
   const double factor = saturation.factor;
   const int lastX = std::min(area.lastX, src.r.Width() - 1);
   const int lastY = std::min(area.lastY, src.r.Height() - 1);
@@ -46,7 +46,28 @@ void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGri
     int32_t* r = src.r.Row(y);
     int32_t* g = src.g.Row(y);
     int32_t* b = src.b.Row(y);
-    for (int x = 0; x <= lastX; ++x) SaturatePixel(r[x], g[x], b[x], factor);
+    int x = 0;
+    if (keeper != nullptr && y < keeper->Height()) {
+      // The old values are kept in the same loop, on loads it makes anyway: a copy before the
+      // pass or beside it stalls on memory.
+      const int kept = keeper->Width();
+      int32_t* old = SourceRowKeeper::Scratch(kept);
+      int32_t* oldG = old + kept;
+      int32_t* oldB = oldG + kept;
+      for (; x <= lastX && x < kept; ++x) {
+        old[x] = r[x];
+        oldG[x] = g[x];
+        oldB[x] = b[x];
+        SaturatePixel(r[x], g[x], b[x], factor);
+      }
+      for (int u = x; u < kept; ++u) {
+        old[u] = r[u];
+        oldG[u] = g[u];
+        oldB[u] = b[u];
+      }
+      keeper->Keep(y, old, oldG, oldB);
+    }
+    for (; x <= lastX; ++x) SaturatePixel(r[x], g[x], b[x], factor);
   });
 }
 
@@ -55,7 +76,7 @@ Outcome Command8Click(Session& s) {
   ControlPanel& p = s.panel;
   p.Text1.SetText(TextOf(p.HScroll6.Value()));
   const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};
-  AdjustSaturation(saturation, s.PadArea(), s.st.Source(), s.PadRows());
+  AdjustSaturation(saturation, s.PadArea(), s.st.Source(), s.PadRows(), s.keepSource);
   s.st.CanvasCaptured = 0;  // the next blend must read the pad again
   s.Beep();
   return {};

@@ -5,6 +5,7 @@
 #include "core/paint_settings.h"
 #include "core/row_progress.h"
 #include "core/session.h"
+#include "core/undo_point.h"
 #include "core/work_state.h"
 
 namespace nb {
@@ -14,9 +15,9 @@ namespace nb {
 void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor);
 
 /// The rule over the area (kept inside the grids) of the source channels; the brightness
-/// stays as sampled.
+/// stays as sampled. A keeper is handed each of its rows as the pass found it.
 void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGrids src,
-                      const RowProgress& progress);
+                      const RowProgress& progress, SourceRowKeeper* keeper = nullptr);
 
 /// The click of Command8 ("彩度調節　％").
 Outcome Command8Click(Session& s);

@@ -24,8 +24,9 @@
 
 namespace nb {
 
-class PictureWriter;  // output/picture_writer.h
-struct PixelRows;     // output/picture_writer.h
+class PictureWriter;    // output/picture_writer.h
+class SourceRowKeeper;  // core/undo_point.h
+struct PixelRows;       // output/picture_writer.h
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
 /// The sketch pad as the commands at pad size paint it: they paint kPadPaintedWidth columns
@@ -88,6 +89,9 @@ class Session {
   /// False: saves take their numbers but write nothing (a run that only learns where a
   /// time-lapse's frames fall).
   bool writesFiles = true;
+  /// Where the running step's undo point takes the photo's rows as a pass changes them; none
+  /// when it kept them before the step.
+  SourceRowKeeper* keepSource = nullptr;
 
   /// Empties the pad's persistent image and screen; drawing then goes to the screen only.
   void ClearSketchPad();

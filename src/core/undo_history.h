@@ -37,10 +37,14 @@ class UndoHistory {
     pending_.emplace(Entry{std::move(label), std::move(point), std::move(kept)});
     return true;
   }
-  /// The step changed the session: it can be undone, and nothing can be redone any more. The
-  /// oldest steps go while the history holds more than its budget.
-  void Done() {
+  /// While the step runs: where its pass keeps the photo's rows, if its point asked for that.
+  SourceRowKeeper* Keeper() { return pending_ ? pending_->point.Keeper() : nullptr; }
+
+  /// The step changed the session `s`: it can be undone, and nothing can be redone any more.
+  /// The oldest steps go while the history holds more than its budget.
+  void Done(const Session& s) {
     if (!pending_) return;
+    pending_->point.Finish(s);
     redo_.clear();
     undo_.push_back(std::move(*pending_));
     pending_.reset();

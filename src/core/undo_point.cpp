@@ -130,10 +130,59 @@ GridSize KeptArea(const Session& s, StepChanges changes) {
 
 }  // namespace
 
+SourceRowKeeper::SourceRowKeeper(int width, int height)
+    : width_(width),
+      height_(height),
+      bytes_{PackedRows(width, height, false), PackedRows(width, height, false),
+             PackedRows(width, height, false)},
+      wide_(height),
+      kept_(height, 0) {}
+
+int32_t* SourceRowKeeper::Scratch(int width) {
+  thread_local std::vector<int32_t> scratch;
+  if (scratch.size() < 3 * static_cast<size_t>(width)) scratch.resize(3 * size_t{1} * width);
+  return scratch.data();
+}
+
+void SourceRowKeeper::Keep(int y, const int32_t* r, const int32_t* g, const int32_t* b) {
+  const int32_t* from[] = {r, g, b};
+  bool fits = true;
+  for (int i = 0; i < 3; ++i) fits &= Narrow<uint8_t>(from[i], bytes_[i].RowAt(y), width_);
+  if (!fits) {
+    std::vector<int32_t>& wide = wide_[y];
+    wide.resize(3 * size_t{1} * width_);
+    for (int i = 0; i < 3; ++i)
+      std::memcpy(wide.data() + i * width_, from[i], 4 * size_t{1} * width_);
+  }
+  kept_[y] = 1;
+}
+
+void UndoPoint::Finish(const Session& s) {
+  if (!keeper_) return;
+  SourceRowKeeper& k = *keeper_;
+  const WorkState& st = s.st;
+  for (int y = 0; y < k.height_; ++y) {
+    if (!k.kept_[y]) k.Keep(y, st.SrcR.Row(y), st.SrcG.Row(y), st.SrcB.Row(y));
+    if (!k.wide_[y].empty()) {
+      bytes_ += k.wide_[y].size() * sizeof(int32_t);
+      wideRows_.emplace_back(y, std::move(k.wide_[y]));
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    src_[i] = std::move(k.bytes_[i]);
+    srcBytes_[i] = 1;
+    bytes_ += src_[i].Bytes();
+  }
+  keeper_.reset();
+}
+
 size_t UndoPoint::Estimate(const Session& s, StepChanges changes) {
   const WorkState& st = s.st;
   const GridSize area = KeptArea(s, changes);
-  size_t bytes = static_cast<size_t>(area.width) * area.height * CellBytes(changes.grids);
+  const size_t cells = static_cast<size_t>(area.width) * area.height;
+  size_t bytes = cells * CellBytes(changes.grids);
+  // A pass's row past a byte a cell is kept whole beside its bytes.
+  if (changes.sourceByPass && (changes.grids & kSourceColours)) bytes += cells * 3;
   if (changes.grids & kPaintGrid) bytes += st.Paint.Entries() * sizeof(PaintCell);
   // The pad's persistent image and its screen.
   if (changes.pad) {
@@ -176,6 +225,11 @@ UndoPoint::UndoPoint(const Session& s, StepChanges changes, bool compress)
     if (changes.grids & kPaintGrid) paint_ = st.Paint.Keep(w, h, true);
   } else {
     // Row by row through every grid, the channels narrowed to a byte where they fit.
+    const bool byPass = changes.sourceByPass && (changes.grids & kSourceColours);
+    if (byPass) {
+      keeper_ = std::make_unique<SourceRowKeeper>(w, h);
+      changes.grids &= ~unsigned{kSourceColours};  // kept by the pass
+    }
     if (changes.grids & kSourceColours) {
       for (int i = 0; i < 3; ++i) {
         src_[i] = PackedRows(w, h, false);
@@ -210,13 +264,17 @@ UndoPoint::UndoPoint(const Session& s, StepChanges changes, bool compress)
   if (changes.pad) pad_ = s.Picture4.Keep();
   if (changes.picture) picture_ = s.Picture1.Keep();
 
-  for (const auto& rows : src_) bytes_ += rows.Bytes();
+  // The pass's rows are counted at Finish.
+  if (!keeper_) {
+    for (const auto& rows : src_) bytes_ += rows.Bytes();
+  }
   for (const auto& rows : bytes8_) bytes_ += rows.Bytes();
   bytes_ += paint_.Bytes();
   bytes_ += (pad_ ? pad_->Bytes() : 0) + (picture_ ? picture_->Bytes() : 0);
 }
 
 void UndoPoint::Restore(Session& s) {
+  Finish(s);
   WorkState& st = s.st;
   const int w = keptWidth_, h = keptHeight_;
   // Cells beyond the kept ones to set to 0: none where the step wrote the pad's area only.
@@ -230,6 +288,11 @@ void UndoPoint::Restore(Session& s) {
     WorkGrid<int32_t>* channels[] = {&st.SrcR, &st.SrcG, &st.SrcB};
     for (int i = 0; i < 3; ++i)
       BringChannel(*channels[i], w, h, src_[i], srcBytes_[i], usedW, usedH);
+    for (const auto& [y, wide] : wideRows_) {
+      for (int i = 0; i < 3; ++i) {
+        std::memcpy(channels[i]->Row(y), wide.data() + i * size_t{1} * w, sizeof(int32_t) * w);
+      }
+    }
   }
   const auto bytes = ByteGrids(st);
   for (size_t i = 0; i < bytes.size(); ++i) {

@@ -3,8 +3,10 @@
 // step can change.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/control_panel.h"
@@ -37,6 +39,30 @@ struct StepChanges {
   /// beyond it stays as it is), so only that area is kept.
   bool padArea = false;
   bool pad = true;  // it may draw on the pad (Picture4)
+  /// The photo's channels are kept by the step's own pass, row by row as it changes them
+  /// (`SourceRowKeeper`), rather than copied before it: a copy costs more than the pass saves.
+  bool sourceByPass = false;
+};
+
+/// The photo's channels over a point's kept area as a pass found them, each row handed over
+/// once, by the thread that changes it, before it does; rows of different threads share no
+/// memory. A row fitting a byte a cell is kept so, any other whole.
+class SourceRowKeeper {
+ public:
+  SourceRowKeeper(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  /// Room for a row's old values, r then g then b, Width() each: the calling thread's own.
+  static int32_t* Scratch(int width);
+  /// Keeps row y (below Height()) as the pass found it.
+  void Keep(int y, const int32_t* r, const int32_t* g, const int32_t* b);
+
+ private:
+  friend class UndoPoint;
+  int width_, height_;
+  PackedRows bytes_[3];
+  std::vector<std::vector<int32_t>> wide_;  // r, g, b of a row that does not fit bytes
+  std::vector<uint8_t> kept_;               // one byte a row: no two threads share one
 };
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier): clang-tidy 14 names the implicit copy's __i0
@@ -50,11 +76,21 @@ class UndoPoint {
   UndoPoint(const Session& s, StepChanges changes, bool compress);
 
   /// Brings the session back to what was kept, the random draws aside (they go on). The grids
-  /// outside `changes` must hold what they held when the point was taken. Leaves the point
-  /// empty.
+  /// outside `changes` must hold what they held when the point was taken. Finishes the point
+  /// first (a step stopped). Leaves the point empty.
   void Restore(Session& s);
 
-  StepChanges Changes() const { return changes_; }
+  /// What the step may change; a point taken again for them is taken whole, before the step.
+  StepChanges Changes() const {
+    StepChanges changes = changes_;
+    changes.sourceByPass = false;
+    return changes;
+  }
+  /// While the step runs: where its pass keeps the photo's rows (none when the point kept
+  /// them before it).
+  SourceRowKeeper* Keeper() { return keeper_.get(); }
+  /// The step ended, done or stopped: the rows its pass did not reach are kept as they are.
+  void Finish(const Session& s);
   /// Memory the point holds.
   size_t Bytes() const { return bytes_; }
   /// What a point of these changes of the session as it is now would hold uncompressed, before
@@ -77,6 +113,8 @@ class UndoPoint {
   // The photo's channels, each cell in as few bytes (1, 2 or 4) as hold every value.
   PackedRows src_[3];
   int srcBytes_[3] = {};
+  std::unique_ptr<SourceRowKeeper> keeper_;
+  std::vector<std::pair<int, std::vector<int32_t>>> wideRows_;  // rows wider than a byte a cell
   PackedRows bytes8_[6];  // SrcGray, then the line grids in the order of ByteGrids
   PaintGrid::Kept paint_;
   ControlPanel::Kept panel_;

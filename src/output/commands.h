@@ -61,9 +61,10 @@ constexpr const CommandDef& CommandOf(CommandId id) { return kCommands[static_ca
 /// What pressing the command may change, for its undo point: its grids, over the pad's area
 /// unless it renders.
 constexpr StepChanges ChangesOf(const CommandDef& command) {
-  // The saturation changes the sampled photo only: it draws nothing.
-  return {command.grids, false, command.id != CommandId::kFull,
-          command.id != CommandId::kSaturation};
+  // The saturation changes the sampled photo only: it draws nothing, and its pass keeps the
+  // rows it changes.
+  const bool saturation = command.id == CommandId::kSaturation;
+  return {command.grids, false, command.id != CommandId::kFull, !saturation, saturation};
 }
 /// The same for the session as it is now: a line drawing that does not sample leaves the
 /// photo's grids.

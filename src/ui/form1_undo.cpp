@@ -99,13 +99,15 @@ void Form1::BeginUndo(const char* caption, StepChanges changes) {
     savedPath_->SetNote(QString::fromUtf8("「") + QString::fromUtf8(caption) +
                         QString::fromUtf8("」は大きすぎて、元に戻せません"));
   }
+  session_.keepSource = history_->Keeper();
 }
 
 void Form1::EndUndo(StepEnd end) {
   if (--undoDepth_ > 0) return;
+  session_.keepSource = nullptr;
   switch (end) {
     case StepEnd::kDone:
-      history_->Done();
+      history_->Done(session_);
       break;
     case StepEnd::kUnchanged:
       history_->Unchanged();

@@ -60,6 +60,7 @@ struct StepCase {
   const char* name;
   std::vector<CommandId> before;  // after the photo's choice
   int renderWidth;
+  int threads = 1;  // the passes' rows shared out, the saturation's kept by several threads
 };
 
 TEST(UndoPoint, EveryCommandUndoneLeavesTheSessionAsBefore) {
@@ -69,6 +70,11 @@ TEST(UndoPoint, EveryCommandUndoneLeavesTheSessionAsBefore) {
       {"painted and blended",
        {CommandId::kLine, CommandId::kSurface, CommandId::kBlend, CommandId::kSaturation},
        1024},
+      // Two saturations push the photo's values past a byte.
+      {"saturated twice on two threads",
+       {CommandId::kLine, CommandId::kSaturation, CommandId::kSaturation},
+       1024,
+       2},
       {"saved at pad size", {CommandId::kAuto, CommandId::kSave}, 1024},
       // The render grows the grids; its undo gives the grown blocks back.
       {"rendered wider", {CommandId::kLine, CommandId::kSurface, CommandId::kFull}, 1100},
@@ -79,14 +85,20 @@ TEST(UndoPoint, EveryCommandUndoneLeavesTheSessionAsBefore) {
       const bool compress = c.renderWidth > 1024;
       Painter p;
       p.s().renderWidth = c.renderWidth;
+      p.s().SetThreads(c.threads);
       ASSERT_TRUE(p.Choose("photo.jpg", Photo(60, 45)));
+      p.s().panel.HScroll6.SetValue(20);
       p.Press(c.before);
       const test::SessionState before = StateOf(p.s(), true);
       // As the window takes it: a line drawing that does not sample keeps no photo's grids.
       const StepChanges changes = ChangesOf(command, p.s());
+      const size_t estimate = UndoPoint::Estimate(p.s(), changes);
       UndoPoint point(p.s(), changes, compress);
-      EXPECT_LE(point.Bytes(), UndoPoint::Estimate(p.s(), changes));
+      p.s().keepSource = point.Keeper();
       RunCommand(p.s(), command);
+      p.s().keepSource = nullptr;
+      point.Finish(p.s());
+      EXPECT_LE(point.Bytes(), estimate);
       ExpectOnlyDeclaredChanges(before, StateOf(p.s(), true), changes, command.step);
       point.Restore(p.s());
       EXPECT_EQ(Differences(before, StateOf(p.s(), true)), "")

@@ -2,16 +2,19 @@
 // and done again, the random draws going on, the oldest steps dropped under a small budget.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "core/session.h"
 #include "robustness/session_state.h"
 #include "ui/folder_lists.h"
+#include "ui/saved_path.h"
 #include "ui_test_support.h"
 
 namespace nb::test {
@@ -71,7 +74,8 @@ TEST(Undo, EveryKindOfStepIsTakenBackAndDoneAgain) {
     const char* step;
     bool portraitFirst;  // the step is taken on the portrait b.png, lines drawn
     std::function<void(Painted&)> take;
-    const char* undoneLeaves = "";  // what an undo leaves changed
+    const char* undoneLeaves = "";                  // what an undo leaves changed
+    std::function<void(Painted&)> setUp = nullptr;  // before the state to come back to
   } const cases[] = {
       {"線描", false, [](Painted& w) { w.Click("Command2"); }},
       {"面描", false, [](Painted& w) { w.Click("Command3"); }},
@@ -83,6 +87,13 @@ TEST(Undo, EveryKindOfStepIsTakenBackAndDoneAgain) {
          w.Click("Command8");
        },
        "HScroll6: 0 in -20..20 by 5 -> 15 in -20..20 by 5\nText1: 0 -> 15\n"},
+      // The photo's values pushed past a byte by two before: kept wider.
+      {"彩度調節　％", false, [](Painted& w) { w.Click("Command8"); }, "",
+       [](Painted& w) {
+         w.Find<QScrollBar>("HScroll6")->setValue(15);
+         w.Click("Command8");
+         w.Click("Command8");
+       }},
       {"元写真合成", false,
        [](Painted& w) {
          w.Find<QScrollBar>("HScroll5")->setValue(4);
@@ -105,6 +116,7 @@ TEST(Undo, EveryKindOfStepIsTakenBackAndDoneAgain) {
       win.form->OpenPhoto(win.dir.filePath("b.png"));
       win.Click("Command2");
     }
+    if (c.setUp) c.setUp(win);
     win.messages.clear();
     const SessionState before = Shown(win);
     c.take(win);
@@ -123,6 +135,32 @@ TEST(Undo, EveryKindOfStepIsTakenBackAndDoneAgain) {
     win.Undo();
     win.Keys(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Differences(after, Shown(win)), "");
+  }
+}
+
+// Esc after the pass's first row: the rows it changed and those it did not reach both as
+// before, on the photo as sampled, saturated once, and twice (its values past a byte).
+TEST(Undo, ASaturationStoppedByEscLeavesTheStateBeforeIt) {
+  Painted win;
+  win.Find<QScrollBar>("HScroll6")->setValue(15);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const SessionState before = Shown(win);
+    // The window takes events at the pass's first row when it has not for a while.
+    QTest::qWait(50);
+    QTimer esc;
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+      if (QApplication::overrideCursor() == nullptr) return;  // not running yet
+      esc.stop();
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(win.Find("Command8"), &key);
+    });
+    esc.start(0);
+    win.Click("Command8");
+    ASSERT_FALSE(esc.isActive()) << "the saturation ended before the Esc";
+    EXPECT_EQ(win.Find<ui::SavedPath>("SavedPath")->text(), QString::fromUtf8("中止しました"));
+    EXPECT_EQ(Differences(before, Shown(win)), "");
+    win.Click("Command8");  // done whole this time, for the next round
   }
 }
 
