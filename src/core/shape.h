@@ -3,6 +3,8 @@
 // what grows with a taller shape: the grids, the strokes, the contour count.
 #include <string>
 
+#include "core/render_widths.h"
+
 namespace nb {
 
 /// Height / width of a 4:3 landscape: the tallest shape the squeezed choice paints.
@@ -14,8 +16,8 @@ inline constexpr int kMaxPaintedRows = 16383;
 /// The painted width of a full-size render unless another is asked for, and the widths a
 /// render takes.
 inline constexpr int kFullSizeWidth = 1024;
-inline constexpr int kMinRenderWidth = 512;
-inline constexpr int kMaxRenderWidth = 8192;
+inline constexpr int kMinRenderWidth = NB_MIN_RENDER_WIDTH;
+inline constexpr int kMaxRenderWidth = NB_MAX_RENDER_WIDTH;
 /// The sketch pad as the commands at pad size paint it: they paint kPadPaintedWidth columns
 /// (0..kPadLastColumn) on a pad kPadWidth pixels wide and Aspect x kPadHeightFactor tall; their
 /// passes over rows count their progress against kPadWidth.
