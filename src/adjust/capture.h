@@ -19,8 +19,8 @@ std::optional<int64_t> CaptureArea(const Surface& pad, Area area, PaintGrid& pai
 /// Keeps a capture's last colour in the work state as the pixel colour and its TempG.
 void RecordCapture(WorkState& st, std::optional<int64_t> lastColor);
 
-/// The sketch-pad capture of the session: the pad area (m = 511) into the paint grid, the
-/// calculation progress with divisor 516.
+/// The sketch-pad capture of the session: the pad's area into the paint grid, with the pad's
+/// progress over rows.
 void CaptureSketchPad(Session& s);
 
 /// Plots the paint grid on `pad`'s drawing target over the area (kept inside the grids).

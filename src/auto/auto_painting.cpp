@@ -27,6 +27,9 @@ double AutoContourDensity(double contourCount) {
 
 namespace {
 
+// The contour density whose count of contours the automatic mode's density is derived from.
+constexpr double kCountingDensity = 70;
+
 // Multiplicative fill with one factor, white above the white level.
 void AutoBaseFill(SourceView src, const AutoFactors& f, Area area, Surface& pad,
                   const RowProgress& progress) {
@@ -59,24 +62,29 @@ void AutoLinePlot(SourceView src, const WorkGrid<uint8_t>& lines, double factor,
   }
 }
 
-}  // namespace
-
-Outcome Command4Click(Session& s) {
-  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;  // 1
+// The pad sized afresh for the photo with the progress at its start. Both scroll bars go back
+// to 0 between the resize and the rows shown: with the photo's shape VScroll2 then reaches the
+// pad's rows again.
+void PreparePad(Session& s) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
-  s.ClearSketchPad();                                      // 2
-  st.ImageWidth = static_cast<float>(s.Picture1.Width());  // 3
+  s.ClearSketchPad();
+  st.ImageWidth = static_cast<float>(s.Picture1.Width());
   st.ImageHeight = static_cast<float>(s.Picture1.Height());
-  s.ResizeSketchPad();  // 4
-  s.RestartProgress();  // 5
+  s.ResizeSketchPad();
+  s.RestartProgress();
   p.Text12.SetText(TextOf(p.HScroll8.Value()));
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
   p.Text14.SetText(TextOf(p.HScroll10.Value()));
-  p.HScroll17.SetMax(0);  // 6
+  p.HScroll17.SetMax(0);
   p.VScroll2.SetMax(0);
   s.ShowPadRows();
-  st.SumR = st.SumG = st.SumB = st.SumGray = 0;  // 7
+}
+
+// The photo sampled at pad size with the sums of its channels, always afresh.
+void SampleWithSums(Session& s) {
+  WorkState& st = s.st;
+  st.SumR = st.SumG = st.SumB = st.SumGray = 0;
   SampleSums sums;
   try {
     RecordSampling(st,
@@ -87,20 +95,31 @@ Outcome Command4Click(Session& s) {
     st.SourceLoaded = 0;  // the grids hold part of a sampling
     throw;
   }
-  ComputeAverages(s);                                     // 8
-  const AutoFactors f = DeriveAutoFactors(st.AvgGray);    // 9
-  for (TextBox* b : {&p.Text27, &p.Text28, &p.Text29}) {  // 10
-    b->SetText(TextOf(100 * f.surface));
-  }
+}
+
+void ShowSurfaceFactor(ControlPanel& p, const AutoFactors& f) {
+  for (TextBox* b : {&p.Text27, &p.Text28, &p.Text29}) b->SetText(TextOf(100 * f.surface));
   for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(100 * f.surface);
-  st.SourceLoaded = 1;  // 11
-  st.FullSizeSaved = 0;
-  const Area area = s.PadArea();
-  st.LineMask.Fill(area, 0);  // 12, 13
-  st.ContourDensity = 70;     // 14
-  const double count = CountContourHits(st.Source(), st.ContourDensity, area, s.PadRows());  // 15
-  s.Randomize();                                                                             // 16
-  p.Text12.SetText(TextOf(p.HScroll8.Value()));                                              // 17
+}
+
+void ShowLineFactor(ControlPanel& p, const AutoFactors& f) {
+  for (TextBox* b : {&p.Text12, &p.Text13, &p.Text14}) b->SetText(TextOf(100 * f.line));
+  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(100 * f.line);
+}
+
+// The contours a fixed density finds, which measure how busy the photo is.
+double CountContours(Session& s, Area area) {
+  WorkState& st = s.st;
+  st.LineMask.Fill(area, 0);
+  st.ContourDensity = kCountingDensity;
+  return CountContourHits(st.Source(), st.ContourDensity, area, s.PadRows());
+}
+
+// The colour boxes show their sliders, and the surface factors are read from the boxes.
+void ReadFactorsFromSliders(Session& s) {
+  WorkState& st = s.st;
+  ControlPanel& p = s.panel;
+  p.Text12.SetText(TextOf(p.HScroll8.Value()));
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
   p.Text14.SetText(TextOf(p.HScroll10.Value()));
   p.Text27.SetText(TextOf(p.HScroll11.Value()));
@@ -110,25 +129,56 @@ Outcome Command4Click(Session& s) {
   st.SurfaceFactorR = ValueOf(p.Text27.Text()) / 100;
   st.SurfaceFactorG = ValueOf(p.Text28.Text()) / 100;
   st.SurfaceFactorB = ValueOf(p.Text29.Text()) / 100;
-  AutoBaseFill(st.Source(), f, area, s.Picture4, s.Rows(0));                              // 18
-  st.LineMask.Fill(area, 0);                                                              // 19
-  st.ContourDensity = AutoContourDensity(ContourCountAtShape(count, s.Aspect()));         // 20
-  MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.PadRows());           // 21
-  for (TextBox* b : {&p.Text12, &p.Text13, &p.Text14}) b->SetText(TextOf(100 * f.line));  // 22
-  for (Slider* sl : {&p.HScroll8, &p.HScroll9, &p.HScroll10}) sl->SetValue(100 * f.line);
-  AutoLinePlot(st.Source(), st.LineMask, f.line, area, s.Picture4, s.Rows(0));  // 23
-  p.HScroll3.SetValue(st.ContourDensity);                                       // 24
-  p.Text5.SetText(TextOf(st.ContourDensity));
-  s.Randomize();                                                                       // 25
-  PaintSessionStrokes(s, ReadSurfaceSettings(p, st), StrokeRules::Auto, 512, 100000);  // 26
-  p.HScroll14.SetValue(p.HScroll14.StartValue());                                      // 27
-  p.Text35.SetText("5");
-  p.Text1.SetText("0");
+}
+
+// The contours at the density the photo's count gives, shown on the contour slider and box.
+void MarkAutoContours(Session& s, Area area, double count) {
+  WorkState& st = s.st;
+  st.LineMask.Fill(area, 0);
+  st.ContourDensity = AutoContourDensity(ContourCountAtShape(count, s.Aspect()));
+  MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.PadRows());
+}
+
+// What the automatic mode did not choose goes back to its start: the density, the saturation,
+// the blend and the level lines.
+void ResetUnchosen(ControlPanel& p) {
+  ToStart(p.HScroll14);
+  ShowStart(p.HScroll14);
+  ShowStart(p.HScroll6);
   for (Slider* sl : {&p.HScroll5, &p.HScroll6, &p.HScroll7, &p.HScroll15, &p.HScroll16}) {
-    sl->SetValue(0);
+    ToStart(*sl);
   }
-  for (TextBox* b : {&p.Text37, &p.Text42, &p.Text43, &p.Text45}) b->SetText("0");
-  st.CanvasCaptured = 0;  // 28
+  for (Slider* sl : {&p.HScroll5, &p.HScroll7, &p.HScroll15, &p.HScroll16}) ShowStart(*sl);
+}
+
+}  // namespace
+
+Outcome Command4Click(Session& s) {
+  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;
+  WorkState& st = s.st;
+  ControlPanel& p = s.panel;
+  PreparePad(s);
+  SampleWithSums(s);
+  ComputeAverages(s);
+  const AutoFactors f = DeriveAutoFactors(st.AvgGray);
+  ShowSurfaceFactor(p, f);
+  st.SourceLoaded = 1;
+  st.FullSizeSaved = 0;
+  const Area area = s.PadArea();
+  const double count = CountContours(s, area);
+  s.Randomize();
+  ReadFactorsFromSliders(s);
+  AutoBaseFill(st.Source(), f, area, s.Picture4, s.Rows(0));
+  MarkAutoContours(s, area, count);
+  ShowLineFactor(p, f);
+  AutoLinePlot(st.Source(), st.LineMask, f.line, area, s.Picture4, s.Rows(0));
+  p.HScroll3.SetValue(st.ContourDensity);
+  p.Text5.SetText(TextOf(st.ContourDensity));
+  s.Randomize();
+  PaintSessionStrokes(s, ReadSurfaceSettings(p, st), StrokeRules::Auto, kPadPaintedWidth,
+                      kPadStrokes);
+  ResetUnchosen(p);
+  st.CanvasCaptured = 0;  // the next blend captures the pad anew
   s.Beep();
   return {};
 }

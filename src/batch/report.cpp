@@ -31,8 +31,8 @@ void StringArray(std::string& out, const std::vector<std::string>& items) {
 
 int64_t CountLinePixels(const Session& s) {
   if (!s.st.Aspect) return 0;
-  // Every drawing sizes the pad 4 columns wider than it paints: 516 on the sketch pad, the
-  // painted width + 4 for a render.
+  // Every drawing sizes the pad 4 columns wider than it paints: kPadWidth on the sketch pad,
+  // the painted width + 4 for a render.
   const Area painted = AreaOf(s.Aspect(), s.Picture4.Width() - 5);
   int64_t n = 0;
   for (int y = 0; y <= painted.lastY; ++y) {

@@ -10,8 +10,8 @@ struct Area {
   bool operator==(const Area&) const = default;
 };
 
-/// The work area of scale m: columns 0..m and rows 0..floor(aspect x m). m = 511 on the
-/// sketch pad, 1023 at full size.
+/// The work area of scale m: columns 0..m and rows 0..floor(aspect x m). m = kPadLastColumn
+/// on the sketch pad, 1023 at full size.
 inline Area AreaOf(double aspect, int m) { return {m, LastOf(aspect * m)}; }
 
 }  // namespace nb

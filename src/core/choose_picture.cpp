@@ -22,6 +22,41 @@ bool IsPictureName(const std::string& fileName) {
   return false;
 }
 
+namespace {
+
+// The chosen picture's size in the work state and its boxes, and the shape it is painted at.
+void ShowPictureSize(Session& s) {
+  WorkState& st = s.st;
+  st.ImageWidth = static_cast<float>(s.Picture1.Width());
+  st.ImageHeight = static_cast<float>(s.Picture1.Height());
+  s.panel.Text2.SetText(TextOf(st.ImageWidth));
+  s.panel.Text3.SetText(TextOf(st.ImageHeight));
+  st.Aspect = AspectOf(st.ImageWidth, st.ImageHeight, s.photoShape);
+}
+
+// Nothing of the earlier photo's work stays: no averages, nothing sampled or saved, every
+// setting and progress slider and both lists at their start.
+void ForgetEarlierPhoto(Session& s) {
+  WorkState& st = s.st;
+  ControlPanel& p = s.panel;
+  for (TextBox* b : {&p.Text15, &p.Text16, &p.Text17}) b->SetText("0");
+  ShowStart(p.HScroll14);
+  p.Text36.SetText("0");
+  st.PadSaved = st.FullSizeSaved = st.SourceLoaded = st.FullSizeDone = 0;
+  // In the table's order.
+  for (Slider* sl : {&p.HScroll2, &p.HScroll3, &p.HScroll4, &p.HScroll5, &p.HScroll6, &p.HScroll8,
+                     &p.HScroll9, &p.HScroll10, &p.HScroll11, &p.HScroll12, &p.HScroll13,
+                     &p.HScroll14, &p.HScroll7, &p.HScroll15, &p.HScroll16}) {
+    ToStart(*sl);
+  }
+  ToStart(p.Combo1);
+  ToStart(p.Combo2);
+  st.AvgR = st.AvgG = st.AvgB = st.AvgGray = 0;
+  st.SaveCount = 0;
+}
+
+}  // namespace
+
 bool ChoosePicture(Session& s, const std::string& folder, const std::string& fileName,
                    std::string* partial) {
   // Read and check the picture before anything changes.
@@ -46,47 +81,28 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   // Nothing of an earlier photo may reach this one's painting: every grid starts at 0, as the
   // batch mode's do. Grown for the pad's strokes at this shape, kept as they are for widths.
   st.ResetGrids();
-  const GridSize grids = GridSizeFor(512, aspect);
+  const GridSize grids = PadGridSize(aspect);
   st.GrowGrids(grids.width, grids.height);
   s.pictureTurned = turned;
 
-  s.ClearSketchPad();      // 1
-  st.FileName = fileName;  // 2
+  s.ClearSketchPad();
+  st.FileName = fileName;
   s.pictureFolder = folder;
   s.pictureColour = loaded.colour;
-  s.Picture1.ShowPicture(std::move(loaded.picture));  // 3, 4: the preview shows Picture1
+  s.Picture1.ShowPicture(std::move(loaded.picture));  // the preview shows Picture1
   // A cut-short file is still chosen, with what could be read, but never silently.
   if (!loaded.partial.empty()) {
     s.Message(std::string(kPartlyRead) + "\n" + fileName + "\n" + loaded.partial);
   }
   if (partial) *partial = loaded.partial;
-  st.ImageWidth = static_cast<float>(s.Picture1.Width());  // 5
-  st.ImageHeight = static_cast<float>(s.Picture1.Height());
-  p.Text2.SetText(TextOf(st.ImageWidth));  // 6
-  p.Text3.SetText(TextOf(st.ImageHeight));
-  st.Aspect = AspectOf(st.ImageWidth, st.ImageHeight, s.photoShape);  // 7
+  ShowPictureSize(s);
   // Only a portrait squeezed into 4:3 asks; at its own shape it is painted as it stands.
-  if (st.ImageHeight > st.ImageWidth && !s.photoShape) s.Message(kPortrait);  // 8
-  s.SizeSketchPad();                                                          // 9
-  p.HScroll17.SetValue(0);                                                    // 10
+  if (st.ImageHeight > st.ImageWidth && !s.photoShape) s.Message(kPortrait);
+  s.SizeSketchPad();
+  p.HScroll17.SetValue(0);
   p.VScroll2.SetValue(0);
-  p.Text15.SetText("0");  // 11
-  p.Text16.SetText("0");
-  p.Text17.SetText("0");
-  p.Text35.SetText("5");
-  p.Text36.SetText("0");
-  st.PadSaved = st.FullSizeSaved = st.SourceLoaded = st.FullSizeDone = 0;  // 12
-  // 13: the settings and progress sliders at their start values, in the table's order.
-  for (Slider* sl : {&p.HScroll2, &p.HScroll3, &p.HScroll4, &p.HScroll5, &p.HScroll6, &p.HScroll8,
-                     &p.HScroll9, &p.HScroll10, &p.HScroll11, &p.HScroll12, &p.HScroll13,
-                     &p.HScroll14, &p.HScroll7, &p.HScroll15, &p.HScroll16}) {
-    sl->SetValue(sl->StartValue());
-  }
-  p.Combo1.SetText("乗除");  // 14
-  p.Combo2.SetText("線描");
-  st.AvgR = st.AvgG = st.AvgB = st.AvgGray = 0;  // 15
-  st.SaveCount = 0;
-  s.Beep();  // 16
+  ForgetEarlierPhoto(s);
+  s.Beep();
   s.KeepSketchPad();
   // Read, but not quite as the file meant: said once the choice is done, which it does not stop.
   for (const std::string& warning : loaded.warnings) s.Message(fileName + ": " + warning);

@@ -56,6 +56,29 @@ void ComboBox::SetItems(std::vector<std::string> items) {
   panel_->Notify(this);
 }
 
+namespace {
+
+template <class Rule, size_t n>
+std::vector<std::string> ItemsOf(const ListEntry<Rule> (&entries)[n]) {
+  std::vector<std::string> items;
+  for (const ListEntry<Rule>& e : entries) {
+    if (*e.text != '\0') items.emplace_back(e.text);
+  }
+  return items;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SurfaceTypes() {
+  static const std::vector<std::string> items = ItemsOf(kSurfaceEntries);
+  return items;
+}
+
+const std::vector<std::string>& LineTypes() {
+  static const std::vector<std::string> items = ItemsOf(kLineEntries);
+  return items;
+}
+
 bool IsLineType(std::string_view text) {
   const auto& t = LineTypes();
   return std::find(t.begin(), t.end(), text) != t.end();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/numeric.h"
+#include "core/paint_settings.h"
 
 namespace nb {
 
@@ -104,15 +105,16 @@ class ComboBox {
   unsigned fore_;
 };
 
-/// Items of the lists.
-inline const std::vector<std::string>& SurfaceTypes() {
-  static const std::vector<std::string> v{"加減", "乗除", "乱数"};
-  return v;
+/// A control back at the table's start: a slider's value, its box's text, a list's text.
+inline void ToStart(Slider& slider) { slider.SetValue(slider.StartValue()); }
+inline void ShowStart(Slider& slider) {
+  slider.Box()->SetText(std::to_string(slider.StartValue()));
 }
-inline const std::vector<std::string>& LineTypes() {
-  static const std::vector<std::string> v{"線描", "線描・赤", "線描・緑", "線描・青"};
-  return v;
-}
+inline void ToStart(ComboBox& list) { list.SetText(list.StartText()); }
+
+/// Items of the lists: the texts of their entries.
+const std::vector<std::string>& SurfaceTypes();
+const std::vector<std::string>& LineTypes();
 /// True when the text is exactly one of the four line types.
 bool IsLineType(std::string_view text);
 

@@ -1,26 +1,22 @@
 #include "core/paint_settings.h"
 
-#include "core/control_panel.h"
-
 namespace nb {
 
-LineType LineTypeOf(std::string_view caption) {
-  const auto& types = LineTypes();
-  const LineType order[] = {LineType::kGray, LineType::kRed, LineType::kGreen, LineType::kBlue};
-  for (size_t i = 0; i < types.size(); ++i) {
-    if (caption == types[i]) return order[i];
+namespace {
+
+// The rule of an entry's text; any other text, the empty one too, paints the list's kNone.
+template <class Rule, size_t n>
+Rule RuleOf(const ListEntry<Rule> (&entries)[n], std::string_view caption) {
+  for (const ListEntry<Rule>& e : entries) {
+    if (*e.text != '\0' && caption == e.text) return e.rule;
   }
-  return LineType::kNone;
+  return Rule::kNone;
 }
 
-SurfaceType SurfaceTypeOf(std::string_view caption) {
-  const auto& types = SurfaceTypes();
-  const SurfaceType order[] = {SurfaceType::kAdditive, SurfaceType::kMultiplicative,
-                               SurfaceType::kRandom};
-  for (size_t i = 0; i < types.size(); ++i) {
-    if (caption == types[i]) return order[i];
-  }
-  return SurfaceType::kNone;
-}
+}  // namespace
+
+LineType LineTypeOf(std::string_view caption) { return RuleOf(kLineEntries, caption); }
+
+SurfaceType SurfaceTypeOf(std::string_view caption) { return RuleOf(kSurfaceEntries, caption); }
 
 }  // namespace nb

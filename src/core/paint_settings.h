@@ -1,6 +1,7 @@
 #pragma once
 // The settings the painting operations work from, read from the control panel once by the
 // commands. Operations never look at a control.
+#include <cstddef>
 #include <string_view>
 
 namespace nb {
@@ -14,6 +15,33 @@ LineType LineTypeOf(std::string_view caption);
 /// none (any other text).
 enum class SurfaceType { kAdditive, kMultiplicative, kRandom, kNone };
 SurfaceType SurfaceTypeOf(std::string_view caption);
+
+/// An entry of the line-type (Rule = LineType) or surface-type list.
+template <class Rule>
+struct ListEntry {
+  const char* text;   // "" for the list's empty text
+  const char* alias;  // the command line's name for it
+  Rule rule;
+};
+
+#define NB_ENTRY(list, text, alias, rule) NB_ENTRY_##list(text, alias, rule)
+#define NB_NO_ENTRY(list, alias, rule) NB_ENTRY_##list("", alias, rule)
+#define NB_ENTRY_Combo1(text, alias, rule)
+#define NB_ENTRY_Combo2(text, alias, rule) {text, alias, rule},
+inline constexpr ListEntry<LineType> kLineEntries[] = {
+#include "core/list_entries.def"
+};
+#undef NB_ENTRY_Combo1
+#undef NB_ENTRY_Combo2
+#define NB_ENTRY_Combo1(text, alias, rule) {text, alias, rule},
+#define NB_ENTRY_Combo2(text, alias, rule)
+inline constexpr ListEntry<SurfaceType> kSurfaceEntries[] = {
+#include "core/list_entries.def"
+};
+#undef NB_ENTRY_Combo1
+#undef NB_ENTRY_Combo2
+#undef NB_ENTRY
+#undef NB_NO_ENTRY
 
 /// How a full-size render grows from the pad: kFine keeps the pad's stroke sizes, row steps and
 /// one-cell lines and paints more strokes; kPad paints the pad's strokes and lines enlarged.

@@ -29,13 +29,6 @@ class SourceRowKeeper;  // core/undo_point.h
 struct PixelRows;       // output/picture_writer.h
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
-/// The sketch pad as the commands at pad size paint it: they paint kPadPaintedWidth columns
-/// (0..kPadLastColumn) on a pad kPadWidth pixels wide and Aspect x kPadHeightFactor tall; their
-/// passes over rows count their progress against kPadWidth.
-inline constexpr int kPadPaintedWidth = 512;
-inline constexpr int kPadLastColumn = kPadPaintedWidth - 1;
-inline constexpr int kPadWidth = kPadPaintedWidth + 4;
-inline constexpr int kPadHeightFactor = 510;
 inline constexpr char kChoosePicture[] = "画像を選定して下さい";
 inline constexpr char kLoadWithLines[] = "線描で画像を読み込んで下さい";
 inline constexpr char kPortrait[] = "縦長の写真ですが　よろしいですか";
@@ -116,7 +109,7 @@ class Session {
     rowsDone_.MoveTo(0);
     strokesDone_.MoveTo(0);
   }
-  /// Moves the rows' progress after a row: row x 511 / (Aspect x width).
+  /// Moves the rows' progress after a row: row x its maximum / (Aspect x width).
   void ShowRowProgress(double row, double width);
   /// Lets a window show the pad while a pass without progress slider runs.
   void Tick() { svc.Progress(); }

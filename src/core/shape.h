@@ -3,6 +3,8 @@
 // what grows with a taller shape: the grids, the strokes, the contour count.
 #include <string>
 
+#include "core/render_widths.h"
+
 namespace nb {
 
 /// Height / width of a 4:3 landscape: the tallest shape the squeezed choice paints.
@@ -14,9 +16,19 @@ inline constexpr int kMaxPaintedRows = 16383;
 /// The painted width of a full-size render unless another is asked for, and the widths a
 /// render takes.
 inline constexpr int kFullSizeWidth = 1024;
-inline constexpr int kMinRenderWidth = 512;
-inline constexpr int kMaxRenderWidth = 8192;
-/// Rows of the pad the viewport shows.
+inline constexpr int kMinRenderWidth = NB_MIN_RENDER_WIDTH;
+inline constexpr int kMaxRenderWidth = NB_MAX_RENDER_WIDTH;
+/// The sketch pad as the commands at pad size paint it: they paint kPadPaintedWidth columns
+/// (0..kPadLastColumn) on a pad kPadWidth pixels wide and Aspect x kPadHeightFactor tall; their
+/// passes over rows count their progress against kPadWidth.
+inline constexpr int kPadPaintedWidth = 512;
+inline constexpr int kPadLastColumn = kPadPaintedWidth - 1;
+inline constexpr int kPadWidth = kPadPaintedWidth + 4;
+inline constexpr int kPadHeightFactor = 510;
+/// The strokes of a painting kPadPaintedWidth wide at 4:3; wider ones paint more.
+inline constexpr int kPadStrokes = 100000;
+/// Columns and rows of the pad the viewport shows.
+inline constexpr int kVisiblePadColumns = 513;
 inline constexpr int kVisiblePadRows = 385;
 
 inline constexpr char kTooSlender[] = "写真が細長すぎます";
@@ -35,6 +47,8 @@ struct GridSize {
 /// reach `reach` cells past their area (16: twice the largest size), the sampling four columns
 /// past it and the level test one row and column past the sampling.
 GridSize GridSizeFor(int width, double aspect, int reach = 16);
+/// The grids the pad's strokes need at `aspect`.
+inline GridSize PadGridSize(double aspect) { return GridSizeFor(kPadPaintedWidth, aspect); }
 
 /// The last stroke number at `aspect` of a painting whose 4:3 count is n0: n0 up to
 /// kLandscapeAspect, then RoundHalfEven(n0 x aspect / 0.75), so that taller paintings keep the

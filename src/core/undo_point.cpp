@@ -122,7 +122,7 @@ void BringBytes(WorkGrid<uint8_t>& grid, int width, int height, const PackedRows
 GridSize KeptArea(const Session& s, StepChanges changes) {
   GridSize area{s.st.UsedWidth(), s.st.UsedHeight()};
   if (changes.padArea && s.st.Aspect) {
-    const GridSize pad = GridSizeFor(512, *s.st.Aspect);
+    const GridSize pad = PadGridSize(*s.st.Aspect);
     area = {std::min(area.width, pad.width), std::min(area.height, pad.height)};
   }
   return area;

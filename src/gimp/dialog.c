@@ -14,12 +14,26 @@ typedef struct {
   const gchar* value;   /* as --set takes it: the list's entry, or an alias */
 } ListItem;
 
+/* The lists' entries from their one table; the empty text is offered as its alias in brackets,
+ * translated: N_("(none)"), N_("(plain)"). */
+#define NB_ENTRY(list, text, alias, rule) NB_ITEM_##list(text, text)
+#define NB_NO_ENTRY(list, alias, rule) NB_ITEM_##list("(" alias ")", alias)
+#define NB_ITEM_Combo1(caption, value)
+#define NB_ITEM_Combo2(caption, value) {caption, value},
 static const ListItem kLineTypes[] = {
-    {"線描", "線描"},         {"線描・赤", "線描・赤"}, {"線描・緑", "線描・緑"},
-    {"線描・青", "線描・青"}, {N_("(none)"), "none"},
+#include "core/list_entries.def"
 };
+#undef NB_ITEM_Combo1
+#undef NB_ITEM_Combo2
+#define NB_ITEM_Combo1(caption, value) {caption, value},
+#define NB_ITEM_Combo2(caption, value)
 static const ListItem kSurfaceTypes[] = {
-    {"加減", "加減"}, {"乗除", "乗除"}, {"乱数", "乱数"}, {N_("(plain)"), "plain"}};
+#include "core/list_entries.def"
+};
+#undef NB_ITEM_Combo1
+#undef NB_ITEM_Combo2
+#undef NB_ENTRY
+#undef NB_NO_ENTRY
 
 /* One row of settings: a list or a slider, by its name in --set, under the window's caption. */
 typedef struct {

@@ -5,10 +5,10 @@
 #include <math.h>
 #include <string.h>
 
+#include "core/render_widths.h"
 #include "nubaros/nubaros.h"
 
-/* The widths the full-size render paints. */
-enum { kMinWidth = 512, kMaxWidth = 8192 };
+enum { kMinWidth = NB_MIN_RENDER_WIDTH, kMaxWidth = NB_MAX_RENDER_WIDTH };
 
 static gboolean ends_with_full(const gchar* steps) {
   const gchar* last = strrchr(steps, ',');

@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <string.h>
 
+#include "core/render_widths.h"
 #include "gimp/dialog.h"
 #include "gimp/paint.h"
 #include "gimp/values.h"
@@ -40,7 +41,9 @@ static void query(void) {
       {GIMP_PDB_INT32, "run-mode",
        "The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1), RUN-WITH-LAST-VALS (2) }"},
       {GIMP_PDB_IMAGE, "image", "Input image"},
-      {GIMP_PDB_DRAWABLE, "drawable", "Input drawable: a layer 512 to 8192 pixels wide"},
+      {GIMP_PDB_DRAWABLE, "drawable",
+       "Input drawable: a layer " G_STRINGIFY(NB_MIN_RENDER_WIDTH) " to " G_STRINGIFY(
+           NB_MAX_RENDER_WIDTH) " pixels wide"},
       {GIMP_PDB_STRING, "steps",
        "Comma-separated steps as nubaros paint --steps, ending with full (\"\": auto,full)"},
       {GIMP_PDB_STRING, "settings",
@@ -57,7 +60,8 @@ static void query(void) {
       "Paints the drawable's pixels as nubaros paint --width photo --shape photo paints a photo "
       "with the same steps, settings, seed and brush, and adds the full-size save, cropped to the "
       "drawable, as a new layer above it. The steps must end with full. The drawable must be an "
-      "RGB layer 512 to 8192 pixels wide and at most 4 times as tall as wide. A selection "
+      "RGB layer " G_STRINGIFY(NB_MIN_RENDER_WIDTH) " to " G_STRINGIFY(
+          NB_MAX_RENDER_WIDTH) " pixels wide and at most 4 times as tall as wide. A selection "
       "becomes the new layer's mask.",
       "nubaros developers", "nubaros developers", version, N_("_nubaros Painting..."), "*",
       GIMP_PLUGIN, G_N_ELEMENTS(args), 0, args, NULL);

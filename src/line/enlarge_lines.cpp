@@ -7,7 +7,7 @@
 namespace nb {
 
 PadScaleGrids::PadScaleGrids(double aspect) {
-  const GridSize size = GridSizeFor(512, aspect);
+  const GridSize size = PadGridSize(aspect);
   for (WorkGrid<int32_t>* grid : {&r, &g, &b}) grid->Grow(size.width, size.height);
   for (WorkGrid<uint8_t>* grid : {&gray, &levels, &mask}) grid->Grow(size.width, size.height);
 }

@@ -22,10 +22,10 @@ LineSettings ReadLineSettings(const ControlPanel& p) {
 void ComputeAverages(Session& s) {
   WorkState& st = s.st;
   const double aspect = s.Aspect();
-  st.AvgR = Floor((st.SumR / 512) / aspect);
-  st.AvgG = Floor((st.SumG / 512) / aspect);
-  st.AvgB = Floor((st.SumB / 512) / aspect);
-  st.AvgGray = Floor((st.SumGray / 512) / aspect);
+  st.AvgR = Floor((st.SumR / kSumScale) / aspect);
+  st.AvgG = Floor((st.SumG / kSumScale) / aspect);
+  st.AvgB = Floor((st.SumB / kSumScale) / aspect);
+  st.AvgGray = Floor((st.SumGray / kSumScale) / aspect);
   s.panel.Text15.SetText(TextOf(st.AvgR));
   s.panel.Text16.SetText(TextOf(st.AvgG));
   s.panel.Text17.SetText(TextOf(st.AvgB));
@@ -52,56 +52,49 @@ void SampleForLineDrawing(Session& s) {
   s.panel.HScroll6.SetValue(0);
 }
 
-Outcome Command2Click(Session& s) {
-  WorkState& st = s.st;
-  ControlPanel& p = s.panel;
+namespace {
 
-  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;  // 1
-
-  // 2: only after a full-size render have both offsets moved; one alone stays.
+// Only after a full-size render have both offsets moved; one alone stays.
+void UnscrollAfterRender(ControlPanel& p) {
   if (p.HScroll17.Value() > 0 && p.VScroll2.Value() > 0) {
     p.HScroll17.SetMax(0);
     p.VScroll2.SetMax(0);
   }
+}
 
-  // 3: the pad's persistent image still holds what was saved.
+// The pad's persistent image still holds what was saved.
+void ClearSavedPad(Session& s) {
+  WorkState& st = s.st;
   if (st.FullSizeSaved == 1 || st.PadSaved == 1) {
     s.ClearSketchPad();
     st.PadSaved = 0;
     st.FullSizeSaved = 0;
   }
+}
 
-  s.RestartProgress();  // 4
-
-  p.Text12.SetText(TextOf(p.HScroll8.Value()));  // 5
+// The line colour and contour boxes show their sliders: what was typed there does not count.
+void ShowLineSliders(ControlPanel& p) {
+  p.Text12.SetText(TextOf(p.HScroll8.Value()));
   p.Text13.SetText(TextOf(p.HScroll9.Value()));
   p.Text14.SetText(TextOf(p.HScroll10.Value()));
-  p.Text5.SetText(TextOf(p.HScroll3.Value()));  // 6
+  p.Text5.SetText(TextOf(p.HScroll3.Value()));
+}
 
-  // 7: the boxes as they stand, so a typed boundary counts; nothing below changes them.
-  const LineSettings line = ReadLineSettings(p);
-  st.ContourDensity = line.density;
-  st.LevelHigh = line.high;
-  st.LevelMid = line.mid;
-  st.LevelLow = line.low;
-
-  if (LineDrawingSamples(st)) SampleForLineDrawing(s);  // 8
-  ComputeAverages(s);                                   // 9
-
-  s.SizeSketchPad();  // 10
-
-  const Area area = s.PadArea();  // 11
+// The line mask from the level lines and the contours, and the lines drawn from it.
+void DrawLineMask(Session& s, const LineSettings& line) {
+  WorkState& st = s.st;
+  const Area area = s.PadArea();
   st.LineMask.Fill(area, 0);
   st.LevelMap.Fill(area, 0);
 
-  if (line.high > 0) {  // 12
+  if (line.high > 0) {
     BuildLevelMap(st.Source(), line.type, line.high, line.mid, line.low, area, st.LevelMap,
                   s.Picture4, s.Rows(0));
     s.Picture4.Cls();
     MarkLevelChanges(st.LevelMap, area, st.LineMask, s.Rows(0));
   }
 
-  if (line.type != LineType::kNone) {  // 13
+  if (line.type != LineType::kNone) {
     if (st.ContourDensity > 0) {
       MarkContours(st.Source(), st.ContourDensity, area, st.LineMask, s.PadRows());
     } else {
@@ -111,12 +104,37 @@ Outcome Command2Click(Session& s) {
     DrawLines(st.Source(), st.LineMask, line.factor, area, st.LineColours(), &s.Picture4,
               s.Rows(0));
   }
+}
 
-  p.HScroll3.SetValue(st.ContourDensity);  // 14
+}  // namespace
+
+Outcome Command2Click(Session& s) {
+  WorkState& st = s.st;
+  ControlPanel& p = s.panel;
+
+  if (std::optional<Outcome> refused = s.NoPicture()) return *refused;
+  UnscrollAfterRender(p);
+  ClearSavedPad(s);
+  s.RestartProgress();
+  ShowLineSliders(p);
+
+  // The boxes as they stand, so a typed boundary counts; nothing below changes them.
+  const LineSettings line = ReadLineSettings(p);
+  st.ContourDensity = line.density;
+  st.LevelHigh = line.high;
+  st.LevelMid = line.mid;
+  st.LevelLow = line.low;
+
+  if (LineDrawingSamples(st)) SampleForLineDrawing(s);
+  ComputeAverages(s);
+  s.SizeSketchPad();
+  DrawLineMask(s, line);
+
+  p.HScroll3.SetValue(st.ContourDensity);
   p.Text5.SetText(TextOf(st.ContourDensity));
 
-  st.CanvasCaptured = 0;  // 15: the next blend captures the pad anew
-  s.Beep();               // 16
+  st.CanvasCaptured = 0;  // the next blend captures the pad anew
+  s.Beep();
   return {};
 }
 

@@ -55,9 +55,9 @@ SampleResult SampleSource(const Surface& photo, double imageWidth, double imageH
       rowB[x] = c.b;
       rowGray[x] = static_cast<uint8_t>(gray);
       if (sumsAndPreview) {
-        sumR += c.r / 512.0;
-        sumG += c.g / 512.0;
-        sumB += c.b / 512.0;
+        sumR += c.r / kSumScale;
+        sumG += c.g / kSumScale;
+        sumB += c.b / kSumScale;
         if (x <= lastPreview) previewRow[x] = Gray(gray);
       }
     }

@@ -33,15 +33,15 @@ void ReadSurfaceFactors(Session& s) {
   s.st.SurfaceFactorB = ValueOf(s.panel.Text29.Text()) / 100;
 }
 
-// 2: the pad at render size, persistent, and scrollable over the whole render.
+// The pad at render size, persistent, and scrollable over the whole render.
 void ShowRenderPad(Session& s, const Render& r) {
   ControlPanel& p = s.panel;
   const double aspect = s.Aspect();
   s.Picture4.Resize(r.sampled, static_cast<float>(aspect * r.sampled));
   s.PersistSketchPad();
   s.Picture4.Cls();
-  // A pad that fits the viewport (width 512) has nothing to scroll.
-  const int hidden = std::max(0, r.width - 513);
+  // A pad that fits the viewport has nothing to scroll.
+  const int hidden = std::max(0, r.width - kVisiblePadColumns);
   p.HScroll17.SetMax(hidden);
   p.HScroll17.SetLargeChange(static_cast<int>(RoundHalfEven(p.HScroll17.Max() / 5.0)));
   if (s.photoShape) {
@@ -52,7 +52,7 @@ void ShowRenderPad(Session& s, const Render& r) {
   }
 }
 
-// 7: the level lines, when the high boundary is set.
+// The level lines of the render, found at its own scale.
 void MarkRenderLevels(Session& s, const LineSettings& line, Area render, const Render& r) {
   WorkState& st = s.st;
   st.LevelHigh = line.high;
@@ -66,9 +66,9 @@ void MarkRenderLevels(Session& s, const LineSettings& line, Area render, const R
   MarkLevelChanges(st.LevelMap, render, st.LineMask, s.Rows(r.last));
 }
 
-// 7 and 9 of the pad brush: the levels and the line mask found as the pad finds them, at its
-// scale, from a sampling at its width saturated as the render's; each of their cells then
-// covers its block of the render.
+// The level lines of the pad brush: found as the pad finds them, at its scale, from a sampling
+// at its width saturated as the render's; each of their cells then covers its block of the
+// render. Its contours below are enlarged the same way.
 void MarkPadLevels(Session& s, const LineSettings& line, PadScaleGrids& pad, Area render,
                    const Render& r) {
   WorkState& st = s.st;
@@ -123,7 +123,7 @@ void CaptureAndReplot(Session& s, Area render, const Render& r) {
   ReplotArea(st.Paint, render, s.Picture4, s.Rows(r.last));
 }
 
-// 13: the photo blended in at the level of its slider, over the sampling area.
+// The photo blended in at the level of its slider, over the sampling area.
 void BlendRender(Session& s, Area sampled, const Render& r) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
@@ -133,7 +133,7 @@ void BlendRender(Session& s, Area sampled, const Render& r) {
   BlendArea(st.Source(), st.Paint, blend, sampled, s.Picture4, s.Rows(r.sampled));
 }
 
-// 16: the grids hold the full-size render whether or not the file could be written, so the
+// The grids hold the full-size render whether or not the file could be written, so the
 // sketch-pad commands must ask for a new line drawing either way.
 void FinishRender(WorkState& st) {
   st.FullSizeSaved = 1;
@@ -141,7 +141,7 @@ void FinishRender(WorkState& st) {
   st.FullSizeDone = 1;
 }
 
-// Phases 2 to 16 of a render whose grids are large enough.
+// A render whose grids are large enough, from the pad's resize to the file.
 Outcome RenderAndSave(Session& s, const Render& r) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
@@ -149,22 +149,22 @@ Outcome RenderAndSave(Session& s, const Render& r) {
   const Area render = AreaOf(aspect, r.last);
   const Area sampled = AreaOf(aspect, r.sampled);
   const bool padBrush = s.brush == Brush::kPad;
-  ShowRenderPad(s, r);          // 2
-  st.LineMask.Fill(render, 0);  // 3
+  ShowRenderPad(s, r);
+  st.LineMask.Fill(render, 0);
   // The pad brush samples the photo where the pad does, s times as finely, so that the pad's
   // lines and strokes take the colours of their own places in the photo.
   const double span = padBrush ? static_cast<double>(kPadWidth) * r.width / kPadPaintedWidth : 0;
-  RecordSampling(st,  // 4
+  RecordSampling(st,
                  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, r.sampled,
                               st.Source(), nullptr, nullptr, s.Rows(r.sampled), span),
                  nullptr);
 
-  const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};  // 5
+  const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};
   if (saturation.factor != 0) {
     AdjustSaturation(saturation, render, st.Source(), s.Rows(r.last));
   }
 
-  // 6: nothing below changes a line or surface box before the strokes.
+  // Nothing below changes a line or surface box before the strokes.
   ReadSurfaceFactors(s);
   const LineSettings line = ReadLineSettings(p);
   const SurfaceSettings surface = ReadSurfaceSettings(p, st);
@@ -174,7 +174,7 @@ Outcome RenderAndSave(Session& s, const Render& r) {
     pad = SamplePadScale(s, saturation);
   }
 
-  if (line.high > 0) {  // 7
+  if (line.high > 0) {
     if (pad) {
       MarkPadLevels(s, line, *pad, render, r);
     } else {
@@ -182,11 +182,11 @@ Outcome RenderAndSave(Session& s, const Render& r) {
     }
   }
 
-  const std::optional<double> lastRed =  // 8
+  const std::optional<double> lastRed =
       FillBase(st.Source(), surface, render, s.Picture4, s.Rows(r.sampled));
   if (lastRed) st.TempR = *lastRed;
 
-  if (line.type != LineType::kNone) {  // 9, 10
+  if (line.type != LineType::kNone) {
     st.ContourDensity = line.density;
     if (pad) {
       MarkPadContours(s, st.ContourDensity, *pad, render, r);
@@ -199,26 +199,27 @@ Outcome RenderAndSave(Session& s, const Render& r) {
               s.Rows(r.last), places ? &*places : nullptr);
   }
 
-  s.Randomize();  // 11
+  s.Randomize();
   PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, StrokeScaleOf(r.width, s.brush),
-                      StrokesFor(r.width, s.brush));  // 12
+                      StrokesFor(r.width, s.brush));
 
-  if (ValueOf(p.Text37.Text()) != 0) {  // 13
+  if (ValueOf(p.Text37.Text()) != 0) {
     BlendRender(s, sampled, r);
     CaptureAndReplot(s, render, r);
   }
-  CaptureAndReplot(s, render, r);  // 14
+  CaptureAndReplot(s, render, r);
 
-  FinishRender(st);      // 16 before 15, so that a save made again later is 15 alone
-  return SaveRender(s);  // 15
+  // Finished before the file is written, so that a save made again later is SaveRender alone.
+  FinishRender(st);
+  return SaveRender(s);
 }
 
 }  // namespace
 
 int StrokesFor(int width, Brush brush) {
-  if (brush == Brush::kPad) return 100000;
-  const double scale = width / 512.0;
-  return static_cast<int>(RoundHalfEven(100000 * scale * scale));
+  if (brush == Brush::kPad) return kPadStrokes;
+  const double scale = static_cast<double>(width) / kPadPaintedWidth;
+  return static_cast<int>(RoundHalfEven(kPadStrokes * scale * scale));
 }
 
 StrokeScale StrokeScaleOf(int width, Brush brush) {
@@ -257,7 +258,7 @@ Outcome SaveRender(Session& s) {
 int RenderWidthOf(int requested) { return std::clamp(requested, kMinRenderWidth, kMaxRenderWidth); }
 
 Outcome Command9Click(Session& s) {
-  // Phase 1: a sampled picture, or a full-size save already made for it.
+  // A sampled picture, or a full-size save already made for it.
   if (std::optional<Outcome> refused = s.NoPicture()) return *refused;
   WorkState& st = s.st;
   if (st.SourceLoaded == 0 && st.FullSizeDone != 1) return s.Refuse(kLoadWithLines);
@@ -273,7 +274,7 @@ Outcome Command9Click(Session& s) {
   try {
     return RenderAndSave(s, r);
   } catch (const Stopped&) {
-    // Stopped at any phase: the grids no longer hold the sketch-pad sampling.
+    // Stopped anywhere: the grids no longer hold the sketch-pad sampling.
     FinishRender(st);
     throw;
   }

@@ -10,8 +10,9 @@ namespace nb {
 /// The painted width a request gives: limited to kMinRenderWidth..kMaxRenderWidth.
 int RenderWidthOf(int requested);
 
-/// Strokes 0..n of a full-size render of painted width w: with the fine brush n = 100000 x
-/// (w / 512)^2, rounded half to even (400,000 at 1024); with the pad brush the pad's 100,000.
+/// Strokes 0..n of a full-size render of painted width w: with the fine brush n = kPadStrokes x
+/// (w / kPadPaintedWidth)^2, rounded half to even (400,000 at 1024); with the pad brush the
+/// pad's kPadStrokes.
 int StrokesFor(int width, Brush brush = Brush::kFine);
 
 /// How a render of painted width w places and sizes its strokes: as drawn at w (fine), or the

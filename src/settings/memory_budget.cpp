@@ -74,7 +74,7 @@ double PlannedAspect(const RenderPlan& plan, int64_t width, int64_t height) {
 }
 
 uint64_t SessionMemory(double aspect) {
-  const GridSize pad = GridSizeFor(512, aspect);
+  const GridSize pad = PadGridSize(aspect);
   if (pad.height <= WorkGrid<uint8_t>::kHeight) return kSessionBytes;
   // Grown grids get blocks of their own; the arena they started in stays.
   return kSessionBytes + static_cast<uint64_t>(pad.width) * pad.height * WorkState::kCellBytes;

@@ -198,14 +198,20 @@ bool ParseSteps(std::string_view list, std::vector<Step>* steps, std::string* er
   return true;
 }
 
+namespace {
+
+template <class Rule, size_t n>
+std::vector<ListAlias> AliasesOf(const ListEntry<Rule> (&entries)[n]) {
+  std::vector<ListAlias> aliases;
+  for (const ListEntry<Rule>& e : entries) aliases.push_back({e.alias, e.text});
+  return aliases;
+}
+
+}  // namespace
+
 const std::vector<ListAlias>& ListAliases(const ComboBox& list) {
-  static const std::vector<ListAlias> surface{
-      {"add", "加減"}, {"multiply", "乗除"}, {"random", "乱数"}, {"plain", ""}};
-  static const std::vector<ListAlias> line{{"brightness", "線描"},
-                                           {"red", "線描・赤"},
-                                           {"green", "線描・緑"},
-                                           {"blue", "線描・青"},
-                                           {"none", ""}};
+  static const std::vector<ListAlias> surface = AliasesOf(kSurfaceEntries);
+  static const std::vector<ListAlias> line = AliasesOf(kLineEntries);
   return std::string_view(list.Info().name) == "Combo1" ? surface : line;
 }
 

@@ -67,7 +67,7 @@ Outcome Command3Click(Session& s) {
   if (lastRed) st.TempR = *lastRed;
   Surface* plot = line.type != LineType::kNone ? &s.Picture4 : nullptr;
   DrawLines(st.Source(), st.LineMask, line.factor, area, st.LineColours(), plot, s.Rows(0));
-  PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, 512, 100000);
+  PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, kPadPaintedWidth, kPadStrokes);
 
   st.CanvasCaptured = 0;
   s.Beep();

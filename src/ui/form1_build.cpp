@@ -158,7 +158,7 @@ void Form1::SetTabOrder() {
 void Form1::SetTips() {
   for (const Tip& tip : Tips()) {
     if (auto* w = findChild<QWidget*>(QString::fromUtf8(tip.name))) {
-      w->setToolTip(QString::fromUtf8(tip.text));
+      w->setToolTip(QString::fromStdString(tip.text));
     }
   }
   ShowColour();

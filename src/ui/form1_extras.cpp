@@ -199,7 +199,7 @@ void Form1::OnUprightToggled(bool on) {
 void Form1::ShowColour() {
   QString tip;
   for (const Tip& t : Tips()) {
-    if (std::string(t.name) == "Image1") tip = QString::fromUtf8(t.text);
+    if (std::string(t.name) == "Image1") tip = QString::fromStdString(t.text);
   }
   if (!session_.st.FileName.empty()) {
     // One line, whatever the profile's description holds.

@@ -78,6 +78,26 @@ TEST(Form1StartUp, ListsHoldTheirItemsAndStartText) {
   }
 }
 
+TEST(Form1StartUp, TipsNameStartValuesRangesAndSizesInFullWidthDigits) {
+  Window win;
+  const std::pair<const char*, const char*> cases[] = {
+      {"HScroll8", "線色の赤の強さ（％、標準１５０、０から５００）"},
+      {"Text29", "面色の青の強さ（％、標準２５０、０から１０００）"},
+      {"HScroll6", "彩度調節：－２０％から＋２０％（標準０）"},
+      {"HScroll14", "面の粗密：１が最も粗く、１０が最も細かい（標準５）"},
+      {"HScroll3", "輪郭の粗密：左ほど粗く、右ほど密（標準８５、０で輪郭を描かない）"},
+      {"Combo1", "面の種類：「加減」「乗除」「乱数」（標準「乗除」）"},
+      {"Command6", "スケッチパッドに見えている絵を５１２ｘ３８４で保存"},
+      {"VScroll2", "スケッチパッドを上下に動かして１０２４ｘ７６８の絵の全体を見る"},
+  };
+  for (const auto& [name, tip] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(win.Find(name)->toolTip(), QString::fromUtf8(tip));
+  }
+  EXPECT_TRUE(
+      win.Find("RenderWidth")->toolTip().contains(QString::fromUtf8("５１２から８１９２まで")));
+}
+
 bool AnyPixelIs(const QImage& img, const QRect& area, QRgb color) {
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
