@@ -79,12 +79,11 @@ Outcome Command4Click(Session& s) {
   st.SumR = st.SumG = st.SumB = st.SumGray = 0;  // 7
   SampleSums sums;
   try {
-    RecordSampling(st,
-                   SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth,
-                                st.Source(), &sums, &s.Picture4, s.Rows(0)),
-                   &sums);
+    SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth, st.Source(),
+                 &sums, &s.Picture4, s.Rows(0));
+    RecordSums(st, sums);
   } catch (const Stopped&) {
-    st.SourceLoaded = 0;  // the grids hold part of a sampling
+    st.SourceLoaded = false;  // the grids hold part of a sampling
     throw;
   }
   ComputeAverages(s);                                     // 8
@@ -93,8 +92,8 @@ Outcome Command4Click(Session& s) {
     b->SetText(TextOf(100 * f.surface));
   }
   for (Slider* sl : {&p.HScroll11, &p.HScroll12, &p.HScroll13}) sl->SetValue(100 * f.surface);
-  st.SourceLoaded = 1;  // 11
-  st.FullSizeSaved = 0;
+  st.SourceLoaded = true;  // 11
+  st.FullSizeSaved = false;
   const Area area = s.PadArea();
   st.LineMask.Fill(area, 0);  // 12, 13
   st.ContourDensity = 70;     // 14
@@ -128,7 +127,7 @@ Outcome Command4Click(Session& s) {
     sl->SetValue(0);
   }
   for (TextBox* b : {&p.Text37, &p.Text42, &p.Text43, &p.Text45}) b->SetText("0");
-  st.CanvasCaptured = 0;  // 28
+  st.CanvasCaptured = false;  // 28
   s.Beep();
   return {};
 }

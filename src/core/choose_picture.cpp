@@ -75,7 +75,7 @@ bool ChoosePicture(Session& s, const std::string& folder, const std::string& fil
   p.Text17.SetText("0");
   p.Text35.SetText("5");
   p.Text36.SetText("0");
-  st.PadSaved = st.FullSizeSaved = st.SourceLoaded = st.FullSizeDone = 0;  // 12
+  st.PadSaved = st.FullSizeSaved = st.SourceLoaded = st.FullSizeDone = false;  // 12
   // 13: the settings and progress sliders at their start values, in the table's order.
   for (Slider* sl : {&p.HScroll2, &p.HScroll3, &p.HScroll4, &p.HScroll5, &p.HScroll6, &p.HScroll8,
                      &p.HScroll9, &p.HScroll10, &p.HScroll11, &p.HScroll12, &p.HScroll13,

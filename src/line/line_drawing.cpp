@@ -42,11 +42,11 @@ void SampleForLineDrawing(Session& s) {
   st.SrcGray.Fill(pad, 0);
   st.LineMask.Fill(pad, 0);
   SampleSums sums;
-  const SampleResult sampled = SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(),
-                                            kPadWidth, st.Source(), &sums, &s.Picture4, s.Rows(0));
-  RecordSampling(st, sampled, &sums);
-  st.SourceLoaded = 1;
-  st.FullSizeSaved = 0;
+  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth, st.Source(), &sums,
+               &s.Picture4, s.Rows(0));
+  RecordSums(st, sums);
+  st.SourceLoaded = true;
+  st.FullSizeSaved = false;
   // Fresh grids carry no saturation change.
   s.panel.Text1.SetText("0");
   s.panel.HScroll6.SetValue(0);
@@ -65,10 +65,10 @@ Outcome Command2Click(Session& s) {
   }
 
   // 3: the pad's persistent image still holds what was saved.
-  if (st.FullSizeSaved == 1 || st.PadSaved == 1) {
+  if (st.FullSizeSaved || st.PadSaved) {
     s.ClearSketchPad();
-    st.PadSaved = 0;
-    st.FullSizeSaved = 0;
+    st.PadSaved = false;
+    st.FullSizeSaved = false;
   }
 
   s.RestartProgress();  // 4
@@ -81,12 +81,9 @@ Outcome Command2Click(Session& s) {
   // 7: the boxes as they stand, so a typed boundary counts; nothing below changes them.
   const LineSettings line = ReadLineSettings(p);
   st.ContourDensity = line.density;
-  st.LevelHigh = line.high;
-  st.LevelMid = line.mid;
-  st.LevelLow = line.low;
 
-  if (st.SourceLoaded == 0) SampleForLineDrawing(s);  // 8
-  ComputeAverages(s);                                 // 9
+  if (!st.SourceLoaded) SampleForLineDrawing(s);  // 8
+  ComputeAverages(s);                             // 9
 
   s.SizeSketchPad();  // 10
 
@@ -115,8 +112,8 @@ Outcome Command2Click(Session& s) {
   p.HScroll3.SetValue(st.ContourDensity);  // 14
   p.Text5.SetText(TextOf(st.ContourDensity));
 
-  st.CanvasCaptured = 0;  // 15: the next blend captures the pad anew
-  s.Beep();               // 16
+  st.CanvasCaptured = false;  // 15: the next blend captures the pad anew
+  s.Beep();                   // 16
   return {};
 }
 

@@ -11,7 +11,7 @@ LineSettings ReadLineSettings(const ControlPanel& p);
 void ComputeAverages(Session& s);
 
 /// The sampling of the line drawing: sums and the pad-scale grids zeroed, the photo sampled
-/// over 516 columns with the grey preview, then SourceLoaded = 1, FullSizeSaved = 0 and the
+/// over 516 columns with the grey preview, then SourceLoaded set, FullSizeSaved cleared and the
 /// saturation back to 0.
 void SampleForLineDrawing(Session& s);
 
