@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "output/test_files.h"
+#include "timelapse/frame_plan.h"
 #include "timelapse/read_back.h"
 #include "timelapse/recorder.h"
 
