@@ -24,8 +24,8 @@
 
 namespace nb {
 
-class PictureWriter;  // output/picture_writer.h
-struct PixelRows;     // output/picture_writer.h
+class PictureWriter;  // io/picture_writer.h
+struct PixelRows;     // io/picture_writer.h
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
 /// The sketch pad as the commands at pad size paint it: they paint kPadPaintedWidth columns

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "adjust/capture.h"
-#include "output/bmp_writer.h"
+#include "io/bmp_writer.h"
 #include "output/full_size.h"
 #include "output/new_file.h"
 #include "output/upright.h"
