@@ -83,7 +83,7 @@ Outcome SavePadImage(Session& s, const std::string& prefix) {
   WorkState& st = s.st;
   const double before = st.SaveCount;
   if (!s.writesFiles) {
-    // A time-lapse's counting run: the save is counted under the name it would have.
+    // Nothing is written: the save is counted under the name it would have.
     st.SaveCount = st.SaveCount + 1;
     return Outcome::Saved(s.saveFolder /
                           SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
