@@ -39,22 +39,34 @@ void PlotRow(uint32_t* __restrict row, int last, const uint8_t* __restrict mask,
 }  // namespace
 
 void DrawLines(SourceView src, const WorkGrid<uint8_t>& mask, const double (&factor)[3], Area area,
-               LineColourGrids lines, Surface* pad, const RowProgress& progress) {
+               LineColourGrids lines, Surface* pad, const RowProgress& progress,
+               const ColourPlaces* places) {
   const int m = area.lastX;
   uint32_t* const pixels = pad ? pad->RowsTarget(area.lastY) : nullptr;
   const int width = pad ? pad->Width() : 0, height = pad ? pad->Height() : 0;
   progress.ForRows(0, area.lastY, [&](int y) {
-    // The grids never overlap; saying so lets the colour loops run in vector registers.
-    const int32_t* __restrict srcR = src.r.Row(y);
-    const int32_t* __restrict srcG = src.g.Row(y);
-    const int32_t* __restrict srcB = src.b.Row(y);
     const uint8_t* maskRow = mask.Row(y);
     uint8_t* __restrict lineR = lines.r.Row(y);
     uint8_t* __restrict lineG = lines.g.Row(y);
     uint8_t* __restrict lineB = lines.b.Row(y);
-    for (int x = 0; x <= m; ++x) lineR[x] = LineColour(factor[0], srcR[x]);
-    for (int x = 0; x <= m; ++x) lineG[x] = LineColour(factor[1], srcG[x]);
-    for (int x = 0; x <= m; ++x) lineB[x] = LineColour(factor[2], srcB[x]);
+    if (places) {
+      const int from = places->rows[static_cast<size_t>(y)];
+      const int32_t *srcR = src.r.Row(from), *srcG = src.g.Row(from), *srcB = src.b.Row(from);
+      for (int x = 0; x <= m; ++x) {
+        const int at = places->columns[static_cast<size_t>(x)];
+        lineR[x] = LineColour(factor[0], srcR[at]);
+        lineG[x] = LineColour(factor[1], srcG[at]);
+        lineB[x] = LineColour(factor[2], srcB[at]);
+      }
+    } else {
+      // The grids never overlap; saying so lets the colour loops run in vector registers.
+      const int32_t* __restrict srcR = src.r.Row(y);
+      const int32_t* __restrict srcG = src.g.Row(y);
+      const int32_t* __restrict srcB = src.b.Row(y);
+      for (int x = 0; x <= m; ++x) lineR[x] = LineColour(factor[0], srcR[x]);
+      for (int x = 0; x <= m; ++x) lineG[x] = LineColour(factor[1], srcG[x]);
+      for (int x = 0; x <= m; ++x) lineB[x] = LineColour(factor[2], srcB[x]);
+    }
     if (pixels && y < height) {
       PlotRow(pixels + static_cast<size_t>(y) * width, std::min(m, width - 1), maskRow, lineR,
               lineG, lineB);

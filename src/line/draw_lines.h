@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/area.h"
 #include "core/row_progress.h"
@@ -8,10 +9,16 @@
 
 namespace nb {
 
+/// Where each pixel of an area reads its line colour: pixel (x, y) at (columns[x], rows[y]).
+struct ColourPlaces {
+  std::vector<int> columns, rows;
+};
+
 /// Line colours over the area into `lines`: floor(factor x source) per channel, limited to
-/// 0..255. With a `pad`, line pixels (mask 1) whose three colours are all below 250 are
-/// plotted on it in those colours.
+/// 0..255, the source read at each pixel or, with `places`, where they say. With a `pad`, line
+/// pixels (mask 1) whose three colours are all below 250 are plotted on it in those colours.
 void DrawLines(SourceView src, const WorkGrid<uint8_t>& mask, const double (&factor)[3], Area area,
-               LineColourGrids lines, Surface* pad, const RowProgress& progress);
+               LineColourGrids lines, Surface* pad, const RowProgress& progress,
+               const ColourPlaces* places = nullptr);
 
 }  // namespace nb

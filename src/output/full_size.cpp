@@ -89,6 +89,21 @@ void MarkPadContours(Session& s, double density, PadScaleGrids& pad, Area render
   EnlargeGrid(pad.mask, kPadPaintedWidth, r.width, render, s.st.LineMask, s.Rows(r.last));
 }
 
+// Each block of the pad brush's lines in one colour, as the pad's line pixel is: the render's
+// sampling at the block's centre, where a stroke drawn on it would read its colour. Read at each
+// pixel instead, the photo's finer detail inside the blocks averages away the lines' grain.
+ColourPlaces BlockCentres(const Render& r, Area render) {
+  const StrokeScale scale(kPadPaintedWidth, r.width);
+  const auto centre = [&](int at) {
+    return scale.Centre(static_cast<int>(int64_t{at} * kPadPaintedWidth / r.width));
+  };
+  ColourPlaces places;
+  for (int x = 0; x <= render.lastX; ++x) places.columns.push_back(centre(x));
+  // The last rows' block may end below the render.
+  for (int y = 0; y <= render.lastY; ++y) places.rows.push_back(std::min(centre(y), render.lastY));
+  return places;
+}
+
 std::unique_ptr<PadScaleGrids> SamplePadScale(Session& s, const SaturationSettings& saturation) {
   WorkState& st = s.st;
   auto pad = std::make_unique<PadScaleGrids>(s.Aspect());
@@ -178,8 +193,10 @@ Outcome RenderAndSave(Session& s, const Render& r) {
     } else {
       MarkContours(st.Source(), st.ContourDensity, render, st.LineMask, s.Rows(r.last));
     }
+    const std::optional<ColourPlaces> places =
+        pad ? std::optional(BlockCentres(r, render)) : std::nullopt;
     DrawLines(st.Source(), st.LineMask, line.factor, render, st.LineColours(), &s.Picture4,
-              s.Rows(r.last));
+              s.Rows(r.last), places ? &*places : nullptr);
   }
 
   s.Randomize();  // 11

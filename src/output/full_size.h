@@ -42,7 +42,8 @@ Outcome SaveRender(Session& s);
 /// changing anything. A painting taller than kMaxPaintedRows is refused with kTooSlender.
 /// With the pad brush (Session::brush) the render is the pad's painting enlarged: the pad's
 /// strokes scaled (StrokeScaleOf) and its lines and levels found at its scale, each of their
-/// cells covering its block; the base, colours, blend and save are the render's own.
+/// cells covering its block in the render's colour at the block's centre; the base, colours,
+/// blend and save are the render's own.
 Outcome Command9Click(Session& s);
 
 }  // namespace nb

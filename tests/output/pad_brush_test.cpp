@@ -132,6 +132,35 @@ TEST(PadBrush, APadLineOnePixelWideIsFourWideAt2048) {
   }
 }
 
+// A pad line pixel is one colour however much the photo changes inside its block: the render's
+// sampling at the block's centre. The photo is four times the pad's width, so that the render at
+// 2048 reads a photo pixel for each of its pixels; its line, four photo pixels wide where the pad
+// reads one, changes its red with every photo row, the pad reading the black rows.
+TEST(PadBrush, ALineBlockTakesTheColourAtItsCentre) {
+  test::Fixture f;
+  test::TempFolder dir;
+  ASSERT_TRUE(f.Choose("line.jpg", test::MakePicture(2064, 1548, [](int x, int y) {
+                         return x >= 800 && x <= 803 ? RGB(40 * (y % 4), 0, 0) : RGB(200, 200, 200);
+                       })));
+  Session& s = f.s();
+  s.saveFolder = dir.path();
+  Command2Click(s);
+  ASSERT_EQ(MarkedColumns(s, 100, 511), std::vector<int>{200});
+
+  s.renderWidth = 2048;
+  s.brush = Brush::kPad;
+  Command9Click(s);
+  ASSERT_TRUE(f.services.messages.empty());
+  for (const int block : {1, 100, 380}) {
+    SCOPED_TRACE(block);
+    const uint32_t centre = s.Picture4.PointAt(802, 4 * block + 2);
+    EXPECT_NE(centre & 0xff, 0u);  // the red of the centre's row, not of the block's first row
+    for (int y = 4 * block; y < 4 * block + 4; ++y) {
+      for (int x = 800; x <= 803; ++x) EXPECT_EQ(s.Picture4.PointAt(x, y), centre) << x << " " << y;
+    }
+  }
+}
+
 // At the pad's own width both brushes are the same rule: the same file.
 TEST(PadBrush, At512PaintsAsTheFineBrush) {
   std::vector<std::vector<uint8_t>> files;
