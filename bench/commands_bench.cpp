@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -346,7 +347,7 @@ void BM_UndoPoint(benchmark::State& state) {
   state.SetLabel(command.step);
   size_t bytes = 0;
   for (auto _ : state) {
-    UndoPoint point(*b.s, ChangesOf(command));
+    UndoPoint point(*b.s, ChangesOf(command, *b.s));
     bytes = point.Bytes();
     benchmark::DoNotOptimize(bytes);
   }
@@ -393,12 +394,17 @@ void BM_ChoicePointAfterRender(benchmark::State& state) {
   Command9Click(*b.s);
   const StepChanges choice{kEveryGrid, true};
   size_t bytes = 0;
+  std::clock_t cpu = 0;  // of every thread: the compressor's workers too
   for (auto _ : state) {
+    const std::clock_t start = std::clock();
     UndoPoint point(*b.s, choice);
+    cpu += std::clock() - start;
     bytes = point.Bytes();
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["process CPU s"] =
+      static_cast<double>(cpu) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
   state.counters["raw MB"] = static_cast<double>(UndoPoint::Estimate(*b.s, choice)) / 1e6;
 }
 BENCHMARK(BM_ChoicePointAfterRender)

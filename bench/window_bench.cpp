@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "adjust/saturation.h"
 #include "core/choose_picture.h"
 #include "core/headless_services.h"
 #include "core/startup.h"
@@ -114,6 +115,20 @@ BENCHMARK_CAPTURE(HeadlessCommand, Command3, Command3Click, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WindowCommand, Command3, "Command3", true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The steps whose undo points cost the largest share: the line drawing (the photo sampled
+// already) and the saturation. The window's time includes the point.
+BENCHMARK_CAPTURE(HeadlessCommand, Command2, Command2Click, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowCommand, Command2, "Command2", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeadlessCommand, Command8, Command8Click, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowCommand, Command8, "Command8", true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HeadlessCommand, Command9, Command9Click, true)

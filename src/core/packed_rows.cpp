@@ -17,6 +17,8 @@ namespace {
 // of a painting (codes, channels that fit a byte, masks) come out several times smaller. Faster
 // negative levels gave up most of the ratio on them (docs/performance.md).
 constexpr int kLevel = 1;
+// Each worker holds buffers of its own: a few keep them small.
+constexpr int kMostWorkers = 4;
 
 ZSTD_CCtx* Compressor(void* stream) { return static_cast<ZSTD_CCtx*>(stream); }
 ZSTD_DCtx* Decompressor(void* stream) { return static_cast<ZSTD_DCtx*>(stream); }
@@ -34,10 +36,10 @@ PackedRows::PackedRows(size_t rowBytes, size_t rows, bool compress)
   if (!c) throw std::bad_alloc();
   stream_ = c;
   ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, kLevel);
-  // Large rows (an undo point at print size) are packed on a second core meanwhile, where the
-  // library was built with threads; a frame is too small to gain from it.
+  // Large rows (an undo point at print size) are packed on the other cores meanwhile, where
+  // the library was built with threads; a frame is too small to gain from it.
   if (rowBytes * rows > (size_t{16} << 20) && UsableCores() > 1) {
-    ZSTD_CCtx_setParameter(c, ZSTD_c_nbWorkers, 1);
+    ZSTD_CCtx_setParameter(c, ZSTD_c_nbWorkers, std::min(UsableCores(), kMostWorkers));
   }
   ZSTD_CCtx_setPledgedSrcSize(c, rowBytes * rows);
   row_.resize(rowBytes);

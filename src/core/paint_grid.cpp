@@ -1,6 +1,7 @@
 #include "core/paint_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -52,19 +53,49 @@ namespace {
 constexpr size_t kColoursARow = 4096;
 }  // namespace
 
-PaintGrid::Kept PaintGrid::KeepTable(int width, int height, bool compress) const {
-  Kept k{PackedRows(sizeof(uint32_t) * width, height, compress), table_, table_->size(), {}};
-  if (!compress) return k;
+PaintGrid::Kept PaintGrid::KeepTable(int width, int height) const {
+  return {PackedRows(sizeof(uint32_t) * width, height, false), table_, table_->size(), {}};
+}
+
+PaintGrid::Kept PaintGrid::Keep(int width, int height, bool compress) const {
+  if (!compress) {
+    Kept k = KeepTable(width, height);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(k.codes.RowAt(y), codes_.Row(y), sizeof(uint32_t) * width);
+    }
+    return k;
+  }
+  // After a render most colours of the table are named by no cell any more (strokes painted
+  // over): hundreds of megabytes at print size, kept as zeros they cost next to nothing. The
+  // cells keep their codes, so the table its numbering.
+  Kept k{PackedRows(sizeof(uint32_t) * width, height, true), nullptr, table_->size(), {}};
+  std::vector<uint64_t> named((k.entries + 63) / 64);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = codes_.Row(y);
+    for (int x = 0; x < width; ++x) {
+      if (row[x] & kTabled) {
+        const uint32_t entry = (row[x] & ~kTabled) >> 4;
+        named[entry / 64] |= uint64_t{1} << (entry % 64);
+      }
+    }
+    std::memcpy(k.codes.NextRow(), row, sizeof(uint32_t) * width);
+  }
+  k.codes.End();
   const size_t rows = (k.entries + kColoursARow - 1) / kColoursARow;
   k.colours = PackedRows(sizeof(PaintCell) * kColoursARow, rows, true);
+  static_assert(kColoursARow % 64 == 0, "a row of colours starts a word of the marks");
   for (size_t r = 0; r < rows; ++r) {
     const size_t from = r * kColoursARow, n = std::min(kColoursARow, k.entries - from);
-    uint8_t* row = k.colours.NextRow();
-    std::memcpy(row, table_->data() + from, sizeof(PaintCell) * n);
-    std::memset(row + sizeof(PaintCell) * n, 0, sizeof(PaintCell) * (kColoursARow - n));
+    auto* row = reinterpret_cast<PaintCell*>(k.colours.NextRow());
+    std::memset(static_cast<void*>(row), 0, sizeof(PaintCell) * kColoursARow);
+    for (size_t word = 0; word < (n + 63) / 64; ++word) {
+      for (uint64_t bits = named[from / 64 + word]; bits != 0; bits &= bits - 1) {
+        const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+        row[i] = (*table_)[from + i];
+      }
+    }
   }
   k.colours.End();
-  k.table.reset();
   return k;
 }
 

@@ -134,17 +134,10 @@ class PaintGrid {
     }
   };
   /// `compress`: the codes and the colours are kept compressed (a print-size painting's table
-  /// holds hundreds of megabytes).
-  Kept Keep(int width, int height, bool compress = false) const {
-    Kept k = KeepTable(width, height, compress);
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(k.codes.NextRow(), codes_.Row(y), sizeof(uint32_t) * width);
-    }
-    k.codes.End();
-    return k;
-  }
-  /// The colours only, the codes' rows to be written (Row(y) as they are).
-  Kept KeepTable(int width, int height, bool compress = false) const;
+  /// holds hundreds of megabytes), the colours that none of those cells names as zeros.
+  Kept Keep(int width, int height, bool compress = false) const;
+  /// The colours only, shared, the codes' rows to be written (Row(y) as they are).
+  Kept KeepTable(int width, int height) const;
   /// Those cells as kept, the others left as they are. Where a fill has made a new table
   /// since (its codes naming the cells beyond), the colours the kept cells name are added to
   /// it and their codes renumbered: every cell then names its colour of the moment.

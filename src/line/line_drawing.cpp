@@ -85,8 +85,8 @@ Outcome Command2Click(Session& s) {
   st.LevelMid = line.mid;
   st.LevelLow = line.low;
 
-  if (st.SourceLoaded == 0) SampleForLineDrawing(s);  // 8
-  ComputeAverages(s);                                 // 9
+  if (LineDrawingSamples(st)) SampleForLineDrawing(s);  // 8
+  ComputeAverages(s);                                   // 9
 
   s.SizeSketchPad();  // 10
 

@@ -15,6 +15,10 @@ void ComputeAverages(Session& s);
 /// saturation back to 0.
 void SampleForLineDrawing(Session& s);
 
+/// Whether a line drawing now samples the photo; otherwise it reads the source grids as they
+/// are and leaves them.
+inline bool LineDrawingSamples(const WorkState& st) { return st.SourceLoaded == 0; }
+
 /// The click of Command2 ("線描"): samples when needed, shows the averages, builds the line
 /// mask and draws the lines.
 Outcome Command2Click(Session& s);

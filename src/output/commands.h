@@ -65,6 +65,13 @@ constexpr StepChanges ChangesOf(const CommandDef& command) {
   return {command.grids, false, command.id != CommandId::kFull,
           command.id != CommandId::kSaturation};
 }
+/// The same for the session as it is now: a line drawing that does not sample leaves the
+/// photo's grids.
+inline StepChanges ChangesOf(const CommandDef& command, const Session& s) {
+  StepChanges changes = ChangesOf(command);
+  if (command.id == CommandId::kLine && !LineDrawingSamples(s.st)) changes.grids = kLineGrids;
+  return changes;
+}
 
 /// Presses the command's button: what it saved, whether a check refused it or a save failed,
 /// or whether it was stopped (Services::RequestStop). A stopped command saved nothing; a

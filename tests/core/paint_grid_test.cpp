@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace nb {
 namespace {
@@ -80,6 +83,32 @@ TEST(PaintGrid, GrowingKeepsEveryCell) {
   ExpectCell(g.paint, 5, 6, {1.5, 2.5, 3.5});
   ExpectCell(g.paint, 7, 8, {1, 2, 3});
   ExpectCell(g.paint, 1999, 1599, {0, 0, 0});
+}
+
+// A compressed keep holds only the colours its cells name (the strokes painted over leave most
+// of a print-size table unnamed); each kept cell comes back as it was, wherever its colour lies
+// among the rows of colours and the words of marks, and the table keeps its numbering.
+TEST(PaintGrid, AKeptPaintingBringsBackEveryColourItsCellsName) {
+  Grid g;
+  constexpr int kEntries = 9000;  // past two rows of 4096 colours, not a whole word of 64
+  const auto colour = [](int e) { return PaintCell{e + 0.5, -e - 0.25, e / 3.0}; };
+  std::vector<uint32_t> codes;
+  for (int e = 0; e < kEntries; ++e) codes.push_back(g.paint.Add(colour(e)));
+  const int named[] = {0, 63, 64, 4095, 4096, 4097, 8191, 8192, kEntries - 1, 64};
+  constexpr int kWidth = static_cast<int>(std::size(named));
+  for (int x = 0; x < kWidth; ++x) g.paint.Row(0)[x] = codes[named[x]] + x % 3;  // with steps
+  g.paint.Set(0, 1, {12, 34, 56});  // a colour in the cell itself
+  PaintGrid::Kept kept = g.paint.Keep(kWidth, 2, true);
+  g.paint.Fill(Area{kWidth - 1, 1}, {1.5, 1.5, 1.5});  // painted over: a table of its own
+  g.paint.Bring(kWidth, 2, std::move(kept), kWidth, 2);
+  for (int x = 0; x < kWidth; ++x) {
+    const PaintCell c = colour(named[x]);
+    const int step = x % 3;
+    ExpectCell(g.paint, x, 0, {c.r + step, c.g + step, c.b + step});
+  }
+  ExpectCell(g.paint, 0, 1, {12, 34, 56});
+  ExpectCell(g.paint, 1, 1, {0, 0, 0});
+  EXPECT_EQ(g.paint.Entries(), static_cast<size_t>(kEntries));
 }
 
 }  // namespace

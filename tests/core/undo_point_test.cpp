@@ -82,10 +82,12 @@ TEST(UndoPoint, EveryCommandUndoneLeavesTheSessionAsBefore) {
       ASSERT_TRUE(p.Choose("photo.jpg", Photo(60, 45)));
       p.Press(c.before);
       const test::SessionState before = StateOf(p.s(), true);
-      UndoPoint point(p.s(), ChangesOf(command), compress);
-      EXPECT_LE(point.Bytes(), UndoPoint::Estimate(p.s(), ChangesOf(command)));
+      // As the window takes it: a line drawing that does not sample keeps no photo's grids.
+      const StepChanges changes = ChangesOf(command, p.s());
+      UndoPoint point(p.s(), changes, compress);
+      EXPECT_LE(point.Bytes(), UndoPoint::Estimate(p.s(), changes));
       RunCommand(p.s(), command);
-      ExpectOnlyDeclaredChanges(before, StateOf(p.s(), true), ChangesOf(command), command.step);
+      ExpectOnlyDeclaredChanges(before, StateOf(p.s(), true), changes, command.step);
       point.Restore(p.s());
       EXPECT_EQ(Differences(before, StateOf(p.s(), true)), "")
           << c.name << ", then " << command.step << " undone";
