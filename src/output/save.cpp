@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "adjust/capture.h"
-#include "output/bmp_writer.h"
+#include "io/bmp_writer.h"
 #include "output/full_size.h"
 #include "output/new_file.h"
 #include "output/upright.h"
@@ -83,7 +83,7 @@ Outcome SavePadImage(Session& s, const std::string& prefix) {
   WorkState& st = s.st;
   const int64_t before = st.SaveCount;
   if (!s.writesFiles) {
-    // A time-lapse's counting run: the save is counted under the name it would have.
+    // Nothing is written: the save is counted under the name it would have.
     ++st.SaveCount;
     return Outcome::Saved(s.saveFolder /
                           SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
