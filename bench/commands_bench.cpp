@@ -103,7 +103,7 @@ void WarmUp(Bench& b, Outcome (*click)(Session&)) {
 void BM_Command2(benchmark::State& state, const char* photo) {
   Bench b(photo);
   for (auto _ : state) {
-    b.s->st.SourceLoaded = 0;  // sample every time
+    b.s->st.SourceLoaded = false;  // sample every time
     Command2Click(*b.s);
   }
 }

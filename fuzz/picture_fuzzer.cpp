@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NB_FUZZ_CHECK(services.messages == expected);
   if (chosen) {
     NB_FUZZ_CHECK(services.beeps == 3);
-    NB_FUZZ_CHECK(s.st.SourceLoaded == 1);
+    NB_FUZZ_CHECK(s.st.SourceLoaded);
     NB_FUZZ_CHECK(s.Picture4.Width() == padWidth && s.Picture4.Height() == padHeight);
     NB_FUZZ_CHECK(OnlyColorValues(s.Picture4.Image(), s.Picture4));
     NB_FUZZ_CHECK(OnlyColorValues(s.Picture4.Displayed(), s.Picture4));

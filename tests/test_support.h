@@ -60,7 +60,7 @@ struct Fixture {
 struct Sampled : Fixture {
   explicit Sampled(int w = 4, int h = 3) {
     Choose("photo.jpg", Uniform(w, h, 0, 0, 0));
-    s().st.SourceLoaded = 1;
+    s().st.SourceLoaded = true;
   }
 };
 

@@ -36,9 +36,9 @@ Outcome Command5Click(Session& s) {
   if (std::optional<Outcome> refused = s.NoSource()) return *refused;
   WorkState& st = s.st;
   // One capture serves every level the user tries, so each starts from the same painting.
-  if (st.CanvasCaptured != 1) {
+  if (!st.CanvasCaptured) {
     CaptureSketchPad(s);
-    st.CanvasCaptured = 1;
+    st.CanvasCaptured = true;
   }
   ControlPanel& p = s.panel;
   p.Text37.SetText(TextOf(p.HScroll5.Value()));

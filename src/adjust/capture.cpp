@@ -13,8 +13,7 @@ Area Inside(const PaintGrid& grid, Area area) {
 
 }  // namespace
 
-std::optional<int64_t> CaptureArea(const Surface& pad, Area area, PaintGrid& paint,
-                                   const RowProgress& progress) {
+void CaptureArea(const Surface& pad, Area area, PaintGrid& paint, const RowProgress& progress) {
   const auto [lastX, lastY] = Inside(paint, area);
   // What the pad shows in its current persistence mode; outside its picture reads -1.
   const uint32_t* shown = pad.Displayed();
@@ -36,20 +35,9 @@ std::optional<int64_t> CaptureArea(const Surface& pad, Area area, PaintGrid& pai
     for (int x = lastShown + 1; x <= lastX; ++x) cells[x] = PaintGrid::Direct(0, 0, 0);  // black
     progress.AfterRow(y);
   }
-  if (lastX < 0 || lastY < 0) return std::nullopt;
-  return lastY < height && lastX < width
-             ? int64_t{shown[static_cast<size_t>(lastY) * width + lastX]}
-             : int64_t{-1};
 }
 
-void RecordCapture(WorkState& st, std::optional<int64_t> lastColor) {
-  if (lastColor) st.PixelColor = *lastColor;
-  st.TempG = Floor(static_cast<double>(st.PixelColor) / 256);
-}
-
-void CaptureSketchPad(Session& s) {
-  RecordCapture(s.st, CaptureArea(s.Picture4, s.PadArea(), s.st.Paint, s.PadRows()));
-}
+void CaptureSketchPad(Session& s) { CaptureArea(s.Picture4, s.PadArea(), s.st.Paint, s.PadRows()); }
 
 void ReplotArea(const PaintGrid& paint, Area area, Surface& pad, const RowProgress& progress) {
   // Plain names: a lambda may not capture a structured binding in every compiler.

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 
 #include "core/area.h"
 #include "core/row_progress.h"
@@ -11,13 +10,8 @@
 namespace nb {
 
 /// Reads what `pad` shows in its current persistence mode back into the paint grid over the
-/// area (kept inside the grids); outside the pad's picture gives black. Returns the colour of
-/// the last cell read (-1 outside the picture), none for an empty area.
-std::optional<int64_t> CaptureArea(const Surface& pad, Area area, PaintGrid& paint,
-                                   const RowProgress& progress);
-
-/// Keeps a capture's last colour in the work state as the pixel colour and its TempG.
-void RecordCapture(WorkState& st, std::optional<int64_t> lastColor);
+/// area (kept inside the grids); outside the pad's picture gives black.
+void CaptureArea(const Surface& pad, Area area, PaintGrid& paint, const RowProgress& progress);
 
 /// The sketch-pad capture of the session: the pad's area into the paint grid, with the pad's
 /// progress over rows.

@@ -77,7 +77,7 @@ Outcome Command8Click(Session& s) {
   p.Text1.SetText(TextOf(p.HScroll6.Value()));
   const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};
   AdjustSaturation(saturation, s.PadArea(), s.st.Source(), s.PadRows(), s.keepSource);
-  s.st.CanvasCaptured = 0;  // the next blend must read the pad again
+  s.st.CanvasCaptured = false;  // the next blend must read the pad again
   s.Beep();
   return {};
 }

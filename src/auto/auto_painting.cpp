@@ -87,12 +87,11 @@ void SampleWithSums(Session& s) {
   st.SumR = st.SumG = st.SumB = st.SumGray = 0;
   SampleSums sums;
   try {
-    RecordSampling(st,
-                   SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth,
-                                st.Source(), &sums, &s.Picture4, s.Rows(0)),
-                   &sums);
+    SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth, st.Source(),
+                 &sums, &s.Picture4, s.Rows(0));
+    RecordSums(st, sums);
   } catch (const Stopped&) {
-    st.SourceLoaded = 0;  // the grids hold part of a sampling
+    st.SourceLoaded = false;  // the grids hold part of a sampling
     throw;
   }
 }
@@ -162,8 +161,8 @@ Outcome Command4Click(Session& s) {
   ComputeAverages(s);
   const AutoFactors f = DeriveAutoFactors(st.AvgGray);
   ShowSurfaceFactor(p, f);
-  st.SourceLoaded = 1;
-  st.FullSizeSaved = 0;
+  st.SourceLoaded = true;
+  st.FullSizeSaved = false;
   const Area area = s.PadArea();
   const double count = CountContours(s, area);
   s.Randomize();
@@ -178,7 +177,7 @@ Outcome Command4Click(Session& s) {
   PaintSessionStrokes(s, ReadSurfaceSettings(p, st), StrokeRules::Auto, kPadPaintedWidth,
                       kPadStrokes);
   ResetUnchosen(p);
-  st.CanvasCaptured = 0;  // the next blend captures the pad anew
+  st.CanvasCaptured = false;  // the next blend captures the pad anew
   s.Beep();
   return {};
 }

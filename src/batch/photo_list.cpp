@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "batch/runner.h"
+#include "io/bmp_writer.h"
 #include "io/picture_file.h"
 #include "io/png_text.h"
 #include "io/png_writer.h"
-#include "output/bmp_writer.h"
 #include "output/save.h"
 
 namespace nb::batch {

@@ -56,7 +56,7 @@ void DescribeSession(const Session& s, PhotoReport* r) {
               {"AvgB", st.AvgB},
               {"AvgGray", st.AvgGray},
               {"ContourDensity", st.ContourDensity},
-              {"SaveCount", st.SaveCount},
+              {"SaveCount", static_cast<double>(st.SaveCount)},
               {"SourceLoaded", static_cast<double>(st.SourceLoaded)},
               {"PadSaved", static_cast<double>(st.PadSaved)},
               {"FullSizeSaved", static_cast<double>(st.FullSizeSaved)},

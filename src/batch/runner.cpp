@@ -11,13 +11,14 @@
 #include "core/headless_services.h"
 #include "core/shape.h"
 #include "core/startup.h"
+#include "io/bmp_writer.h"
 #include "io/picture_file.h"
 #include "io/png_writer.h"
-#include "output/bmp_writer.h"
 #include "output/commands.h"
 #include "output/full_size.h"
 #include "output/save.h"
 #include "settings/like.h"
+#include "timelapse/frame_plan.h"
 #include "timelapse/span.h"
 
 namespace nb::batch {
@@ -31,37 +32,21 @@ std::string UnrecordedMessage(const fs::path& saved, timelapse::Kind kind, const
   return std::string(kNoMemory) + "\n" + timelapse::PathBeside(saved, kind).string() + "\n" + why;
 }
 
-// The time-lapse of each save: the pad from the choice or the last save to the save. Where the
-// frames fall comes from a first, unrecorded run of the same photo, which counts each span's
-// progress marks (the run is reproducible, so the second one marks the same points).
+// The time-lapse of each save: the pad from the choice or the last save to the save, its frames
+// spread over the progress marks the span's commands are planned to make.
 class Recording {
  public:
-  // What a span comes to: its progress marks and the size of the pad at its save.
-  struct Span {
-    int64_t marks = 0;
-    int width = 0, height = 0;
-  };
-  // Counts the marks of each span.
-  Recording() = default;
-  // Records each span as counted.
-  Recording(const Options& o, std::vector<Span> counted)
-      : options_(&o), counted_(std::move(counted)) {}
-  bool Counting() const { return !options_; }
-  const std::vector<Span>& Counted() const { return spans_; }
+  explicit Recording(const Options& o) : options_(o) {}
 
-  void BeginSpan(const Surface& pad, bool turned) {
-    spans_.emplace_back();
+  void BeginSpan(const Surface& pad, bool turned, const timelapse::WorkPlan& plan) {
     outOfMemory_ = false;
-    if (!options_) return;
-    Span plan{0, pad.Width(), pad.Height()};
-    if (spans_.size() <= counted_.size() && counted_[spans_.size() - 1].width > 0) {
-      plan = counted_[spans_.size() - 1];
-    }
-    plan_.emplace(options_->frames, plan.marks);
+    mark_ = 0;
+    redraws_ = plan.Redraws();
+    plan_.emplace(options_.frames, plan.Marks());
     try {
-      span_.emplace(*options_->timelapse, options_->fps,
-                    timelapse::FrameView{pad.Displayed(), pad.Width(), pad.Height()}, plan.width,
-                    plan.height, turned);
+      span_.emplace(*options_.timelapse, options_.fps,
+                    timelapse::FrameView{pad.Displayed(), pad.Width(), pad.Height()},
+                    plan.PadWidth(), plan.PadHeight(), turned);
     } catch (const std::bad_alloc&) {
       DropSpan();
     }
@@ -73,9 +58,8 @@ class Recording {
     return true;
   }
   void Mark(const Surface& pad) {
-    if (spans_.empty()) return;
-    const int64_t mark = ++spans_.back().marks;
-    if (!span_) return;
+    const int64_t mark = ++mark_;
+    if (!span_ || timelapse::InRedraw(redraws_, mark)) return;
     try {
       for (int i = plan_->FramesAt(mark); i > 0; --i) span_->Add(pad);
     } catch (const std::bad_alloc&) {
@@ -85,9 +69,6 @@ class Recording {
   // Writes the span's time-lapse beside the painting saved at `saved`; false after showing why
   // it could not be written.
   bool EndSpan(Session& s, const fs::path& saved) {
-    if (spans_.empty()) return true;
-    spans_.back().width = s.Picture4.Width();
-    spans_.back().height = s.Picture4.Height();
     bool written = !outOfMemory_;
     try {
       if (span_) written = span_->End(s, saved);
@@ -97,16 +78,16 @@ class Recording {
     span_.reset();
     if (outOfMemory_) {
       s.Message(
-          UnrecordedMessage(saved, *options_->timelapse, "time-lapse not recorded: out of memory"));
+          UnrecordedMessage(saved, *options_.timelapse, "time-lapse not recorded: out of memory"));
       return false;
     }
     return written;
   }
 
  private:
-  const Options* options_ = nullptr;  // null while counting
-  std::vector<Span> counted_;
-  std::vector<Span> spans_;  // so far
+  const Options& options_;
+  int64_t mark_ = 0;  // of the span
+  std::vector<timelapse::Redraw> redraws_;
   std::optional<timelapse::FramePlan> plan_;
   std::optional<timelapse::Span> span_;
   bool outOfMemory_ = false;  // the span's recording was dropped; its painting goes on
@@ -117,6 +98,20 @@ class Recording {
     outOfMemory_ = true;
   }
 };
+
+// The span from the session as it stands through the steps from `next` on, up to the first
+// that saves a painting.
+void PlanSpan(const Options& o, size_t next, timelapse::WorkPlan* plan) {
+  for (size_t i = next; i < o.steps.size(); ++i) {
+    const Step& step = o.steps[i];
+    if (step.skipDraws > 0) continue;
+    if (!step.command) {
+      ApplySetting(plan->Panel(), step.setting);
+      continue;
+    }
+    if (plan->Press(step.command->id)) return;
+  }
+}
 
 // Headless services that also pass each message on and publish how far the photo is.
 class BatchServices : public HeadlessServices {
@@ -194,11 +189,19 @@ std::shared_ptr<const PictureWriter> PngWriterFor(const Session& s, const Option
   });
 }
 
+// Starts the time-lapse of the span from the pad as it stands through the steps from `next` on.
+void BeginSpan(Session& s, BatchServices& svc, const Options& o, size_t next) {
+  if (!svc.recording) return;
+  timelapse::WorkPlan plan(s);
+  PlanSpan(o, next, &plan);
+  svc.recording->BeginSpan(s.Picture4, s.pictureTurned, plan);
+}
+
 void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
               const std::vector<std::string>& stepTexts, PhotoReport* r) {
-  if (svc.recording) svc.recording->BeginSpan(s.Picture4, s.pictureTurned);
   if (o.format == Format::kPng) s.writer = PngWriterFor(s, o, seed, stepTexts);
   for (const Setting& set : o.settings) ApplySetting(s.panel, set);
+  BeginSpan(s, svc, o, 0);
   for (size_t i = 0; i < o.steps.size(); ++i) {
     const Step& step = o.steps[i];
     svc.BeginStep(static_cast<int>(i), step.command && step.command->paintsStrokes);
@@ -236,7 +239,7 @@ void RunSteps(Session& s, BatchServices& svc, const Options& o, uint64_t seed,
     r->saved.push_back(SavedPath(s, outcome.saved.back()).string());
     if (svc.recording) {
       if (!svc.recording->EndSpan(s, r->saved.back())) r->ok = false;
-      svc.recording->BeginSpan(s.Picture4, s.pictureTurned);
+      BeginSpan(s, svc, o, i + 1);
     }
   }
 }
@@ -279,8 +282,6 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
     s.saveFolder = saveFolder;
     if (delivery) s.saveSink = delivery->sink;
     if (o.timelapse) s.companions = {std::string(".") + timelapse::ExtensionOf(*o.timelapse)};
-    // The counting run leaves nothing behind, whatever ends it.
-    s.writesFiles = !(recording && recording->Counting());
     s.upright = o.upright.value_or(false);
     s.photoShape = o.photoShape.value_or(false);
     s.brush = o.padBrush.value_or(false) ? Brush::kPad : Brush::kFine;
@@ -315,15 +316,6 @@ PhotoReport PaintOnce(const Options& o, uint64_t seed, const std::string& photo,
   r.messages = svc.messages;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
-}
-
-// The progress marks and the final pad size of each span of a run of the photo, counted in a run
-// that writes no files.
-std::vector<Recording::Span> CountMarks(const Options& o, uint64_t seed, const std::string& photo,
-                                        const fs::path& saveFolder, int threads) {
-  Recording counting;
-  PaintOnce(o, seed, photo, saveFolder, nullptr, nullptr, &counting, threads);
-  return counting.Counted();
 }
 
 }  // namespace
@@ -383,11 +375,8 @@ PhotoReport PaintPhoto(const Options& o, uint64_t seed, const std::string& photo
     return r;
   }
   if (!o.timelapse) return PaintOnce(o, seed, photo, folder, onMessage, progress, nullptr, threads);
-  const auto start = std::chrono::steady_clock::now();
-  Recording recording(o, CountMarks(o, seed, photo, folder, threads));
-  PhotoReport r = PaintOnce(o, seed, photo, folder, onMessage, progress, &recording, threads);
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return r;
+  Recording recording(o);
+  return PaintOnce(o, seed, photo, folder, onMessage, progress, &recording, threads);
 }
 
 }  // namespace nb::batch

@@ -42,7 +42,7 @@ void ForgetEarlierPhoto(Session& s) {
   for (TextBox* b : {&p.Text15, &p.Text16, &p.Text17}) b->SetText("0");
   ShowStart(p.HScroll14);
   p.Text36.SetText("0");
-  st.PadSaved = st.FullSizeSaved = st.SourceLoaded = st.FullSizeDone = 0;
+  st.PadSaved = st.FullSizeSaved = st.SourceLoaded = st.FullSizeDone = false;
   // In the table's order.
   for (Slider* sl : {&p.HScroll2, &p.HScroll3, &p.HScroll4, &p.HScroll5, &p.HScroll6, &p.HScroll8,
                      &p.HScroll9, &p.HScroll10, &p.HScroll11, &p.HScroll12, &p.HScroll13,

@@ -72,7 +72,7 @@ std::optional<Outcome> Session::NoPicture() {
 
 std::optional<Outcome> Session::NoSource() {
   if (std::optional<Outcome> refused = NoPicture()) return refused;
-  if (st.SourceLoaded != 0) return std::nullopt;
+  if (st.SourceLoaded) return std::nullopt;
   return Refuse(kLoadWithLines);
 }
 

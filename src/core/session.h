@@ -24,9 +24,9 @@
 
 namespace nb {
 
-class PictureWriter;    // output/picture_writer.h
+class PictureWriter;    // io/picture_writer.h
 class SourceRowKeeper;  // core/undo_point.h
-struct PixelRows;       // output/picture_writer.h
+struct PixelRows;       // io/picture_writer.h
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
 inline constexpr char kChoosePicture[] = "画像を選定して下さい";
@@ -79,8 +79,8 @@ class Session {
   /// Extensions (".webp") of files written beside each save under its name: a save takes a
   /// number whose names are all free, so that a painting and its time-lapse share it.
   std::vector<std::string> companions;
-  /// False: saves take their numbers but write nothing (a run that only learns where a
-  /// time-lapse's frames fall).
+  /// False: saves take their numbers but write nothing (a run that only counts what the
+  /// commands do).
   bool writesFiles = true;
   /// Where the running step's undo point takes the photo's rows as a pass changes them; none
   /// when it kept them before the step.

@@ -134,12 +134,13 @@ class Surface {
   Kept Keep() const;
   /// As it was when kept; counts as a change.
   void Bring(Kept kept);
+  /// The pixels a size in units comes to: at least one, a fraction a whole pixel.
+  static int PixelsOf(double units);
 
  private:
   // A buffer holds the picture's first rows; the rows past its end are the background. Memory
   // is spent on rows only once something is drawn there.
   void HoldRows(Pixels& buf, int rows) const;
-  static int PixelsOf(double units);
   void Reshape(Pixels& buf, int oldW, int oldH);
   // One thread's change: no locked add for each pixel plotted.
   void Bump() {

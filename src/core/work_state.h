@@ -1,6 +1,6 @@
 #pragma once
 // The main window's work state: the scalars, five flags and twelve work grids through which
-// the commands exchange data. Empty scalars count as 0; only Aspect is ever tested for empty.
+// the commands exchange data. Only Aspect is ever tested for empty.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -42,22 +42,25 @@ struct WorkScalars {
   float ImageHeight = 0;
   std::optional<double> Aspect;  // empty until a picture is chosen
 
-  double StepX = 0, StepY = 0;
-  int64_t PixelColor = 0;
-  double TempG = 0, TempR = 0;
   double SumR = 0, SumG = 0, SumB = 0, SumGray = 0;
   double AvgR = 0, AvgG = 0, AvgB = 0, AvgGray = 0;
-  double LevelHigh = 0, LevelMid = 0, LevelLow = 0;
   double ContourDensity = 0;
   double SurfaceFactorR = 0, SurfaceFactorG = 0, SurfaceFactorB = 0;
-  double RandomWidth = 0;
-  double SaveCount = 0;
+  /// The number in the name of the picture's last save: 0 when it is chosen, one more each
+  /// time a save tries a name.
+  int64_t SaveCount = 0;
 
-  int SourceLoaded = 0;
-  int PadSaved = 0;
-  int FullSizeSaved = 0;
-  int FullSizeDone = 0;
-  int CanvasCaptured = 0;
+  /// The source grids hold the chosen picture sampled at the pad's scale: the pad commands
+  /// may run.
+  bool SourceLoaded = false;
+  /// A save at pad size since the pad was last cleared: the next drawing clears it first.
+  bool PadSaved = false;
+  /// The pad shows a saved full-size render and the grids hold its data.
+  bool FullSizeSaved = false;
+  /// A full-size render was saved for the chosen picture: another needs no new sampling.
+  bool FullSizeDone = false;
+  /// The paint grid holds a capture of the pad, which later blends reuse.
+  bool CanvasCaptured = false;
 };
 
 struct WorkState : WorkScalars {

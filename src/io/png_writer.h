@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/status.h"
-#include "output/picture_writer.h"
+#include "io/picture_writer.h"
 
 namespace nb::io {
 

@@ -23,8 +23,8 @@
 #include "io/alpha.h"
 #include "io/picture_file.h"
 #include "io/picture_limits.h"
+#include "io/picture_writer.h"
 #include "lib/options.h"
-#include "output/picture_writer.h"
 #include "settings/like.h"
 
 struct nubaros_result {

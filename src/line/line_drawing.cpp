@@ -42,11 +42,11 @@ void SampleForLineDrawing(Session& s) {
   st.SrcGray.Fill(pad, 0);
   st.LineMask.Fill(pad, 0);
   SampleSums sums;
-  const SampleResult sampled = SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(),
-                                            kPadWidth, st.Source(), &sums, &s.Picture4, s.Rows(0));
-  RecordSampling(st, sampled, &sums);
-  st.SourceLoaded = 1;
-  st.FullSizeSaved = 0;
+  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), kPadWidth, st.Source(), &sums,
+               &s.Picture4, s.Rows(0));
+  RecordSums(st, sums);
+  st.SourceLoaded = true;
+  st.FullSizeSaved = false;
   // Fresh grids carry no saturation change.
   s.panel.Text1.SetText("0");
   s.panel.HScroll6.SetValue(0);
@@ -65,10 +65,10 @@ void UnscrollAfterRender(ControlPanel& p) {
 // The pad's persistent image still holds what was saved.
 void ClearSavedPad(Session& s) {
   WorkState& st = s.st;
-  if (st.FullSizeSaved == 1 || st.PadSaved == 1) {
+  if (st.FullSizeSaved || st.PadSaved) {
     s.ClearSketchPad();
-    st.PadSaved = 0;
-    st.FullSizeSaved = 0;
+    st.PadSaved = false;
+    st.FullSizeSaved = false;
   }
 }
 
@@ -121,9 +121,6 @@ Outcome Command2Click(Session& s) {
   // The boxes as they stand, so a typed boundary counts; nothing below changes them.
   const LineSettings line = ReadLineSettings(p);
   st.ContourDensity = line.density;
-  st.LevelHigh = line.high;
-  st.LevelMid = line.mid;
-  st.LevelLow = line.low;
 
   if (LineDrawingSamples(st)) SampleForLineDrawing(s);
   ComputeAverages(s);
@@ -133,7 +130,7 @@ Outcome Command2Click(Session& s) {
   p.HScroll3.SetValue(st.ContourDensity);
   p.Text5.SetText(TextOf(st.ContourDensity));
 
-  st.CanvasCaptured = 0;  // the next blend captures the pad anew
+  st.CanvasCaptured = false;  // the next blend captures the pad anew
   s.Beep();
   return {};
 }

@@ -11,13 +11,13 @@ LineSettings ReadLineSettings(const ControlPanel& p);
 void ComputeAverages(Session& s);
 
 /// The sampling of the line drawing: sums and the pad-scale grids zeroed, the photo sampled
-/// over the pad's kPadWidth columns with the grey preview, then SourceLoaded = 1, FullSizeSaved = 0
-/// and the saturation back to 0.
+/// over the pad's kPadWidth columns with the grey preview, then SourceLoaded set, FullSizeSaved
+/// cleared and the saturation back to 0.
 void SampleForLineDrawing(Session& s);
 
 /// Whether a line drawing now samples the photo; otherwise it reads the source grids as they
 /// are and leaves them.
-inline bool LineDrawingSamples(const WorkState& st) { return st.SourceLoaded == 0; }
+inline bool LineDrawingSamples(const WorkState& st) { return !st.SourceLoaded; }
 
 /// The click of Command2 ("線描"): samples when needed, shows the averages, builds the line
 /// mask and draws the lines.

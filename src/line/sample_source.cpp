@@ -9,19 +9,15 @@ namespace {
 constexpr uint32_t Gray(int v) { return static_cast<uint32_t>(v) * 0x010101u; }
 }  // namespace
 
-SampleResult SampleSource(const Surface& photo, double imageWidth, double imageHeight,
-                          double aspect, int n, SourceGrids out, SampleSums* sums, Surface* preview,
-                          const RowProgress& progress, double span) {
-  SampleResult result;
+void SampleSource(const Surface& photo, double imageWidth, double imageHeight, double aspect, int n,
+                  SourceGrids out, SampleSums* sums, Surface* preview, const RowProgress& progress,
+                  double span) {
   if (span == 0) span = n;
-  result.stepX = imageWidth / span;
-  result.stepY = imageHeight / (aspect * span);
-  const double stepX = result.stepX, stepY = result.stepY;
+  const double stepX = imageWidth / span, stepY = imageHeight / (aspect * span);
   const bool sumsAndPreview = sums != nullptr;
 
   // Locals keep the hot loop free of stores through memory; same order of additions.
   double sumR = sums ? sums->r : 0, sumG = sums ? sums->g : 0, sumB = sums ? sums->b : 0;
-  int64_t pixelColor = 0;
 
   // The photo column each sampled column reads, -1 outside the photo: the same for every row.
   const uint32_t* const pixels = photo.Displayed();
@@ -71,36 +67,20 @@ SampleResult SampleSource(const Surface& photo, double imageWidth, double imageH
   } else {
     progress.ForRows(0, lastY, sampleRow);
   }
-  result.sampled = lastY >= 0;
-  if (result.sampled) {
-    // The last pixel sampled.
-    const uint32_t* photoRow = photoRowAt(lastY);
-    pixelColor = photoRow && columns[n] >= 0 ? int64_t{photoRow[columns[n]]} : -1;
-  }
   if (sums) {
     sums->r = sumR;
     sums->g = sumG;
     sums->b = sumB;
     // Set at every pixel from the sums so far, so the last pixel's value stands.
-    if (result.sampled) sums->gray = Floor((sumR + sumG + sumB) / 3);
+    if (lastY >= 0) sums->gray = Floor((sumR + sumG + sumB) / 3);
   }
-  result.lastColor = pixelColor;
-  return result;
 }
 
-void RecordSampling(WorkState& st, const SampleResult& result, const SampleSums* sums) {
-  st.StepX = result.stepX;
-  st.StepY = result.stepY;
-  if (sums) {
-    st.SumR = sums->r;
-    st.SumG = sums->g;
-    st.SumB = sums->b;
-    st.SumGray = sums->gray;
-  }
-  if (result.sampled) {
-    st.PixelColor = result.lastColor;
-    st.TempG = Floor(static_cast<double>(result.lastColor) / 256);
-  }
+void RecordSums(WorkState& st, const SampleSums& sums) {
+  st.SumR = sums.r;
+  st.SumG = sums.g;
+  st.SumB = sums.b;
+  st.SumGray = sums.gray;
 }
 
 }  // namespace nb

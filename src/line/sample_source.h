@@ -19,23 +19,16 @@ struct SampleSums {
   double r = 0, g = 0, b = 0, gray = 0;
 };
 
-/// What a sampling leaves behind besides the grids.
-struct SampleResult {
-  double stepX = 0, stepY = 0;
-  bool sampled = false;   // at least one row was read
-  int64_t lastColor = 0;  // the colour of the last point read, -1 outside the photo
-};
-
 /// Reads `photo` (imageWidth x imageHeight as the work state records it) into the source
 /// grids over columns 0..n and rows 0..floor(aspect x n), sampling at (stepX x, stepY y) in
 /// single precision, stepX = imageWidth / span and stepY = imageHeight / (aspect x span) (span
 /// n unless given); points outside the photo are black. With `sums`, adds each cell / kSumScale to
 /// them, keeps their brightness current and plots the grey on `preview` (both or neither).
-SampleResult SampleSource(const Surface& photo, double imageWidth, double imageHeight,
-                          double aspect, int n, SourceGrids out, SampleSums* sums, Surface* preview,
-                          const RowProgress& progress, double span = 0);
+void SampleSource(const Surface& photo, double imageWidth, double imageHeight, double aspect, int n,
+                  SourceGrids out, SampleSums* sums, Surface* preview, const RowProgress& progress,
+                  double span = 0);
 
-/// Keeps a sampling's steps, last colour and sums in the work state.
-void RecordSampling(WorkState& st, const SampleResult& result, const SampleSums* sums);
+/// Keeps a sampling's sums in the work state.
+void RecordSums(WorkState& st, const SampleSums& sums);
 
 }  // namespace nb

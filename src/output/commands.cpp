@@ -12,7 +12,7 @@ Outcome RunCommand(Session& s, const CommandDef& command) {
     return command.click(s);
   } catch (const Stopped&) {
     // What the pad shows is no longer what was captured.
-    if (command.id != CommandId::kFull) s.st.CanvasCaptured = 0;
+    if (command.id != CommandId::kFull) s.st.CanvasCaptured = false;
     Outcome stopped;
     stopped.kind = Outcome::Kind::kStopped;
     return stopped;

@@ -55,9 +55,6 @@ void ShowRenderPad(Session& s, const Render& r) {
 // The level lines of the render, found at its own scale.
 void MarkRenderLevels(Session& s, const LineSettings& line, Area render, const Render& r) {
   WorkState& st = s.st;
-  st.LevelHigh = line.high;
-  st.LevelMid = line.mid;
-  st.LevelLow = line.low;
   st.LineMask.Fill(render, 0);
   st.LevelMap.Fill(render, 0);
   BuildLevelMap(st.Source(), line.type, line.high, line.mid, line.low, render, st.LevelMap,
@@ -72,9 +69,6 @@ void MarkRenderLevels(Session& s, const LineSettings& line, Area render, const R
 void MarkPadLevels(Session& s, const LineSettings& line, PadScaleGrids& pad, Area render,
                    const Render& r) {
   WorkState& st = s.st;
-  st.LevelHigh = line.high;
-  st.LevelMid = line.mid;
-  st.LevelLow = line.low;
   const Area area = AreaOf(s.Aspect(), kPadLastColumn);
   BuildLevelMap(pad.Source(), line.type, line.high, line.mid, line.low, area, pad.levels,
                 s.Picture4, s.Rows(0));
@@ -118,7 +112,7 @@ std::unique_ptr<PadScaleGrids> SamplePadScale(Session& s, const SaturationSettin
 // The painting read back from the pad and plotted again into the image that is saved.
 void CaptureAndReplot(Session& s, Area render, const Render& r) {
   WorkState& st = s.st;
-  RecordCapture(st, CaptureArea(s.Picture4, render, st.Paint, s.Rows(r.last)));
+  CaptureArea(s.Picture4, render, st.Paint, s.Rows(r.last));
   s.PersistSketchPad();
   ReplotArea(st.Paint, render, s.Picture4, s.Rows(r.last));
 }
@@ -127,7 +121,7 @@ void CaptureAndReplot(Session& s, Area render, const Render& r) {
 void BlendRender(Session& s, Area sampled, const Render& r) {
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
-  RecordCapture(st, CaptureArea(s.Picture4, sampled, st.Paint, s.Rows(r.sampled)));
+  CaptureArea(s.Picture4, sampled, st.Paint, s.Rows(r.sampled));
   p.Text37.SetText(TextOf(p.HScroll5.Value()));
   const BlendSettings blend{ValueOf(p.Text37.Text())};
   BlendArea(st.Source(), st.Paint, blend, sampled, s.Picture4, s.Rows(r.sampled));
@@ -136,9 +130,9 @@ void BlendRender(Session& s, Area sampled, const Render& r) {
 // The grids hold the full-size render whether or not the file could be written, so the
 // sketch-pad commands must ask for a new line drawing either way.
 void FinishRender(WorkState& st) {
-  st.FullSizeSaved = 1;
-  st.SourceLoaded = 0;
-  st.FullSizeDone = 1;
+  st.FullSizeSaved = true;
+  st.SourceLoaded = false;
+  st.FullSizeDone = true;
 }
 
 // A render whose grids are large enough, from the pad's resize to the file.
@@ -154,10 +148,8 @@ Outcome RenderAndSave(Session& s, const Render& r) {
   // The pad brush samples the photo where the pad does, s times as finely, so that the pad's
   // lines and strokes take the colours of their own places in the photo.
   const double span = padBrush ? static_cast<double>(kPadWidth) * r.width / kPadPaintedWidth : 0;
-  RecordSampling(st,
-                 SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, r.sampled,
-                              st.Source(), nullptr, nullptr, s.Rows(r.sampled), span),
-                 nullptr);
+  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, aspect, r.sampled, st.Source(), nullptr,
+               nullptr, s.Rows(r.sampled), span);
 
   const SaturationSettings saturation{ValueOf(p.Text1.Text()) / 100};
   if (saturation.factor != 0) {
@@ -182,9 +174,7 @@ Outcome RenderAndSave(Session& s, const Render& r) {
     }
   }
 
-  const std::optional<double> lastRed =
-      FillBase(st.Source(), surface, render, s.Picture4, s.Rows(r.sampled));
-  if (lastRed) st.TempR = *lastRed;
+  FillBase(st.Source(), surface, render, s.Picture4, s.Rows(r.sampled));
 
   if (line.type != LineType::kNone) {
     st.ContourDensity = line.density;
@@ -261,7 +251,7 @@ Outcome Command9Click(Session& s) {
   // A sampled picture, or a full-size save already made for it.
   if (std::optional<Outcome> refused = s.NoPicture()) return *refused;
   WorkState& st = s.st;
-  if (st.SourceLoaded == 0 && st.FullSizeDone != 1) return s.Refuse(kLoadWithLines);
+  if (!st.SourceLoaded && !st.FullSizeDone) return s.Refuse(kLoadWithLines);
   const Render r(RenderWidthOf(s.renderWidth));
   const double aspect = s.Aspect();
   if (RenderRows(r.width, aspect) > kMaxPaintedRows) {

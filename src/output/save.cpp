@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "adjust/capture.h"
-#include "output/bmp_writer.h"
+#include "io/bmp_writer.h"
 #include "output/full_size.h"
 #include "output/new_file.h"
 #include "output/upright.h"
@@ -52,17 +52,17 @@ Status WritePad(Session& s, const PictureWriter& writer, const std::string& pref
     Status placed = file->Place(name(), &taken);
     if (placed || !taken || attempt == 100000) return placed;
     do {
-      st.SaveCount = st.SaveCount + 1;
+      ++st.SaveCount;
     } while (CompanionTaken(s, prefix));
   }
 }
 
 }  // namespace
 
-std::string SaveName(const std::string& prefix, const std::string& fileName, double counter,
+std::string SaveName(const std::string& prefix, const std::string& fileName, int64_t counter,
                      const std::string& extension) {
   const std::string head = fileName.substr(0, fileName.find('.'));
-  return prefix + head + TextWithSignRoom(counter) + extension;
+  return prefix + head + TextWithSignRoom(static_cast<double>(counter)) + extension;
 }
 
 bool IsSaveName(std::string_view name, std::string_view extension) {
@@ -81,15 +81,15 @@ bool IsSaveName(std::string_view name, std::string_view extension) {
 Outcome SavePadImage(Session& s, const std::string& prefix) {
   const PictureWriter& writer = s.writer ? *s.writer : BmpFormat();
   WorkState& st = s.st;
-  const double before = st.SaveCount;
+  const int64_t before = st.SaveCount;
   if (!s.writesFiles) {
-    // A time-lapse's counting run: the save is counted under the name it would have.
-    st.SaveCount = st.SaveCount + 1;
+    // Nothing is written: the save is counted under the name it would have.
+    ++st.SaveCount;
     return Outcome::Saved(s.saveFolder /
                           SaveName(prefix, st.FileName, st.SaveCount, writer.Extension()));
   }
   if (s.saveSink) {
-    st.SaveCount = st.SaveCount + 1;
+    ++st.SaveCount;
     Picture turnedBack;
     s.saveSink(PadRows(s, &turnedBack));
     s.KeepSketchPad();
@@ -99,7 +99,7 @@ Outcome SavePadImage(Session& s, const std::string& prefix) {
   // Names of the format written and its companions only: another format's file of the same
   // number is no obstacle.
   do {
-    st.SaveCount = st.SaveCount + 1;
+    ++st.SaveCount;
   } while (Taken(s.saveFolder / SaveName(prefix, st.FileName, st.SaveCount, writer.Extension())) ||
            CompanionTaken(s, prefix));
   const Status saved = WritePad(s, writer, prefix);
@@ -125,7 +125,7 @@ Outcome Command6Click(Session& s) {
 Outcome SavePaintedPad(Session& s) {
   Outcome saved = SavePadImage(s, kPadPrefix);
   if (!saved.Ok()) return saved;
-  s.st.PadSaved = 1;
+  s.st.PadSaved = true;
   s.Beep();
   return saved;
 }

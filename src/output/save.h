@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,7 @@
 namespace nb {
 
 /// prefix + FileName up to its first "." + counter with sign room + extension.
-std::string SaveName(const std::string& prefix, const std::string& fileName, double counter,
+std::string SaveName(const std::string& prefix, const std::string& fileName, int64_t counter,
                      const std::string& extension = ".BMP");
 
 /// Whether a file name is one SaveName gives with the pad's or the full-size prefix, a counter

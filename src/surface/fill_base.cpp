@@ -22,8 +22,8 @@ void FillRow(uint32_t* __restrict row, int last, const int32_t* r, const int32_t
 }
 }  // namespace
 
-std::optional<double> FillBase(SourceView src, const SurfaceSettings& surface, Area area,
-                               Surface& pad, const RowProgress& progress) {
+void FillBase(SourceView src, const SurfaceSettings& surface, Area area, Surface& pad,
+              const RowProgress& progress) {
   const bool additive = surface.type == SurfaceType::kAdditive;
   const double pR = surface.percent[0], pG = surface.percent[1], pB = surface.percent[2];
   const double fR = surface.factor[0], fG = surface.factor[1], fB = surface.factor[2];
@@ -43,9 +43,6 @@ std::optional<double> FillBase(SourceView src, const SurfaceSettings& surface, A
     }
     if (row) pad.Changed();
   });
-  // Set at every cell, so the last row's last one stands.
-  if (!additive || m < 0 || area.lastY < 0) return std::nullopt;
-  return BaseValue(additive, src.r.Row(area.lastY)[m], pR, fR);
 }
 
 }  // namespace nb

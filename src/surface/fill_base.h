@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 
 #include "core/area.h"
 #include "core/paint_settings.h"
@@ -14,9 +13,8 @@ namespace nb {
 double BaseValue(bool additive, double source, double percent, double factor);
 
 /// Paints every pixel of the area on `pad` from the source by the surface type (additive, or
-/// else multiplicative), its percentages and factors. Returns, for the additive rule, the base
-/// red of the last row's last cell.
-std::optional<double> FillBase(SourceView src, const SurfaceSettings& surface, Area area,
-                               Surface& pad, const RowProgress& progress);
+/// else multiplicative), its percentages and factors.
+void FillBase(SourceView src, const SurfaceSettings& surface, Area area, Surface& pad,
+              const RowProgress& progress);
 
 }  // namespace nb

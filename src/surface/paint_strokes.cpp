@@ -166,18 +166,20 @@ void DrawStroke(StrokeCanvas canvas, int x, int y, int k, int size, double r, do
   StrokeAt(CanvasOf(canvas), x, y, k, size, r, g, b, canvas.paint.Add(TableColour(v)));
 }
 
-std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
-                                   StrokeRules which, StrokeScale scale, int n, double aspect,
-                                   Random& rng, StrokeCanvas target, Progress& progress,
-                                   WorkerPool* workers) {
+void PaintStrokes(SourceView src, const SurfaceSettings& surface, StrokeRules which,
+                  StrokeScale scale, int n, double aspect, Random& rng, StrokeCanvas target,
+                  Progress& progress, WorkerPool* workers) {
   const int w = scale.painted;
   assert(w + scale.Reach() <= target.paint.Width() &&
          aspect * w + scale.Reach() <= target.paint.Height());
   PaintGrid& grid = target.paint;
   grid.Fill(AreaOf(aspect, w - 1), PaintCell{0, 0, 0});
-  if (n < 0) return std::nullopt;
+  if (n < 0) return;
   const Rules rules = RulesOf(surface, which);
-  if (workers) return PaintInBands(src, rules, scale, n, aspect, target, *workers, rng, progress);
+  if (workers) {
+    PaintInBands(src, rules, scale, n, aspect, target, *workers, rng, progress);
+    return;
+  }
   grid.Reserve(static_cast<size_t>(n) + 1);
 
   const int32_t* const channels[3] = {src.r.Row(0), src.g.Row(0), src.b.Row(0)};
@@ -222,7 +224,6 @@ std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surfac
       progress.MoveTo(k / strokesPerTick);
     }
   }
-  return v[1];
 }
 
 }  // namespace nb

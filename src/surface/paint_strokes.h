@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 
 #include "core/numeric.h"
 #include "core/paint_settings.h"
@@ -55,17 +54,15 @@ struct StrokeScale {
 /// 0..w - 1, rows 0..floor(aspect x (w - 1))), coarse to fine, drawing their centres and colours
 /// from `rng` as on a pad of width scale.drawn; zeroes the paint grid over the stroke area
 /// first. `progress` moves to k / (n / total).
-/// Returns the green of the last stroke's colour (none when n < 0).
 /// With `workers`, the strokes are painted in as many bands of rows as it has threads, with the
 /// very result of the painter without (the reference): `progress` moves on the calling thread
 /// through every mark, and whatever its watcher throws leaves here with no stroke being
 /// painted. Where the watcher looks at the painting (and always without `workers`) exactly the
 /// strokes up to each mark are painted when it is shown; elsewhere the bands may be several
 /// thousand strokes past it.
-std::optional<double> PaintStrokes(SourceView src, const SurfaceSettings& surface,
-                                   StrokeRules rules, StrokeScale scale, int n, double aspect,
-                                   Random& rng, StrokeCanvas canvas, Progress& progress,
-                                   WorkerPool* workers = nullptr);
+void PaintStrokes(SourceView src, const SurfaceSettings& surface, StrokeRules rules,
+                  StrokeScale scale, int n, double aspect, Random& rng, StrokeCanvas canvas,
+                  Progress& progress, WorkerPool* workers = nullptr);
 
 /// Draws one stroke of size `size` centred on (x, y) in the colour (r, g, b): wide for even k,
 /// tall for odd k; each line of it runs outwards from the centre and stops at the first line

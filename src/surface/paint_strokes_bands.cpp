@@ -83,7 +83,7 @@ class BandedPainter {
     firstRows_ = static_cast<double>(rows_) / bands_;
   }
 
-  double Paint(Random& rng) {
+  void Paint(Random& rng) {
     base_ = grid_.AddSlots(static_cast<size_t>(n_) + 1);
     exact_ = progress_.WatchesPainting();
     shown_ = progress_.Mark();
@@ -94,7 +94,6 @@ class BandedPainter {
         Follow(part);
       }
     });
-    return lastG_;
   }
 
  private:
@@ -376,7 +375,6 @@ class BandedPainter {
     const size_t at = static_cast<size_t>(d.y) * stride_ + d.x;
     double v[3];
     StrokeColour(rules_, d, channels_, grid_, grid_.Row(0), at, v);
-    if (k == n_) lastG_ = v[1];
     if (v[0] + v[1] + v[2] == 0) return;
     const size_t slot = base_ + ownSlot;
     grid_.SetSlot(slot, TableColour(v));
@@ -415,14 +413,13 @@ class BandedPainter {
   // interval are reported after it, for a hook that does not look at the pad.
   bool exact_ = true;
   size_t base_ = 0;
-  double lastG_ = 0;
 };
 
 }  // namespace
 
-double PaintInBands(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
-                    StrokeCanvas target, WorkerPool& pool, Random& rng, Progress& progress) {
-  return BandedPainter(src, rules, scale, n, aspect, target, pool, progress).Paint(rng);
+void PaintInBands(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
+                  StrokeCanvas target, WorkerPool& pool, Random& rng, Progress& progress) {
+  BandedPainter(src, rules, scale, n, aspect, target, pool, progress).Paint(rng);
 }
 
 }  // namespace nb::strokes

@@ -200,8 +200,8 @@ inline void Transform(const Rules& rules, const Draws& d, double v[3]) {
 }
 
 /// Paints strokes 0..n (n >= 0) in as many bands of rows as `pool` has threads, with the very
-/// result of the painter on one thread; see PaintStrokes. Returns the last stroke's green.
-double PaintInBands(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
-                    StrokeCanvas target, WorkerPool& pool, Random& rng, Progress& progress);
+/// result of the painter on one thread; see PaintStrokes.
+void PaintInBands(SourceView src, const Rules& rules, StrokeScale scale, int n, double aspect,
+                  StrokeCanvas target, WorkerPool& pool, Random& rng, Progress& progress);
 
 }  // namespace nb::strokes

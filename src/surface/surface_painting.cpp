@@ -28,23 +28,17 @@ void PaintSessionStrokes(Session& s, const SurfaceSettings& surface, StrokeRules
   WorkState& st = s.st;
   // Below a full-size render the strokes between two marks are too few to share out.
   WorkerPool* const workers = scale.painted >= kFullSizeWidth ? s.Workers() : nullptr;
-  const std::optional<double> lastG =
-      PaintStrokes(st.Source(), surface, rules, scale, StrokesAtShape(n, s.Aspect()), s.Aspect(),
-                   s.Rng(), {st.LineMask, st.Paint, s.Picture4}, s.StrokesDone(), workers);
-  if (!lastG) return;
-  if (rules == StrokeRules::SurfaceType && surface.type == SurfaceType::kRandom) {
-    st.RandomWidth = surface.randomWidth;
-  }
-  st.TempG = *lastG;
+  PaintStrokes(st.Source(), surface, rules, scale, StrokesAtShape(n, s.Aspect()), s.Aspect(),
+               s.Rng(), {st.LineMask, st.Paint, s.Picture4}, s.StrokesDone(), workers);
 }
 
 Outcome Command3Click(Session& s) {
   if (std::optional<Outcome> refused = s.NoSource()) return *refused;
   WorkState& st = s.st;
   ControlPanel& p = s.panel;
-  if (st.PadSaved == 1) {
+  if (st.PadSaved) {
     s.ClearSketchPad();
-    st.PadSaved = 0;
+    st.PadSaved = false;
   }
   s.Randomize();
   s.RestartProgress();
@@ -62,14 +56,12 @@ Outcome Command3Click(Session& s) {
   const SurfaceSettings surface = ReadSurfaceSettings(p, st);
 
   const Area area = s.PadArea();
-  const std::optional<double> lastRed =
-      FillBase(st.Source(), surface, area, s.Picture4, s.PadRows());
-  if (lastRed) st.TempR = *lastRed;
+  FillBase(st.Source(), surface, area, s.Picture4, s.PadRows());
   Surface* plot = line.type != LineType::kNone ? &s.Picture4 : nullptr;
   DrawLines(st.Source(), st.LineMask, line.factor, area, st.LineColours(), plot, s.Rows(0));
   PaintSessionStrokes(s, surface, StrokeRules::SurfaceType, kPadPaintedWidth, kPadStrokes);
 
-  st.CanvasCaptured = 0;
+  st.CanvasCaptured = false;
   s.Beep();
   return {};
 }

@@ -63,7 +63,9 @@ class WebpEncoder : public Encoder {
     const std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&data, 0),
                                                                  &WebPMuxDelete);
     WebPMuxFrameInfo frame;
-    if (!mux || WebPMuxGetFrame(mux.get(), 0, &frame) != WEBP_MUX_OK) {
+    uint32_t flags = 0;
+    if (!mux || WebPMuxGetFrame(mux.get(), 0, &frame) != WEBP_MUX_OK ||
+        WebPMuxGetFeatures(mux.get(), &flags) != WEBP_MUX_OK) {
       return Status::Fail("WebP: cannot read the animation back");
     }
     WebPBitstreamFeatures features;
@@ -71,7 +73,24 @@ class WebpEncoder : public Encoder {
         WebPGetFeatures(frame.bitstream.bytes, frame.bitstream.size, &features) == VP8_STATUS_OK &&
         features.format == 2;  // lossless
     WebPDataClear(&frame.bitstream);
-    if (exact) return std::vector<uint8_t>(data.bytes, data.bytes + data.size);
+    // Frames all alike come out as one still picture, which holds no frame times: it becomes an
+    // animation of the exact picture shown as long as the frames before it, then for its second
+    // (one frame alone would be stored as a still picture again).
+    const bool single = (flags & ANIMATION_FLAG) == 0;
+    if (exact && !single) return std::vector<uint8_t>(data.bytes, data.bytes + data.size);
+    const std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> animation(
+        single ? WebPMuxNew() : nullptr, &WebPMuxDelete);
+    if (single) {
+      const WebPMuxAnimParams params{0xFFFFFFFF, 0};
+      frame.id = WEBP_CHUNK_ANMF;
+      frame.duration = timestamp_ - 1000;
+      frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+      if (!animation || WebPMuxSetAnimationParams(animation.get(), &params) != WEBP_MUX_OK ||
+          WebPMuxSetCanvasSize(animation.get(), width_, height_) != WEBP_MUX_OK) {
+        return Status::Fail("WebP: cannot store the last frame");
+      }
+    }
+    WebPMux* const target = single ? animation.get() : mux.get();
 
     WebPConfig config;
     WebPPicture picture;
@@ -97,9 +116,13 @@ class WebpEncoder : public Encoder {
     frame.blend_method = WEBP_MUX_NO_BLEND;
     WebPData out;
     WebPDataInit(&out);
-    const bool placed = encoded && WebPMuxDeleteFrame(mux.get(), 0) == WEBP_MUX_OK &&
-                        WebPMuxPushFrame(mux.get(), &frame, 1) == WEBP_MUX_OK &&
-                        WebPMuxAssemble(mux.get(), &out) == WEBP_MUX_OK;
+    bool placed = encoded && (single || WebPMuxDeleteFrame(target, 0) == WEBP_MUX_OK);
+    if (placed && single && frame.duration > 0) {
+      placed = WebPMuxPushFrame(target, &frame, 1) == WEBP_MUX_OK;
+      frame.duration = 1000;
+    }
+    placed = placed && WebPMuxPushFrame(target, &frame, 1) == WEBP_MUX_OK &&
+             WebPMuxAssemble(target, &out) == WEBP_MUX_OK;
     WebPMemoryWriterClear(&still);
     if (!placed) return Status::Fail("WebP: cannot store the last frame");
     std::vector<uint8_t> bytes(out.bytes, out.bytes + out.size);

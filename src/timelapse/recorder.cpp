@@ -10,16 +10,6 @@
 
 namespace nb::timelapse {
 
-FramePlan::FramePlan(int frames, int64_t marks) : frames_(std::max(frames, 2)), marks_(marks) {}
-
-int FramePlan::FramesAt(int64_t mark) const {
-  if (marks_ < 1 || mark < 1 || mark > marks_) return 0;
-  // Inner frame k (1 to frames - 2) falls on mark ceil(k x marks / (frames - 1)).
-  const int64_t gaps = frames_ - 1;
-  auto before = [&](int64_t m) { return std::min<int64_t>(m * gaps / marks_, gaps - 1); };
-  return static_cast<int>(before(mark) - before(mark - 1));
-}
-
 Recorder::Recorder(Kind kind, int fps, int width, int height, bool turnBack)
     : kind_(kind),
       fps_(fps),

@@ -13,20 +13,6 @@
 
 namespace nb::timelapse {
 
-/// Which progress marks of a piece of work of `marks` marks become frames, so that `frames`
-/// frames (the first before the work, the last after it) spread evenly over it.
-class FramePlan {
- public:
-  FramePlan(int frames, int64_t marks);
-  /// How many frames to take at the mark that ends with `mark` marks done (1 to marks): 0, or
-  /// more than one where the work has fewer marks than frames.
-  int FramesAt(int64_t mark) const;
-
- private:
-  int frames_;
-  int64_t marks_;
-};
-
 /// Frames handed to an encoder at once: on a second thread where the process may use another
 /// core and the system gives one, with at most one frame waiting; no frame is kept once encoded.
 class Recorder {

@@ -185,6 +185,7 @@ void Form1::OnCommand(const ButtonDef& def) {
   const size_t stepsBefore = steps_.size();
   BeginUndo(command.caption, ChangesOf(command, session_));
   AddStep(command);
+  if (recording_) recording_->Plan(session_, command.id);
   Outcome outcome;
   Run([&] {
     drawing_ = true;

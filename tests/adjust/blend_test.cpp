@@ -70,7 +70,7 @@ TEST(Command5, Level10ShowsThePhotoFromRowAndColumnOne) {
   EXPECT_EQ(
       Mismatches(s, [](int x, int y) { return x >= 1 && y >= 1 && x <= 511 ? kPhoto : kPainting; }),
       0);
-  EXPECT_EQ(s.st.CanvasCaptured, 1);
+  EXPECT_TRUE(s.st.CanvasCaptured);
   EXPECT_EQ(s.panel.HScroll2.Value(), 506);
   EXPECT_EQ(f.services.beeps, beeps + 1);
 }
@@ -98,7 +98,7 @@ TEST(Command5, CapturesAgainAfterASaturationChange) {
   const uint32_t mixed = RGB(130, 110, 80);
 
   Command8Click(s);  // at 0 % it changes no colour, only asks for a new capture
-  ASSERT_EQ(s.st.CanvasCaptured, 0);
+  ASSERT_FALSE(s.st.CanvasCaptured);
   s.panel.HScroll5.SetValue(0);
   Command5Click(s);
 

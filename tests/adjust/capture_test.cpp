@@ -84,27 +84,15 @@ TEST(CaptureSketchPad, ReadsEachChannelExactlyInEitherPersistenceMode) {
   }
 }
 
-TEST(CaptureArea, LeavesTheLastColourReadBehind) {
+TEST(CaptureArea, AnEmptyAreaReadsNothing) {
   Loaded f;
   Session& s = f.s();
-  s.Picture4.PSetAt(100, 75, RGB(1, 2, 3));
-  // Ends at (100, floor(0.75 x 100)), on the pad.
-  const std::optional<int64_t> last =
-      CaptureArea(s.Picture4, AreaOf(s.Aspect(), 100), s.st.Paint, RowProgress());
-  EXPECT_EQ(last, int64_t{RGB(1, 2, 3)});
-  EXPECT_EQ(s.st.PixelColor, 0) << "the work state is the command's to keep";
-  RecordCapture(s.st, last);
-  EXPECT_EQ(s.st.PixelColor, RGB(1, 2, 3));
-  EXPECT_EQ(s.st.TempG, 3 * 256 + 2);
-
-  CaptureSketchPad(s);  // ends at (511, 383), the row below the pad's picture
-  EXPECT_EQ(s.st.PixelColor, -1);
-  EXPECT_EQ(s.st.TempG, -1);
-
-  // An empty area reads nothing and leaves the colour as it was.
-  EXPECT_EQ(CaptureArea(s.Picture4, Area{-1, -1}, s.st.Paint, RowProgress()), std::nullopt);
-  RecordCapture(s.st, std::nullopt);
-  EXPECT_EQ(s.st.PixelColor, -1);
+  s.Picture4.PSetAt(0, 0, RGB(1, 2, 3));
+  s.st.PaintR(0, 0) = 7;
+  for (const Area empty : {Area{-1, -1}, Area{-1, 10}, Area{10, -1}}) {
+    CaptureArea(s.Picture4, empty, s.st.Paint, RowProgress());
+    EXPECT_EQ(s.st.PaintR(0, 0), 7) << empty.lastX << "," << empty.lastY;
+  }
 }
 
 TEST(ReplotArea, PlotsTheGridsAsTheColourFunctionTakesThem) {

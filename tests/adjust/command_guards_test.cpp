@@ -37,7 +37,7 @@ TEST(BlendSaturationSaveCommands, RefuseWithoutAChosenAndSampledPicture) {
       s.saveFolder = dir.path();
       if (c.stage != Stage::kNothingChosen) f.Choose("photo.jpg", test::Uniform(4, 3, 0, 0, 0));
       if (c.stage == Stage::kAfterFullSizeSave) {
-        s.st.FullSizeSaved = s.st.FullSizeDone = 1;
+        s.st.FullSizeSaved = s.st.FullSizeDone = true;
         s.st.SaveCount = 1;
       }
       s.Picture4.PSetAt(5, 5, RGB(1, 2, 3));
@@ -47,7 +47,7 @@ TEST(BlendSaturationSaveCommands, RefuseWithoutAChosenAndSampledPicture) {
       s.panel.HScroll5.SetValue(10);
       s.panel.Text1.SetText("7");
       s.panel.Text37.SetText("7");
-      const double saveCount = s.st.SaveCount;
+      const int64_t saveCount = s.st.SaveCount;
       const int beeps = f.services.beeps;
       f.services.messages.clear();
 
@@ -63,8 +63,8 @@ TEST(BlendSaturationSaveCommands, RefuseWithoutAChosenAndSampledPicture) {
       EXPECT_EQ(s.st.SrcG(5, 5), 100);
       EXPECT_EQ(s.panel.Text1.Text(), "7");
       EXPECT_EQ(s.panel.Text37.Text(), "7");
-      EXPECT_EQ(s.st.CanvasCaptured, 0);
-      EXPECT_EQ(s.st.PadSaved, 0);
+      EXPECT_FALSE(s.st.CanvasCaptured);
+      EXPECT_FALSE(s.st.PadSaved);
       EXPECT_EQ(s.st.SaveCount, saveCount);
       EXPECT_TRUE(dir.Names().empty());
     }

@@ -108,12 +108,12 @@ TEST(Command8, ReadsTheSliderAndAddsToEarlierPresses) {
   s.panel.Text1.SetText("5");  // typed; the slider wins
   const int beeps = f.services.beeps;
 
-  s.st.CanvasCaptured = 1;
+  s.st.CanvasCaptured = true;
   Command8Click(s);
   EXPECT_EQ(s.panel.Text1.Text(), "20");
   EXPECT_EQ(SourceAt(s.st, 5, 5), (Rgb{240, 80, 40}));
   EXPECT_EQ(SourceAt(s.st, 511, 383), (Rgb{8, 16, 36}));
-  EXPECT_EQ(s.st.CanvasCaptured, 0);
+  EXPECT_FALSE(s.st.CanvasCaptured);
 
   Command8Click(s);
   EXPECT_EQ(SourceAt(s.st, 5, 5), (Rgb{288, 64, 32}));
@@ -127,7 +127,7 @@ TEST(Command8, SliderAtZeroKeepsTheValuesButStillRuns) {
   Session& s = f.s();
   SetSource(s.st, 5, 5, {200, 100, 50});
   s.panel.Text1.SetText("20");
-  s.st.CanvasCaptured = 1;
+  s.st.CanvasCaptured = true;
   const int beeps = f.services.beeps;
 
   Command8Click(s);
@@ -135,7 +135,7 @@ TEST(Command8, SliderAtZeroKeepsTheValuesButStillRuns) {
   EXPECT_EQ(s.panel.Text1.Text(), "0");
   EXPECT_EQ(SourceAt(s.st, 5, 5), (Rgb{200, 100, 50}));
   EXPECT_EQ(s.panel.HScroll2.Value(), 506);
-  EXPECT_EQ(s.st.CanvasCaptured, 0);
+  EXPECT_FALSE(s.st.CanvasCaptured);
   EXPECT_EQ(f.services.beeps, beeps + 1);
 }
 

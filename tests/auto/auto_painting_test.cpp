@@ -68,8 +68,8 @@ TEST(Command4, ShowsTheSettingsItDerivedAndPaintedWith) {
     EXPECT_EQ(LinePixels(s), 0);
     ExpectFinalSettings(p);
     EXPECT_EQ(p.Combo2.Text(), "何か");
-    EXPECT_EQ(s.st.SourceLoaded, 1);
-    EXPECT_EQ(s.st.CanvasCaptured, 0);
+    EXPECT_TRUE(s.st.SourceLoaded);
+    EXPECT_FALSE(s.st.CanvasCaptured);
     EXPECT_EQ(f.services.beeps, 2);  // the choice and the run
     EXPECT_TRUE(f.services.messages.empty());
   }
@@ -137,13 +137,13 @@ TEST(Command4, LeavesListsFlagsLevelsAndLineColoursAlone) {
   ASSERT_TRUE(f.Choose("photo.jpg", test::Uniform(640, 480, 90, 120, 150)));
   Session& s = f.s();
   s.panel.Combo1.SetText("加減");
-  s.st.PadSaved = 1;
+  s.st.PadSaved = true;
   s.st.LevelMap(10, 10) = 160;
   s.st.LineR(10, 10) = 77;
   Command4Click(s);
   EXPECT_EQ(s.panel.Combo1.Text(), "加減");
-  EXPECT_EQ(s.st.PadSaved, 1);
-  EXPECT_EQ(s.st.FullSizeDone, 0);
+  EXPECT_TRUE(s.st.PadSaved);
+  EXPECT_FALSE(s.st.FullSizeDone);
   EXPECT_EQ(s.st.LevelMap(10, 10), 160);
   EXPECT_EQ(s.st.LineR(10, 10), 77);
   // "加減" keeps the multiplicative base fill: row 0 is never stroked.
@@ -172,13 +172,13 @@ TEST(Command4, RunsAtOnceAfterAFullSizeSave) {
   s.saveFolder = testing::TempDir();
   Command4Click(s);
   Command9Click(s);
-  ASSERT_EQ(s.st.SourceLoaded, 0);
+  ASSERT_FALSE(s.st.SourceLoaded);
   ASSERT_EQ(s.Picture4.Width(), 1028);
   f.services.messages.clear();
   Command4Click(s);
   EXPECT_TRUE(f.services.messages.empty());
-  EXPECT_EQ(s.st.SourceLoaded, 1);
-  EXPECT_EQ(s.st.FullSizeSaved, 0);
+  EXPECT_TRUE(s.st.SourceLoaded);
+  EXPECT_FALSE(s.st.FullSizeSaved);
   EXPECT_EQ(s.Picture4.Width(), 516);
   EXPECT_EQ(s.panel.HScroll17.Max(), 0);
   EXPECT_EQ(s.panel.VScroll2.Max(), 0);

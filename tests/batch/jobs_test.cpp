@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "io/bmp_writer.h"
+#include "io/picture_writer.h"
 #include "io/profiled_pictures.h"
-#include "output/bmp_writer.h"
-#include "output/picture_writer.h"
 #include "output/test_files.h"
 
 namespace nb {

@@ -107,7 +107,7 @@ TEST(BatchReport, LineHoldsEveryFieldOfTheSession) {
   s.panel.Text27.SetText("typed \"x\"");
   s.st.AvgGray = 97;
   s.st.SaveCount = 2;
-  s.st.CanvasCaptured = 1;
+  s.st.CanvasCaptured = true;
   PhotoReport r;
   r.photo = "dir/a.b.jpg";
   r.seed = (uint64_t{1} << 53) - 1;

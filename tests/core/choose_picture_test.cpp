@@ -40,8 +40,8 @@ TEST(ChoosePicture, ResetsSettingsFlagsAndCounter) {
   ASSERT_TRUE(f.Choose("a.jpg", test::Uniform(64, 48, 1, 2, 3)));
   Session& s = f.s();
   ControlPanel& p = s.panel;
-  s.st.SourceLoaded = s.st.PadSaved = s.st.FullSizeSaved = s.st.FullSizeDone = 1;
-  s.st.CanvasCaptured = 1;
+  s.st.SourceLoaded = s.st.PadSaved = s.st.FullSizeSaved = s.st.FullSizeDone = true;
+  s.st.CanvasCaptured = true;
   s.st.SaveCount = 7;
   s.st.AvgGray = 100;
   p.HScroll3.SetValue(10);
@@ -54,8 +54,8 @@ TEST(ChoosePicture, ResetsSettingsFlagsAndCounter) {
   s.Picture4.PSet(3, 3, 0);
   ASSERT_TRUE(f.Choose("b.bmp", test::Uniform(64, 48, 1, 2, 3)));
   EXPECT_EQ(s.st.FileName, "b.bmp");
-  EXPECT_EQ(s.st.SourceLoaded + s.st.PadSaved + s.st.FullSizeSaved + s.st.FullSizeDone, 0);
-  EXPECT_EQ(s.st.CanvasCaptured, 1);  // left alone
+  EXPECT_FALSE(s.st.SourceLoaded || s.st.PadSaved || s.st.FullSizeSaved || s.st.FullSizeDone);
+  EXPECT_TRUE(s.st.CanvasCaptured);  // left alone
   EXPECT_EQ(s.st.SaveCount, 0);
   EXPECT_EQ(s.st.AvgGray, 0);
   EXPECT_EQ(p.Text5.Text(), "85");
@@ -73,7 +73,7 @@ TEST(ChoosePicture, AnUnreadableFileChangesNothing) {
   test::Fixture f;
   ASSERT_TRUE(f.Choose("good.jpg", test::Uniform(640, 480, 50, 60, 70)));
   Session& s = f.s();
-  s.st.SourceLoaded = 1;
+  s.st.SourceLoaded = true;
   s.st.SaveCount = 2;
   s.panel.HScroll3.SetValue(40);
   s.Picture4.PSet(5, 5, 123);
@@ -91,7 +91,7 @@ TEST(ChoosePicture, AnUnreadableFileChangesNothing) {
   EXPECT_NE(f.services.messages[1].find("empty.jpg"), std::string::npos);
   EXPECT_EQ(f.services.beeps, beeps);
   EXPECT_EQ(s.st.FileName, "good.jpg");
-  EXPECT_EQ(s.st.SourceLoaded, 1);
+  EXPECT_TRUE(s.st.SourceLoaded);
   EXPECT_EQ(s.st.SaveCount, 2);
   EXPECT_EQ(s.panel.HScroll3.Value(), 40);
   EXPECT_EQ(s.Picture1.Width(), 640);

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "io/bmp_writer.h"
 #include "io/picture_file.h"
 #include "io/png_writer.h"
-#include "output/bmp_writer.h"
 #include "output/save.h"
 #include "output/test_files.h"
 #include "test_support.h"

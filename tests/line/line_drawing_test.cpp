@@ -11,7 +11,7 @@ constexpr uint32_t Rgb(int r, int g, int b) {
   return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
 }
 
-// 516 x 387 samples one to one (StepX = StepY = 1, Aspect 0.75).
+// 516 x 387 samples one to one (a step of 1 pixel each way, Aspect 0.75).
 constexpr int kW = 516, kH = 387;
 
 // Dark grey with a one-pixel red line at column 100: at the default density 85 the line's
@@ -41,7 +41,7 @@ TEST(Command2, WithoutAPictureAsksForOneAndChangesNothing) {
   EXPECT_EQ(s.panel.Text5.Text(), "12");
   EXPECT_EQ(s.panel.HScroll2.Value(), 100);
   EXPECT_EQ(s.panel.Text15.Text(), "");
-  EXPECT_EQ(s.st.SourceLoaded, 0);
+  EXPECT_FALSE(s.st.SourceLoaded);
   EXPECT_EQ(s.st.ContourDensity, 0);
 }
 
@@ -50,14 +50,14 @@ TEST(Command2, FirstPressSamplesAndDrawsContourLines) {
   ASSERT_TRUE(f.Choose("line.bmp", RedLine()));
   Session& s = f.s();
   const int beepsBefore = f.services.beeps;
-  s.st.CanvasCaptured = 1;
+  s.st.CanvasCaptured = true;
   s.panel.HScroll4.SetValue(300);
   s.panel.Text5.SetText("30");  // the slider's 85 wins
   Command2Click(s);
   EXPECT_TRUE(f.services.messages.empty());
   EXPECT_EQ(f.services.beeps, beepsBefore + 1);
-  EXPECT_EQ(s.st.SourceLoaded, 1);
-  EXPECT_EQ(s.st.CanvasCaptured, 0);
+  EXPECT_TRUE(s.st.SourceLoaded);
+  EXPECT_FALSE(s.st.CanvasCaptured);
   EXPECT_EQ(s.st.ContourDensity, 85);
   EXPECT_EQ(s.panel.Text5.Text(), "85");
   EXPECT_EQ(s.panel.Text12.Text(), "150");
@@ -75,11 +75,10 @@ TEST(Command2, FirstPressSamplesAndDrawsContourLines) {
 TEST(Command2, SamplesOnlyWhenTheSourceIsNotLoaded) {
   struct Case {
     const char* when;
-    int sourceLoaded, fullSizeSaved;
-    bool samples;
+    bool sourceLoaded, fullSizeSaved, samples;
   } cases[] = {
-      {"second press", 1, 0, false},
-      {"after a full-size render", 0, 1, true},
+      {"second press", true, false, false},
+      {"after a full-size render", false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
@@ -98,16 +97,15 @@ TEST(Command2, SamplesOnlyWhenTheSourceIsNotLoaded) {
     EXPECT_EQ(s.panel.HScroll6.Value(), c.samples ? 0 : 10);
     EXPECT_EQ(s.panel.Text1.Text(), c.samples ? "0" : "10");
     EXPECT_EQ(s.panel.Text15.Text(), "203") << "the same averages";
-    EXPECT_EQ(s.st.SourceLoaded, 1);
-    EXPECT_EQ(s.st.FullSizeSaved, 0);
+    EXPECT_TRUE(s.st.SourceLoaded);
+    EXPECT_FALSE(s.st.FullSizeSaved);
   }
 }
 
 TEST(Command2, ClearsThePadAfterASave) {
   struct Case {
-    int padSaved, fullSizeSaved;
-    bool cleared;
-  } cases[] = {{1, 0, true}, {0, 1, true}, {0, 0, false}};
+    bool padSaved, fullSizeSaved, cleared;
+  } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.padSaved << "/" << c.fullSizeSaved);
     test::Fixture f;
@@ -129,8 +127,8 @@ TEST(Command2, ClearsThePadAfterASave) {
     EXPECT_EQ(image[1 * w + 100], c.cleared ? kWhite : Rgb(249, 15, 15));
     EXPECT_EQ(s.Picture4.PointAt(100, 1), Rgb(249, 15, 15));
     EXPECT_EQ(s.Picture4.AutoRedraw(), !c.cleared);
-    EXPECT_EQ(s.st.PadSaved, 0);
-    EXPECT_EQ(s.st.FullSizeSaved, 0);
+    EXPECT_FALSE(s.st.PadSaved);
+    EXPECT_FALSE(s.st.FullSizeSaved);
   }
 }
 
@@ -184,7 +182,6 @@ TEST(Command2, TypedHighBoundaryDrawsLevelLines) {
   s.panel.Text42.SetText("128");  // typed: the slider stays at 0
   Command2Click(s);
   const WorkState& st = s.st;
-  EXPECT_EQ(st.LevelHigh, 128);
   EXPECT_EQ(st.LevelMap(199, 10), 255);
   EXPECT_EQ(st.LevelMap(200, 10), 160);
   EXPECT_EQ(st.LineMask(199, 10), 1);

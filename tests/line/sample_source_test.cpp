@@ -18,20 +18,19 @@ constexpr uint32_t Rgb(int r, int g, int b) {
   return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
 }
 
-// 516 x 387 maps sampled cells one to one onto picture pixels (StepX = StepY = 1); column 516
+// 516 x 387 maps sampled cells one to one onto picture pixels (steps of 1 pixel); column 516
 // and row 387 fall outside it.
 constexpr int kW = 516, kH = 387;
 
 // The sampling as the commands run it on a session: the sums from the work state (with the
-// grey preview on the pad) or none, and what it leaves behind recorded.
+// grey preview on the pad, the sums recorded) or none.
 void Sample(Session& s, int n, bool sumsAndPreview, double divisor = 0) {
   WorkState& st = s.st;
   SampleSums sums{st.SumR, st.SumG, st.SumB, st.SumGray};
   SampleSums* kept = sumsAndPreview ? &sums : nullptr;
-  const SampleResult result =
-      SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), n, st.Source(), kept,
-                   sumsAndPreview ? &s.Picture4 : nullptr, s.Rows(divisor));
-  RecordSampling(st, result, kept);
+  SampleSource(s.Picture1, st.ImageWidth, st.ImageHeight, s.Aspect(), n, st.Source(), kept,
+               sumsAndPreview ? &s.Picture4 : nullptr, s.Rows(divisor));
+  if (kept) RecordSums(st, *kept);
 }
 
 TEST(SampleSource, SplitsEachColourIntoChannelsAndBrightness) {
@@ -87,8 +86,6 @@ TEST(SampleSource, PointsOutsideThePictureAreBlackAndAddNothing) {
   EXPECT_EQ(s.st.SumG, cells * 100 / 512);
   EXPECT_EQ(s.st.SumB, cells * 50 / 512);
   EXPECT_EQ(s.st.SumGray, Floor(cells * 350 / 512 / 3));
-  EXPECT_EQ(s.st.PixelColor, -1) << "the last point read is outside";
-  EXPECT_EQ(s.st.TempG, -1);
 }
 
 TEST(SampleSource, WithoutSumsLeavesSumsAndPadAlone) {
@@ -173,13 +170,13 @@ TEST(SampleForLineDrawing, StartsFreshAndResetsTheSaturation) {
   Session& s = f.s();
   s.st.SumR = 1e6;
   s.st.LineMask(3, 3) = 1;
-  s.st.FullSizeSaved = 1;
+  s.st.FullSizeSaved = true;
   s.panel.HScroll6.SetValue(15);
   SampleForLineDrawing(s);
   EXPECT_EQ(s.st.SumR, kW * kH * 10 / 512.0);
   EXPECT_EQ(s.st.LineMask(3, 3), 0);
-  EXPECT_EQ(s.st.SourceLoaded, 1);
-  EXPECT_EQ(s.st.FullSizeSaved, 0);
+  EXPECT_TRUE(s.st.SourceLoaded);
+  EXPECT_FALSE(s.st.FullSizeSaved);
   EXPECT_EQ(s.panel.HScroll6.Value(), 0);
   EXPECT_EQ(s.panel.Text1.Text(), "0");
 }

@@ -86,7 +86,7 @@ TEST(RunCommand, AnUnwritableFolderIsAFailureThatASaveAgainElsewhereMends) {
     EXPECT_EQ(other.Names().size(), 1u);
     EXPECT_EQ(c.services.beeps, beeps + 1);
   }
-  EXPECT_EQ(c.s().st.PadSaved, 1);
+  EXPECT_TRUE(c.s().st.PadSaved);
 }
 
 TEST(RunCommand, AStoppedRenderLeavesTheSessionAsARenderThatCouldNotSave) {
@@ -98,7 +98,7 @@ TEST(RunCommand, AStoppedRenderLeavesTheSessionAsARenderThatCouldNotSave) {
     ASSERT_TRUE(c.Press(CommandId::kLine).Ok());
     ASSERT_TRUE(c.Press(CommandId::kSave).Ok());
     const WorkState& st = c.s().st;
-    const double count = st.SaveCount;
+    const int64_t count = st.SaveCount;
     const int beeps = c.services.beeps;
     c.StopAt(at);
     const Outcome stopped = c.Press(CommandId::kFull);
@@ -107,9 +107,9 @@ TEST(RunCommand, AStoppedRenderLeavesTheSessionAsARenderThatCouldNotSave) {
     EXPECT_EQ(c.dir.Names(), std::set<std::string>{"NB5photo 1.BMP"});
     EXPECT_EQ(st.SaveCount, count);
     EXPECT_EQ(c.services.beeps, beeps);
-    EXPECT_EQ(st.SourceLoaded, 0);
-    EXPECT_EQ(st.FullSizeSaved, 1);
-    EXPECT_EQ(st.FullSizeDone, 1);
+    EXPECT_FALSE(st.SourceLoaded);
+    EXPECT_TRUE(st.FullSizeSaved);
+    EXPECT_TRUE(st.FullSizeDone);
     EXPECT_FALSE(c.services.StopRequested());
     c.services.onProgress = nullptr;
     EXPECT_EQ(c.Press(CommandId::kSurface).message, kLoadWithLines);
@@ -121,15 +121,15 @@ TEST(RunCommand, AStoppedPadCommandLeavesThePadToBeCapturedAnew) {
     const char* what;
     bool sampledBefore;  // a line drawing ran first
     CommandId command;
-    int stopAt;        // a progress point; below 0, counted back from the last
-    int sourceLoaded;  // after the stop
+    int stopAt;         // a progress point; below 0, counted back from the last
+    bool sourceLoaded;  // after the stop
   } cases[] = {
-      {"strokes of 面描", true, CommandId::kSurface, -10, 1},
-      {"sampling of お ま か せ", true, CommandId::kAuto, 3, 0},
-      {"strokes of お ま か せ", true, CommandId::kAuto, -10, 1},
-      {"sampling of 線描", false, CommandId::kLine, 3, 0},
-      {"lines of 線描", false, CommandId::kLine, -10, 1},
-      {"capture of 512x384 保存", true, CommandId::kSave, 3, 1},
+      {"strokes of 面描", true, CommandId::kSurface, -10, true},
+      {"sampling of お ま か せ", true, CommandId::kAuto, 3, false},
+      {"strokes of お ま か せ", true, CommandId::kAuto, -10, true},
+      {"sampling of 線描", false, CommandId::kLine, 3, false},
+      {"lines of 線描", false, CommandId::kLine, -10, true},
+      {"capture of 512x384 保存", true, CommandId::kSave, 3, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -137,15 +137,15 @@ TEST(RunCommand, AStoppedPadCommandLeavesThePadToBeCapturedAnew) {
     if (k.sampledBefore) {
       ASSERT_TRUE(c.Press(CommandId::kLine).Ok());
       ASSERT_TRUE(c.Press(CommandId::kBlend).Ok());  // captures the pad
-      ASSERT_EQ(c.s().st.CanvasCaptured, 1);
+      ASSERT_TRUE(c.s().st.CanvasCaptured);
     }
     const int beeps = c.services.beeps;
     c.StopAt(k.stopAt >= 0 ? k.stopAt : Chosen::PointsOf(k.command, k.sampledBefore) + k.stopAt);
     EXPECT_EQ(c.Press(k.command).kind, Kind::kStopped);
-    EXPECT_EQ(c.s().st.CanvasCaptured, 0);
+    EXPECT_FALSE(c.s().st.CanvasCaptured);
     EXPECT_EQ(c.s().st.SourceLoaded, k.sourceLoaded);
     EXPECT_EQ(c.s().st.SaveCount, 0);
-    EXPECT_EQ(c.s().st.PadSaved, 0);
+    EXPECT_FALSE(c.s().st.PadSaved);
     EXPECT_EQ(c.services.beeps, beeps);
     EXPECT_TRUE(c.dir.Names().empty());
   }

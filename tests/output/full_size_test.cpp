@@ -64,9 +64,9 @@ TEST(Command9, RendersAtDoubleScaleSavesAndSendsThePadCommandsBack) {
   EXPECT_EQ(s.panel.VScroll2.Max(), 383);
   EXPECT_EQ(s.panel.VScroll2.LargeChange(), 77);
   EXPECT_EQ(s.panel.HScroll4.Value(), 1000);
-  EXPECT_EQ(s.st.FullSizeSaved, 1);
-  EXPECT_EQ(s.st.SourceLoaded, 0);
-  EXPECT_EQ(s.st.FullSizeDone, 1);
+  EXPECT_TRUE(s.st.FullSizeSaved);
+  EXPECT_FALSE(s.st.SourceLoaded);
+  EXPECT_TRUE(s.st.FullSizeDone);
   EXPECT_EQ(f.dir.Names(), std::set<std::string>{"NB1photo 1.BMP"});
   const test::Bmp bmp = test::ReadBmp(f.dir / "NB1photo 1.BMP");
   ASSERT_TRUE(bmp.ok);
@@ -90,8 +90,8 @@ TEST(Command9, RendersAtDoubleScaleSavesAndSendsThePadCommandsBack) {
   EXPECT_EQ(f.dir.Names(), (std::set<std::string>{"NB1photo 1.BMP", "NB1photo 2.BMP"}));
 
   Command2Click(s);  // samples again and gives the pad its size back
-  EXPECT_EQ(s.st.SourceLoaded, 1);
-  EXPECT_EQ(s.st.FullSizeSaved, 0);
+  EXPECT_TRUE(s.st.SourceLoaded);
+  EXPECT_FALSE(s.st.FullSizeSaved);
   EXPECT_EQ(s.Picture4.Width(), 516);
   EXPECT_FALSE(s.Picture4.AutoRedraw());
   // Unscrolled, the viewport keeps the full-size range: only scrolled bars are reset.

@@ -33,7 +33,7 @@ TEST(SaveName, JoinsPrefixHeadCounterAndExtension) {
   struct Case {
     const char* prefix;
     const char* fileName;
-    double counter;
+    int64_t counter;
     const char* extension;
     const char* want;
   } cases[] = {
@@ -57,7 +57,7 @@ TEST(Command6, WritesWhatThePadShowsAndKeepsPersistenceOn) {
   Loaded f;
   Session& s = f.s();
   PaintPattern(s);  // on screen only, as the drawing commands leave it
-  s.st.CanvasCaptured = 0;
+  s.st.CanvasCaptured = false;
   const int beeps = f.services.beeps;
 
   Command6Click(s);
@@ -81,9 +81,9 @@ TEST(Command6, WritesWhatThePadShowsAndKeepsPersistenceOn) {
   EXPECT_EQ(wrong, 0);
 
   EXPECT_TRUE(s.Picture4.AutoRedraw());
-  EXPECT_EQ(s.st.PadSaved, 1);
+  EXPECT_TRUE(s.st.PadSaved);
   EXPECT_EQ(s.st.SaveCount, 1);
-  EXPECT_EQ(s.st.CanvasCaptured, 0);
+  EXPECT_FALSE(s.st.CanvasCaptured);
   EXPECT_EQ(f.services.beeps, beeps + 1);
   EXPECT_TRUE(f.services.messages.empty());
 }
@@ -108,7 +108,7 @@ TEST(Command6, SkipsNamesAlreadyInTheFolder) {
 
   EXPECT_TRUE(test::ReadBmp(f.dir / "NB5photo 3.BMP").ok);
   EXPECT_EQ(f.s().st.SaveCount, 3);
-  EXPECT_EQ(f.s().st.PadSaved, 1);
+  EXPECT_TRUE(f.s().st.PadSaved);
   const std::vector<uint8_t> one = test::ReadBytes(f.dir / "NB5photo 1.BMP");
   const std::vector<uint8_t> two = test::ReadBytes(f.dir / "NB5photo 2.BMP");
   EXPECT_EQ(std::string(one.begin(), one.end()), "one");
@@ -136,7 +136,7 @@ TEST(Command6, WithoutWritingFilesASaveOnlyTakesItsNumber) {
   Command6Click(f.s());
   Command6Click(f.s());
   EXPECT_EQ(f.s().st.SaveCount, 2);
-  EXPECT_EQ(f.s().st.PadSaved, 1);
+  EXPECT_TRUE(f.s().st.PadSaved);
   EXPECT_TRUE(f.services.messages.empty());
   EXPECT_TRUE(f.dir.Names().empty());
 }
@@ -156,7 +156,7 @@ void ExpectFailedSave(Loaded& f, const std::filesystem::path& folder) {
   EXPECT_EQ(f.services.messages[0].substr(0, head.size()), head);
   EXPECT_GT(f.services.messages[0].size(), head.size()) << "no reason given";
   EXPECT_EQ(f.services.beeps, beeps);
-  EXPECT_EQ(s.st.PadSaved, 0);
+  EXPECT_FALSE(s.st.PadSaved);
   EXPECT_EQ(s.st.SaveCount, 4);
 }
 
@@ -197,7 +197,7 @@ TEST(Command6, LaterBlendMixesWithThePictureAsSaved) {
   s.panel.HScroll5.SetValue(5);
   Command5Click(s);  // the pad now shows 150 from row and column 1
   Command6Click(s);  // captures that without touching CanvasCaptured
-  EXPECT_EQ(s.st.CanvasCaptured, 1);
+  EXPECT_TRUE(s.st.CanvasCaptured);
 
   s.panel.HScroll5.SetValue(0);
   Command5Click(s);

@@ -131,7 +131,7 @@ TEST(PhotoShapePainting, ARenderTallerThanAWebpFrameIsRefusedNamingTheWidth) {
   EXPECT_EQ(s.st.Paint.Height(), rows);  // refused before the grids grow
   EXPECT_EQ(s.Picture4.Width(), 516);
   EXPECT_TRUE(dir.Names().empty());
-  EXPECT_EQ(s.st.SourceLoaded, 1);
+  EXPECT_TRUE(s.st.SourceLoaded);
 }
 
 TEST(PhotoShapePainting, RenderRowsAndMemoryGrowWithAspect) {

@@ -146,7 +146,7 @@ void CheckRow(const fs::path& photos, const BadFile& row) {
     Command6Click(s);
     EXPECT_TRUE(w.services.messages.empty());
     EXPECT_EQ(w.services.beeps, 4);  // the choice and three commands
-    EXPECT_EQ(s.st.SourceLoaded, 1);
+    EXPECT_TRUE(s.st.SourceLoaded);
     const std::string saved = SaveName("NB5", row.name, 1);
     const Bmp bmp = ReadBmp(w.saves / saved);
     ASSERT_TRUE(bmp.ok) << saved;

@@ -74,8 +74,8 @@ const std::vector<std::string>& TypedTexts() {
 std::string Refusal(const Session& s, Check check) {
   if (check == Check::kNone) return "";
   if (!s.st.Aspect) return kChoosePicture;
-  if (check == Check::kSampled && s.st.SourceLoaded == 0) return kLoadWithLines;
-  if (check == Check::kSampledOrFullSize && s.st.SourceLoaded == 0 && s.st.FullSizeDone != 1) {
+  if (check == Check::kSampled && !s.st.SourceLoaded) return kLoadWithLines;
+  if (check == Check::kSampledOrFullSize && !s.st.SourceLoaded && !s.st.FullSizeDone) {
     return kLoadWithLines;
   }
   return "";
@@ -220,8 +220,8 @@ class RandomSession : public ::testing::Test {
   // What must hold after every event.
   void CheckInvariants() {
     const Session& s = f_.s();
-    if (s.st.FullSizeSaved == 1) {
-      EXPECT_EQ(s.st.SourceLoaded, 0);
+    if (s.st.FullSizeSaved) {
+      EXPECT_FALSE(s.st.SourceLoaded);
     }
     for (const Slider* sl : s.panel.Sliders()) {
       EXPECT_TRUE(sl->Min() <= sl->Value() && sl->Value() <= sl->Max())

@@ -92,7 +92,7 @@ void ExpectRefusedOnce(const SaveButton& b, const fs::path& folder, const std::s
     bytes.push_back(test::ReadBytes(e.path()));
   }
   // The first name is taken by the earlier file where there is one.
-  const double count = before.empty() ? 1 : 2;
+  const int64_t count = before.empty() ? 1 : 2;
 
   b.click(s);
 
@@ -102,7 +102,7 @@ void ExpectRefusedOnce(const SaveButton& b, const fs::path& folder, const std::s
   EXPECT_EQ(f.services.messages, std::vector<std::string>{want});
   EXPECT_EQ(f.services.beeps, f.beeps);
   EXPECT_EQ(s.st.SaveCount, 0);
-  EXPECT_EQ(s.st.PadSaved, 0);
+  EXPECT_FALSE(s.st.PadSaved);
   std::set<std::string> after;
   std::vector<std::vector<uint8_t>> bytesAfter;
   for (const auto& e : fs::directory_iterator(folder, ec)) {

@@ -86,10 +86,11 @@ TEST(Typing, EveryBoxTakesAnyTextAndEveryCommandStillRuns) {
 
     typeAll();
     click("Command2", Command2Click);
-    // The brightness boundaries are read as typed.
-    EXPECT_EQ(s.st.LevelHigh, valueIn(s.panel.Text42));
-    EXPECT_EQ(s.st.LevelMid, valueIn(s.panel.Text43));
-    EXPECT_EQ(s.st.LevelLow, valueIn(s.panel.Text45));
+    // The brightness boundaries are read as typed, and left as typed.
+    const LineSettings lines = ReadLineSettings(s.panel);
+    EXPECT_EQ(lines.high, valueIn(s.panel.Text42));
+    EXPECT_EQ(lines.mid, valueIn(s.panel.Text43));
+    EXPECT_EQ(lines.low, valueIn(s.panel.Text45));
     click("Command3", Command3Click);
     click("Command8", Command8Click);
     click("Command5", Command5Click);
@@ -102,7 +103,7 @@ TEST(Typing, EveryBoxTakesAnyTextAndEveryCommandStillRuns) {
     EXPECT_EQ(s.st.SurfaceFactorG, valueIn(s.panel.Text28) / 100);
     EXPECT_EQ(s.st.SurfaceFactorB, valueIn(s.panel.Text29) / 100);
     EXPECT_EQ(s.st.ContourDensity, valueIn(s.panel.Text5));
-    EXPECT_EQ(s.st.LevelHigh, valueIn(s.panel.Text42));
+    EXPECT_EQ(ReadLineSettings(s.panel).high, valueIn(s.panel.Text42));
 
     typeAll();
     click("Command4", Command4Click);

@@ -89,12 +89,11 @@ struct Painting {
   struct Stop {};
   int throwAt = 0;  // the mark whose hook throws; 0: none
 
-  std::optional<double> Paint(const StrokeSettings& c, WorkerPool* workers,
-                              bool exactMarks = true) {
+  void Paint(const StrokeSettings& c, WorkerPool* workers, bool exactMarks = true) {
     Session& s = scene.s();
     scene.services.watchesPainting = exactMarks;
-    return PaintStrokes(s.st.Source(), scene.Settings(), c.rules, c.Scale(), c.n, s.Aspect(),
-                        s.Rng(), scene.Canvas(), s.StrokesDone(), workers);
+    PaintStrokes(s.st.Source(), scene.Settings(), c.rules, c.Scale(), c.n, s.Aspect(), s.Rng(),
+                 scene.Canvas(), s.StrokesDone(), workers);
   }
 };
 
@@ -130,10 +129,9 @@ TEST_P(BandedStrokes, PaintAsTheSerialPainterDoesAtEveryMark) {
   const bool watch = c.w <= 64;
   Painting banded(c, watch), reference(c, watch);
   WorkerPool pool(bands);
-  const std::optional<double> g = banded.Paint(c, &pool);
-  const std::optional<double> expected = reference.Paint(c, nullptr);
+  banded.Paint(c, &pool);
+  reference.Paint(c, nullptr);
   ExpectSamePainting(banded, reference);
-  EXPECT_EQ(g, expected);
   EXPECT_EQ(banded.scene.s().panel.HScroll4.Value(), 1000);
   EXPECT_EQ(static_cast<int>(banded.marks.size()), 1000);
 }
@@ -178,7 +176,8 @@ TEST(BandedStrokes, MarksReportedAfterTheirWindowStepThroughEveryValue) {
     SCOPED_TRACE(c.name);
     Painting banded(c, false), reference(c, false);
     WorkerPool pool(2);
-    EXPECT_EQ(banded.Paint(c, &pool, false), reference.Paint(c, nullptr));
+    banded.Paint(c, &pool, false);
+    reference.Paint(c, nullptr);
     ExpectSamePainting(banded, reference);
     EXPECT_EQ(static_cast<int>(banded.marks.size()), 1000);
   }
@@ -192,7 +191,8 @@ TEST(BandedStrokes, NoStrokesAndOneStrokeLeaveTheGridsAsTheSerialPainter) {
     c.n = n;
     Painting banded(c, true), reference(c, true);
     WorkerPool pool(3);
-    EXPECT_EQ(banded.Paint(c, &pool), reference.Paint(c, nullptr));
+    banded.Paint(c, &pool);
+    reference.Paint(c, nullptr);
     ExpectSamePainting(banded, reference);
   }
 }

@@ -73,10 +73,10 @@ void PlainPaintStrokes(Session& s, int W, int N, StrokeRules rules) {
           if (v[c] < 0) v[c] = 0;
         }
       } else if (type == "乱数") {
-        st.RandomWidth = ValueOf(p.Text36.Text()) / 2;
+        const double randomWidth = ValueOf(p.Text36.Text()) / 2;
         for (int c = 0; c < 3; ++c) {
           const double r = s.Rnd();
-          v[c] = F[c] * v[c] + std::floor(r * st.RandomWidth) - st.RandomWidth / 2;
+          v[c] = F[c] * v[c] + std::floor(r * randomWidth) - randomWidth / 2;
         }
       }
     } else {
@@ -99,7 +99,6 @@ void PlainPaintStrokes(Session& s, int W, int N, StrokeRules rules) {
     for (double& c : v) {
       if (c < 0) c = 0;
     }
-    st.TempG = v[1];
 
     const double stage = std::floor(k / (N / 100.0));
     int L = 0;
@@ -189,8 +188,6 @@ TEST_P(PaintStrokesMatchesThePlainLoop, OnABusyPicture) {
   EXPECT_GT(painted, c.w * c.w / 2);
   EXPECT_EQ(fast.s().panel.HScroll4.Value(), 1000);
   EXPECT_EQ(plain.s().panel.HScroll4.Value(), 1000);
-  EXPECT_EQ(a.TempG, b.TempG);
-  EXPECT_EQ(a.RandomWidth, b.RandomWidth);
   // Both took the same number of random draws.
   EXPECT_EQ(fast.s().Rnd(), plain.s().Rnd());
 }

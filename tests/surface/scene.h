@@ -53,7 +53,7 @@ class Scene : public Fixture {
   /// sampled.
   explicit Scene(int width = 640, int height = 480) {
     Choose("photo.bmp", Uniform(width, height, 0, 0, 0));
-    s().st.SourceLoaded = 1;
+    s().st.SourceLoaded = true;
   }
 
   /// The source grids, over all their cells.

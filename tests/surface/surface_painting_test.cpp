@@ -28,7 +28,7 @@ TEST(Command3, ChecksShowTheirMessageAndChangeNothing) {
       {"after a full-size save",
        [](Fixture& f) {
          f.Choose("a.bmp", test::Uniform(8, 6, 1, 2, 3));
-         f.s().st.FullSizeSaved = f.s().st.FullSizeDone = 1;
+         f.s().st.FullSizeSaved = f.s().st.FullSizeDone = true;
        },
        kLoadWithLines},
   };
@@ -37,8 +37,8 @@ TEST(Command3, ChecksShowTheirMessageAndChangeNothing) {
     Fixture f;
     c.prepare(f);
     Session& s = f.s();
-    s.st.PadSaved = 1;
-    s.st.CanvasCaptured = 1;
+    s.st.PadSaved = true;
+    s.st.CanvasCaptured = true;
     s.panel.HScroll4.SetValue(7);
     s.panel.HScroll11.SetValue(600);
     s.panel.Text27.SetText("123");
@@ -56,8 +56,8 @@ TEST(Command3, ChecksShowTheirMessageAndChangeNothing) {
     EXPECT_EQ(s.panel.Text27.Text(), "123");
     EXPECT_EQ(s.panel.HScroll4.Value(), 7);
     EXPECT_EQ(s.st.SurfaceFactorR, 0);
-    EXPECT_EQ(s.st.PadSaved, 1);
-    EXPECT_EQ(s.st.CanvasCaptured, 1);
+    EXPECT_TRUE(s.st.PadSaved);
+    EXPECT_TRUE(s.st.CanvasCaptured);
   }
 }
 
@@ -74,7 +74,7 @@ TEST(Command3, PaintsWithTheSlidersInPlaceOfTypedValues) {
   p.HScroll14.SetValue(7);
   p.Text27.SetText("999");
   p.Text35.SetText("abc");
-  s.st.CanvasCaptured = 1;
+  s.st.CanvasCaptured = true;
   const int beeps = scene.services.beeps;
 
   Command3Click(s);
@@ -90,7 +90,7 @@ TEST(Command3, PaintsWithTheSlidersInPlaceOfTypedValues) {
   EXPECT_EQ(s.st.SurfaceFactorG, 3);
   EXPECT_EQ(s.st.SurfaceFactorB, 10);
   EXPECT_EQ(p.HScroll4.Value(), 1000);
-  EXPECT_EQ(s.st.CanvasCaptured, 0);
+  EXPECT_FALSE(s.st.CanvasCaptured);
   // Column 0 keeps the base fill; the strokes cover the rest.
   EXPECT_EQ(s.Picture4.PointAt(0, 30), ColorOf({10, 3 * 30, 250}));
   EXPECT_NE(s.st.PaintR(200, 200), 0);
@@ -124,7 +124,7 @@ TEST(Command3, ReplotsLinePixelsBelow250InTheirLineColour) {
 }
 
 TEST(Command3, ClearsTheSketchPadOnlyAfterASave) {
-  for (int padSaved : {0, 1}) {
+  for (bool padSaved : {false, true}) {
     SCOPED_TRACE(padSaved);
     Scene scene;
     scene.SetSource({10, 10, 10});
@@ -134,10 +134,10 @@ TEST(Command3, ClearsTheSketchPadOnlyAfterASave) {
 
     Command3Click(s);
 
-    EXPECT_EQ(s.st.PadSaved, 0);
-    EXPECT_EQ(s.Picture4.AutoRedraw(), padSaved == 0);
+    EXPECT_FALSE(s.st.PadSaved);
+    EXPECT_EQ(s.Picture4.AutoRedraw(), !padSaved);
     // A cleared pad paints on the screen only; otherwise the painting goes into the image.
-    EXPECT_EQ(s.Picture4.Image()[0], padSaved == 1 ? kWhite : ColorOf({25, 25, 25}));
+    EXPECT_EQ(s.Picture4.Image()[0], padSaved ? kWhite : ColorOf({25, 25, 25}));
     EXPECT_EQ(s.Picture4.Displayed()[0], ColorOf({25, 25, 25}));
   }
 }

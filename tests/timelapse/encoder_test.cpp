@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "output/test_files.h"
+#include "timelapse/frame_plan.h"
 #include "timelapse/read_back.h"
 #include "timelapse/recorder.h"
 
@@ -128,6 +129,30 @@ TEST(Encoder, AWebpLastFrameThatRepeatsTheOneBeforeStillComesBackExactly) {
   ASSERT_EQ(back.frames.size(), 2u);
   EXPECT_EQ(back.frames.back(), last);
   EXPECT_EQ(back.endsMs, (std::vector<int>{100, 1200}));
+}
+
+// Frames all alike (a flat photo whose line drawing draws nothing) make a time-lapse of the one
+// picture, shown as long as all the frames, whatever the picture and however many there are.
+TEST(Encoder, AWebpOfFramesAllAlikeHoldsTheOnePictureForTheirTime) {
+  constexpr int kW = 48, kH = 36, kFps = 10;
+  const struct {
+    uint32_t colour;
+    int frames;  // added before the last
+  } cases[] = {{0xFFFFFF, 1}, {0xFFFFFF, 5}, {0x808080, 5}, {0x2040C0, 148}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colour) + " x " + std::to_string(c.frames));
+    auto made = MakeEncoder(Kind::kWebp, kW, kH, kFps);
+    ASSERT_TRUE(made.ok());
+    const std::vector<uint32_t> flat(kW * kH, c.colour);
+    for (int i = 0; i < c.frames; ++i) ASSERT_TRUE((*made)->Add({flat.data(), kW, kH}).ok());
+    auto bytes = (*made)->Finish({flat.data(), kW, kH});
+    ASSERT_TRUE(bytes.ok()) << bytes.status().reason();
+    const test::WebpFrames back = test::DecodeWebp(*bytes);
+    ASSERT_TRUE(back.ok);
+    ASSERT_FALSE(back.frames.empty());
+    EXPECT_EQ(back.frames.back(), flat);
+    EXPECT_EQ(back.endsMs.back(), c.frames * 100 + 1000);
+  }
 }
 
 TEST(Encoder, RefusesAnEmptyFrameSize) {

@@ -69,10 +69,10 @@ TEST_F(Live, ASpanOfManyMoreRepaintsThanFramesStillEndsOnThePainting) {
   EXPECT_TRUE(f_.services.messages.empty());
 }
 
-// The recording takes the size of the pad it ends on, starting again from the span's first
-// frame, whether the pad grows (a full-size render) or shrinks back, and whether or not a
+// The recording takes the size of the pad it ends on, with the frames taken before at the old
+// size, whether the pad grows (a full-size render) or shrinks back, and whether or not a
 // command marked its progress at the new size before the save.
-TEST_F(Live, APadOfAnotherSizeStartsTheSpanOverAtThatSize) {
+TEST_F(Live, APadOfAnotherSizeTakesTheSpanToThatSizeWithItsFrames) {
   struct Case {
     int width, height;
     int repaints;  // progress marks at the new size
@@ -97,12 +97,8 @@ TEST_F(Live, APadOfAnotherSizeStartsTheSpanOverAtThatSize) {
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.width, c.width);
     EXPECT_EQ(back.height, c.height);
-    // The first frame, frames of the marks at the new size (each a change), the painting.
-    if (c.repaints == 0) {
-      EXPECT_EQ(back.frames.size(), 2u);
-    } else {
-      EXPECT_GT(back.frames.size(), 2u);
-    }
+    // The first frame, frames of the marks at both sizes (each a change), the painting.
+    EXPECT_GT(back.frames.size(), c.repaints == 0 ? 30u : 100u);
     EXPECT_TRUE(White(back.frames.front()));
     EXPECT_EQ(back.frames.back(), Painting());
   }

@@ -5,10 +5,15 @@
 
 #include "batch/options.h"
 #include "batch/runner.h"
+#include "core/choose_picture.h"
+#include "core/headless_services.h"
+#include "core/startup.h"
+#include "io/bmp_writer.h"
 #include "io/picture_file.h"
-#include "output/bmp_writer.h"
-#include "output/picture_writer.h"
+#include "io/picture_writer.h"
+#include "output/commands.h"
 #include "output/test_files.h"
+#include "timelapse/live_recording.h"
 #include "timelapse/read_back.h"
 
 namespace nb::batch {
@@ -82,6 +87,37 @@ class Recording : public testing::Test {
     return {painting.width, painting.height};
   }
 
+  // The frames of span `span` (from 0) of the steps on photo.bmp: kFrames, less those that
+  // fall where a save or a capture only redraws the pad.
+  int FramesOfSpan(const std::string& steps, int span) {
+    HeadlessServices services(kSeed);
+    services.loader = LoadPictureFile;
+    Session s(services);
+    StartUp(s);
+    EXPECT_TRUE(ChoosePicture(s, (dir_ / "").parent_path().string(), "photo.bmp"));
+    const Options o = OptionsFor("planned", steps, std::nullopt);
+    timelapse::WorkPlan plan(s);
+    int64_t start = 0;
+    for (const Step& step : o.steps) {
+      if (!step.command) {
+        ApplySetting(plan.Panel(), step.setting);
+        continue;
+      }
+      if (!plan.Press(step.command->id)) continue;
+      if (span-- > 0) {
+        start = plan.Marks();
+        continue;
+      }
+      const timelapse::FramePlan frames(kFrames, plan.Marks() - start);
+      int kept = kFrames;
+      for (int64_t m = start + 1; m <= plan.Marks(); ++m) {
+        if (timelapse::InRedraw(plan.Redraws(), m)) kept -= frames.FramesAt(m - start);
+      }
+      return kept;
+    }
+    return 0;
+  }
+
   static constexpr int kFrames = 6, kFps = 10;
   test::TempFolder dir_;
 };
@@ -102,21 +138,22 @@ TEST_F(Recording, LeavesThePaintingsAsTheyWere) {
     ASSERT_TRUE(recorded.ok) << testing::PrintToString(recorded.messages);
     const std::string ext = timelapse::ExtensionOf(c.kind);
     for (const std::string n : {"1", "2"}) {
+      const int frames = FramesOfSpan(steps, std::stoi(n) - 1);
       const std::string painting = "NB5photo " + n + c.extension;
       EXPECT_EQ(test::ReadBytes(dir_ / "plain" / painting),
                 test::ReadBytes(dir_ / "recorded" / painting))
           << painting;
       const fs::path recording = dir_ / "recorded" / ("NB5photo " + n + "." + ext);
       if (c.kind == timelapse::Kind::kMp4) {
-        EXPECT_EQ(test::ReadMp4(recording.string()).frames, kFrames + kFps);
+        EXPECT_EQ(test::ReadMp4(recording.string()).frames, frames + kFps);
         continue;
       }
       // Each save's recording lasts its frames and the hold and ends on its own painting. Frames
-      // alike in a row (the blend's capture draws nothing) are stored once, for their time.
+      // alike in a row are stored once, for their time.
       const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(recording));
       ASSERT_TRUE(back.ok) << recording;
-      EXPECT_LE(back.frames.size(), size_t{kFrames});
-      EXPECT_EQ(back.endsMs.back(), (kFrames - 1) * 1000 / kFps + 1000);
+      EXPECT_LE(back.frames.size(), size_t(frames));
+      EXPECT_EQ(back.endsMs.back(), (frames - 1) * 1000 / kFps + 1000);
       EXPECT_EQ(back.frames.back(), test::ReadBmp(dir_ / "recorded" / painting).pixels);
     }
     fs::remove_all(dir_ / "plain");
@@ -150,8 +187,9 @@ TEST_F(Recording, ThreadsChangeNeitherThePaintingsNorTheirFrames) {
   }
 }
 
-// The WebP: the frames asked for at the pad's size, the first the empty pad, the last the
-// saved painting to the pixel, held for a second; nothing else left in the folder.
+// The WebP: the frames asked for at the pad's size but those of the save's re-plot, the first
+// the empty pad, the last the saved painting to the pixel, held for a second; nothing else
+// left in the folder.
 TEST_F(Recording, WebpRunsFromTheEmptyPadToThePainting) {
   const PhotoReport r = Paint("out", "line,surface,save", timelapse::Kind::kWebp);
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
@@ -161,7 +199,9 @@ TEST_F(Recording, WebpRunsFromTheEmptyPadToThePainting) {
   ASSERT_TRUE(back.ok);
   EXPECT_EQ(back.width, painting.width);
   EXPECT_EQ(back.height, painting.height);
-  ASSERT_EQ(back.frames.size(), size_t{kFrames});
+  const int frames = FramesOfSpan("line,surface,save", 0);
+  EXPECT_LT(frames, kFrames);  // the save's redraw has its share of the marks
+  ASSERT_EQ(back.frames.size(), size_t(frames));
   for (uint32_t c : back.frames.front()) {
     // White, give or take the lossy frame's rounding.
     ASSERT_GE(c & 255, 250u);
@@ -169,9 +209,77 @@ TEST_F(Recording, WebpRunsFromTheEmptyPadToThePainting) {
     ASSERT_GE(c >> 16 & 255, 250u);
   }
   EXPECT_EQ(back.frames.back(), painting.pixels);
-  EXPECT_NE(back.frames[kFrames - 2], back.frames.front());  // something drawn on the way
-  EXPECT_EQ(back.endsMs.back() - back.endsMs[kFrames - 2], 1000);
+  EXPECT_NE(back.frames[frames - 2], back.frames.front());  // something drawn on the way
+  EXPECT_EQ(back.endsMs.back() - back.endsMs[frames - 2], 1000);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
+}
+
+// The share of white pixels in a frame's lower half, give or take the lossy frame's rounding.
+double WhiteBelow(const std::vector<uint32_t>& frame, int width) {
+  const size_t from = frame.size() / static_cast<size_t>(width) / 2 * static_cast<size_t>(width);
+  size_t white = 0;
+  for (size_t i = from; i < frame.size(); ++i) {
+    const uint32_t c = frame[i];
+    white += (c & 255) >= 245 && (c >> 8 & 255) >= 245 && (c >> 16 & 255) >= 245;
+  }
+  return static_cast<double>(white) / static_cast<double>(frame.size() - from);
+}
+
+// The window's recording of the same steps as the batch mode's: as many frames over each span
+// (a file's end time counts them, even where libwebp merges frames alike), each ending on the
+// finished painting after a frame of the painting under way.
+TEST_F(Recording, TheWindowRecordsAsManyFramesAsTheBatchModeEndingOnThePainting) {
+  const char* const cases[] = {"line,surface,save", "line,save,surface,save",
+                               "auto,save",         "line,surface,blend,save",
+                               "line,surface,full", "line,surface,save,full"};
+  for (const char* steps : cases) {
+    SCOPED_TRACE(steps);
+    const std::string out = std::string("batch ") + steps;
+    Options o = OptionsFor(out, steps, timelapse::Kind::kWebp);
+    o.frames = 40;
+    const PhotoReport batch = PaintFile(o, "photo.bmp");
+    ASSERT_TRUE(batch.ok) << testing::PrintToString(batch.messages);
+
+    HeadlessServices services(kSeed);
+    services.loader = LoadPictureFile;
+    Session s(services);
+    StartUp(s);
+    s.saveFolder = dir_ / (std::string("window ") + steps);
+    fs::create_directory(s.saveFolder);
+    s.companions = {".webp"};
+    ASSERT_TRUE(ChoosePicture(s, (dir_ / "").parent_path().string(), "photo.bmp"));
+    timelapse::LiveRecording live(timelapse::Kind::kWebp, kFps, 40);
+    live.Begin(s.Picture4, s.pictureTurned);
+    services.onProgress = [&] { live.Mark(s.Picture4); };
+    std::vector<fs::path> saved;
+    for (const Step& step : o.steps) {
+      live.Plan(s, step.command->id);
+      const Outcome outcome = RunCommand(s, *step.command);
+      if (outcome.saved.empty()) continue;
+      saved.push_back(outcome.saved.back());
+      ASSERT_TRUE(live.Save(s, saved.back()));
+    }
+
+    ASSERT_EQ(saved.size(), batch.saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+      SCOPED_TRACE(batch.saved[i]);
+      const test::WebpFrames fromBatch = test::DecodeWebp(
+          test::ReadBytes(timelapse::PathBeside(batch.saved[i], timelapse::Kind::kWebp)));
+      const test::WebpFrames fromWindow = test::DecodeWebp(
+          test::ReadBytes(timelapse::PathBeside(saved[i], timelapse::Kind::kWebp)));
+      ASSERT_TRUE(fromBatch.ok);
+      ASSERT_TRUE(fromWindow.ok);
+      EXPECT_EQ(fromWindow.endsMs.back(), fromBatch.endsMs.back());
+      EXPECT_EQ(fromWindow.width, fromBatch.width);
+      // A wiped or half re-plotted pad is white below the rows plotted again.
+      for (const test::WebpFrames* back : {&fromBatch, &fromWindow}) {
+        const size_t n = back->frames.size();
+        ASSERT_GE(n, 2u);
+        EXPECT_LE(WhiteBelow(back->frames[n - 2], back->width),
+                  WhiteBelow(back->frames.back(), back->width) + 0.1);
+      }
+    }
+  }
 }
 
 // A full-size save: the recording takes the size of the painting it ends on, to the pixel.
@@ -205,8 +313,8 @@ TEST_F(Recording, AnUprightPortraitIsRecordedAsItIsSaved) {
   }
 }
 
-// The MP4: every frame asked for and a second of the last, H.264 in yuv420p, the pad's odd
-// number of rows made even.
+// The MP4: every frame asked for but the re-plot's and a second of the last, H.264 in yuv420p, the
+// pad's odd number of rows made even.
 TEST_F(Recording, Mp4HoldsThePaintingForASecond) {
   const PhotoReport r = Paint("out", "line,surface,save", timelapse::Kind::kMp4);
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
@@ -218,7 +326,7 @@ TEST_F(Recording, Mp4HoldsThePaintingForASecond) {
   EXPECT_TRUE(info.yuv420p);
   EXPECT_EQ(info.width, painting.width);
   EXPECT_EQ(info.height, painting.height + painting.height % 2);
-  EXPECT_EQ(info.frames, kFrames + kFps);
+  EXPECT_EQ(info.frames, FramesOfSpan("line,surface,save", 0) + kFps);
 }
 
 // A painting and its time-lapse take their number together: a name of either taken (by a file,
@@ -295,7 +403,7 @@ TEST_F(Recording, FindsItsFramesWithoutATemporaryFolder) {
   ASSERT_TRUE(r.ok) << testing::PrintToString(r.messages);
   const test::WebpFrames back = test::DecodeWebp(test::ReadBytes(dir_ / "out" / "NB5photo 1.webp"));
   ASSERT_TRUE(back.ok);
-  EXPECT_EQ(back.frames.size(), size_t{kFrames});
+  EXPECT_EQ(back.frames.size(), size_t(FramesOfSpan("line,surface,save", 0)));
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 

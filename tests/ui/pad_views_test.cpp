@@ -37,7 +37,7 @@ class PadViews : public ::testing::Test {
   /// What the work consists of, to see it untouched.
   std::vector<double> Work() const {
     const WorkState& st = win_.session.st;
-    std::vector<double> w = {st.AvgGray, st.SaveCount, double(st.SourceLoaded),
+    std::vector<double> w = {st.AvgGray, double(st.SaveCount), double(st.SourceLoaded),
                              double(win_.session.Picture4.Version())};
     for (const Slider* s : win_.session.panel.Sliders()) w.push_back(s->Value());
     return w;

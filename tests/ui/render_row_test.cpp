@@ -92,10 +92,10 @@ TEST(RenderRow, TheUprightBoxLeavesALandscapePhotoAndItsPaintingAlone) {
   Window win;
   win.form->OpenPhoto(dir.filePath("l.png"));
   QTest::mouseClick(win.Find("Command2"), Qt::LeftButton);
-  ASSERT_EQ(win.session.st.SourceLoaded, 1);
+  ASSERT_TRUE(win.session.st.SourceLoaded);
   QTest::mouseClick(win.Find("Upright"), Qt::LeftButton);
   EXPECT_TRUE(win.session.upright);
-  EXPECT_EQ(win.session.st.SourceLoaded, 1);
+  EXPECT_TRUE(win.session.st.SourceLoaded);
   EXPECT_TRUE(win.messages.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "output/picture_writer.h"
+#include "io/picture_writer.h"
 
 #include "output/new_file.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // BMP files, the window's format: 24-bit, bottom row first.
-#include "output/picture_writer.h"
+#include "io/picture_writer.h"
 
 namespace nb {
 

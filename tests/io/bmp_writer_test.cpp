@@ -1,4 +1,4 @@
-#include "output/bmp_writer.h"
+#include "io/bmp_writer.h"
 
 #include <gtest/gtest.h>
 
