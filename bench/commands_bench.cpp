@@ -346,9 +346,12 @@ void BM_UndoPoint(benchmark::State& state) {
   const CommandDef& command = kCommands[state.range(0)];
   Bench& b = PaintedSession(state.range(1) != 0);
   state.SetLabel(command.step);
+  StepChanges changes = ChangesOf(command, *b.s);
+  changes.sourceByPass =
+      false;  // the point as copied before the step: BM_SaturationStep times the pass's
   size_t bytes = 0;
   for (auto _ : state) {
-    UndoPoint point(*b.s, ChangesOf(command, *b.s));
+    UndoPoint point(*b.s, changes);
     bytes = point.Bytes();
     benchmark::DoNotOptimize(bytes);
   }

@@ -14,9 +14,8 @@ int32_t Scaled(int32_t v, double k) {
   return static_cast<int32_t>(ToWhole(Floor(v * k), -kLimit, kLimit));
 }
 
-}  // namespace
-
-void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor) {
+// Inlined in the pass's loops: a call a pixel cost more than the keeping of its old values.
+[[gnu::always_inline]] inline void Saturate(int32_t& r, int32_t& g, int32_t& b, double factor) {
   const double up = 1 + factor;
   const double down = 1 - factor;
   // Three separate tests, each on the values the previous one left.
@@ -37,6 +36,33 @@ void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor) {
   }
 }
 
+}  // namespace
+
+void SaturatePixel(int32_t& r, int32_t& g, int32_t& b, double factor) { Saturate(r, g, b, factor); }
+
+namespace {
+
+// One row, its old values stored as the loop reads them: from column `end` to `kept` they
+// stay as they are.
+template <class T>
+void SaturateKeeping(int32_t* r, int32_t* g, int32_t* b, int end, int kept, T* const old[3],
+                     double factor) {
+  int x = 0;
+  for (; x < end; ++x) {
+    old[0][x] = static_cast<T>(r[x]);
+    old[1][x] = static_cast<T>(g[x]);
+    old[2][x] = static_cast<T>(b[x]);
+    Saturate(r[x], g[x], b[x], factor);
+  }
+  for (; x < kept; ++x) {
+    old[0][x] = static_cast<T>(r[x]);
+    old[1][x] = static_cast<T>(g[x]);
+    old[2][x] = static_cast<T>(b[x]);
+  }
+}
+
+}  // namespace
+
 void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGrids src,
                       const RowProgress& progress, SourceRowKeeper* keeper) {
   const double factor = saturation.factor;
@@ -48,26 +74,18 @@ void AdjustSaturation(const SaturationSettings& saturation, Area area, SourceGri
     int32_t* b = src.b.Row(y);
     int x = 0;
     if (keeper != nullptr && y < keeper->Height()) {
-      // The old values are kept in the same loop, on loads it makes anyway: a copy before the
-      // pass or beside it stalls on memory.
+      // The old values are kept in the pass's own loop: a copy before the pass or beside it
+      // stalls on memory that the pass reads anyway.
       const int kept = keeper->Width();
-      int32_t* old = SourceRowKeeper::Scratch(kept);
-      int32_t* oldG = old + kept;
-      int32_t* oldB = oldG + kept;
-      for (; x <= lastX && x < kept; ++x) {
-        old[x] = r[x];
-        oldG[x] = g[x];
-        oldB[x] = b[x];
-        SaturatePixel(r[x], g[x], b[x], factor);
+      x = std::min(lastX + 1, kept);
+      const SourceRowKeeper::Row row = keeper->Take(y, r, g, b);
+      if (row.bytes[0] != nullptr) {
+        SaturateKeeping(r, g, b, x, kept, row.bytes, factor);
+      } else {
+        SaturateKeeping(r, g, b, x, kept, row.wide, factor);
       }
-      for (int u = x; u < kept; ++u) {
-        old[u] = r[u];
-        oldG[u] = g[u];
-        oldB[u] = b[u];
-      }
-      keeper->Keep(y, old, oldG, oldB);
     }
-    for (; x <= lastX; ++x) SaturatePixel(r[x], g[x], b[x], factor);
+    for (; x <= lastX; ++x) Saturate(r[x], g[x], b[x], factor);
   });
 }
 

@@ -138,23 +138,37 @@ SourceRowKeeper::SourceRowKeeper(int width, int height)
       wide_(height),
       kept_(height, 0) {}
 
-int32_t* SourceRowKeeper::Scratch(int width) {
-  thread_local std::vector<int32_t> scratch;
-  if (scratch.size() < 3 * static_cast<size_t>(width)) scratch.resize(3 * size_t{1} * width);
-  return scratch.data();
+SourceRowKeeper::Row SourceRowKeeper::Take(int y, const int32_t* r, const int32_t* g,
+                                           const int32_t* b) {
+  uint32_t seen = 0;  // the bits of every value, a negative one setting the top bits
+  for (int x = 0; x < width_; ++x) {
+    seen |= static_cast<uint32_t>(r[x]) | static_cast<uint32_t>(g[x]) | static_cast<uint32_t>(b[x]);
+  }
+  kept_[y] = 1;
+  Row row;
+  if ((seen >> 8) == 0) {
+    for (int i = 0; i < 3; ++i) row.bytes[i] = bytes_[i].RowAt(y);
+    return row;
+  }
+  std::vector<int32_t>& wide = wide_[y];
+  wide.resize(3 * size_t{1} * width_);
+  for (int i = 0; i < 3; ++i) {
+    row.wide[i] = wide.data() + i * size_t{1} * width_;
+    std::memset(bytes_[i].RowAt(y), 0, width_);  // never read: the wide row stands
+  }
+  return row;
 }
 
 void SourceRowKeeper::Keep(int y, const int32_t* r, const int32_t* g, const int32_t* b) {
+  const Row row = Take(y, r, g, b);
   const int32_t* from[] = {r, g, b};
-  bool fits = true;
-  for (int i = 0; i < 3; ++i) fits &= Narrow<uint8_t>(from[i], bytes_[i].RowAt(y), width_);
-  if (!fits) {
-    std::vector<int32_t>& wide = wide_[y];
-    wide.resize(3 * size_t{1} * width_);
-    for (int i = 0; i < 3; ++i)
-      std::memcpy(wide.data() + i * width_, from[i], 4 * size_t{1} * width_);
+  for (int i = 0; i < 3; ++i) {
+    if (row.wide[i] != nullptr) {
+      std::memcpy(row.wide[i], from[i], sizeof(int32_t) * width_);
+    } else {
+      Narrow<uint8_t>(from[i], row.bytes[i], width_);
+    }
   }
-  kept_[y] = 1;
 }
 
 void UndoPoint::Finish(const Session& s) {

@@ -49,16 +49,23 @@ struct StepChanges {
 /// memory. A row fitting a byte a cell is kept so, any other whole.
 class SourceRowKeeper {
  public:
+  /// Where a row's old values go, r, g, b, Width() each: bytes where they all fit, else int32.
+  struct Row {
+    uint8_t* bytes[3] = {};
+    int32_t* wide[3] = {};
+  };
+
   SourceRowKeeper(int width, int height);
   int Width() const { return width_; }
   int Height() const { return height_; }
-  /// Room for a row's old values, r then g then b, Width() each: the calling thread's own.
-  static int32_t* Scratch(int width);
-  /// Keeps row y (below Height()) as the pass found it.
-  void Keep(int y, const int32_t* r, const int32_t* g, const int32_t* b);
+  /// Row y (below Height()) as it is now is to be kept: where its values go. The caller writes
+  /// them all there, in the same loop as it changes them, so the row is read once.
+  Row Take(int y, const int32_t* r, const int32_t* g, const int32_t* b);
 
  private:
   friend class UndoPoint;
+  void Keep(int y, const int32_t* r, const int32_t* g, const int32_t* b);
+
   int width_, height_;
   PackedRows bytes_[3];
   std::vector<std::vector<int32_t>> wide_;  // r, g, b of a row that does not fit bytes

@@ -27,7 +27,11 @@ Picture Photo(int w, int h, int shift = 0) {
 struct Painter : test::Fixture {
   test::TempFolder dir;
   Painter() { s().saveFolder = dir.path(); }
-  void Press(CommandId id) { RunCommand(s(), CommandOf(id)); }
+  void Press(CommandId id) {
+    // A saturation that changes the photo: a line drawing sets its slider back to 0.
+    if (id == CommandId::kSaturation) s().panel.HScroll6.SetValue(20);
+    RunCommand(s(), CommandOf(id));
+  }
   void Press(const std::vector<CommandId>& ids) {
     for (CommandId id : ids) Press(id);
   }
@@ -87,8 +91,8 @@ TEST(UndoPoint, EveryCommandUndoneLeavesTheSessionAsBefore) {
       p.s().renderWidth = c.renderWidth;
       p.s().SetThreads(c.threads);
       ASSERT_TRUE(p.Choose("photo.jpg", Photo(60, 45)));
-      p.s().panel.HScroll6.SetValue(20);
       p.Press(c.before);
+      p.s().panel.HScroll6.SetValue(20);
       const test::SessionState before = StateOf(p.s(), true);
       // As the window takes it: a line drawing that does not sample keeps no photo's grids.
       const StepChanges changes = ChangesOf(command, p.s());
