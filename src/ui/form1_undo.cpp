@@ -1,6 +1,7 @@
 // Form1's undo and redo: every step that changes the pad or the session (a command, a photo
 // chosen, a toggle that chooses it again) can be taken back and done again, within a memory
 // budget; a step stopped with Esc is taken back at once.
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QShortcut>
@@ -95,7 +96,11 @@ void Form1::BringSteps(StepsKept kept) {
 
 void Form1::BeginUndo(const char* caption, StepChanges changes) {
   if (undoDepth_++ > 0) return;
-  if (!history_->Begin(session_, caption, changes, KeepSteps())) {
+  // After a print-size render the point takes seconds to compress: the window shows it works.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool kept = history_->Begin(session_, caption, changes, KeepSteps());
+  QApplication::restoreOverrideCursor();
+  if (!kept) {
     savedPath_->SetNote(QString::fromUtf8("「") + QString::fromUtf8(caption) +
                         QString::fromUtf8("」は大きすぎて、元に戻せません"));
   }
