@@ -47,17 +47,23 @@ namespace {
 template <class T>
 void SaturateKeeping(int32_t* r, int32_t* g, int32_t* b, int end, int kept, T* const old[3],
                      double factor) {
+  // Through locals: a byte stored could be any of these for the compiler, which would then
+  // load them all again.
+  T* const oldR = old[0];
+  T* const oldG = old[1];
+  T* const oldB = old[2];
   int x = 0;
-  for (; x < end; ++x) {
-    old[0][x] = static_cast<T>(r[x]);
-    old[1][x] = static_cast<T>(g[x]);
-    old[2][x] = static_cast<T>(b[x]);
-    Saturate(r[x], g[x], b[x], factor);
-  }
   for (; x < kept; ++x) {
-    old[0][x] = static_cast<T>(r[x]);
-    old[1][x] = static_cast<T>(g[x]);
-    old[2][x] = static_cast<T>(b[x]);
+    int32_t vr = r[x], vg = g[x], vb = b[x];
+    oldR[x] = static_cast<T>(vr);
+    oldG[x] = static_cast<T>(vg);
+    oldB[x] = static_cast<T>(vb);
+    if (x < end) {
+      Saturate(vr, vg, vb, factor);
+      r[x] = vr;
+      g[x] = vg;
+      b[x] = vb;
+    }
   }
 }
 
