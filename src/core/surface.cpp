@@ -31,8 +31,14 @@ void Surface::HoldRows(Pixels& buf, int rows) const {
   buf.resize(cells, backColor_);
 }
 
-void Surface::Reshape(Pixels& buf, int oldW, int oldH) {
-  if (buf.empty()) return;
+void Surface::HoldRows(SharedPixels& shared, int rows) const {
+  if (shared->size() >= static_cast<size_t>(width_) * rows) return;
+  HoldRows(Own(shared), rows);
+}
+
+void Surface::Reshape(SharedPixels& shared, int oldW, int oldH) {
+  if (shared->empty()) return;
+  const Pixels& buf = *shared;
   const int w = std::min(oldW, width_);
   const int h = std::min({oldH, height_, static_cast<int>(buf.size() / oldW)});
   Pixels next;
@@ -41,7 +47,7 @@ void Surface::Reshape(Pixels& buf, int oldW, int oldH) {
     std::copy_n(buf.begin() + static_cast<size_t>(y) * oldW, w,
                 next.begin() + static_cast<size_t>(y) * width_);
   }
-  buf = std::move(next);
+  shared = std::make_shared<Pixels>(std::move(next));
 }
 
 void Surface::Resize(double width, double height) {
@@ -62,7 +68,7 @@ void Surface::SetAutoRedraw(bool on) {
     screen_ = image_;
   } else if (on) {
     // While persistence is on the screen is never shown or read: give its memory back.
-    Pixels().swap(screen_);
+    screen_ = std::make_shared<Pixels>();
   }
   autoRedraw_ = on;
   Bump();
@@ -73,18 +79,17 @@ void Surface::ShowPicture(Picture picture) {
   heightUnits_ = picture.height;
   width_ = std::max(1, picture.width);
   height_ = std::max(1, picture.height);
-  image_ = std::move(picture.colors);
-  if (image_.size() != static_cast<size_t>(width_) * height_) {
-    image_.resize(static_cast<size_t>(width_) * height_, backColor_);
+  image_ = std::make_shared<Pixels>(std::move(picture.colors));
+  if (image_->size() != static_cast<size_t>(width_) * height_) {
+    image_->resize(static_cast<size_t>(width_) * height_, backColor_);
   }
-  screen_.clear();
+  Empty(screen_);
   Bump();
 }
 
 void Surface::Cls() {
   // No row held is all background; the memory stays for the next drawing.
-  Pixels& buf = autoRedraw_ ? image_ : screen_;
-  buf.clear();
+  Empty(autoRedraw_ ? image_ : screen_);
   if (!autoRedraw_) label_.clear();
   Bump();
 }
@@ -107,8 +112,9 @@ void Surface::Bring(Kept kept) {
   width_ = kept.width;
   height_ = kept.height;
   autoRedraw_ = kept.autoRedraw;
-  image_ = std::move(kept.image);
-  screen_ = std::move(kept.screen);
+  // Writable again: Own copies a buffer first while another kept state shares it.
+  image_ = std::const_pointer_cast<Pixels>(std::move(kept.image));
+  screen_ = std::const_pointer_cast<Pixels>(std::move(kept.screen));
   label_ = std::move(kept.label);
   labelX_ = kept.labelX;
   labelY_ = kept.labelY;
@@ -118,14 +124,14 @@ void Surface::Bring(Kept kept) {
 }
 
 const uint32_t* Surface::Displayed() const {
-  Pixels& buf = autoRedraw_ ? image_ : screen_;
-  HoldRows(buf, height_);
-  return buf.data();
+  SharedPixels& shared = autoRedraw_ ? image_ : screen_;
+  HoldRows(shared, height_);
+  return shared->data();
 }
 
 const uint32_t* Surface::Image() const {
   HoldRows(image_, height_);
-  return image_.data();
+  return image_->data();
 }
 
 }  // namespace nb

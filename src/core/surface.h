@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ class Surface {
   /// Point for whole coordinates.
   int64_t PointAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
-    const Pixels& buf = autoRedraw_ ? image_ : screen_;
+    const Pixels& buf = *(autoRedraw_ ? image_ : screen_);
     const size_t i = static_cast<size_t>(y) * width_ + x;
     return i < buf.size() ? buf[i] : backColor_;
   }
@@ -57,10 +58,10 @@ class Surface {
   }
   void PSetAt(int x, int y, uint32_t color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Pixels& buf = autoRedraw_ ? image_ : screen_;
+    SharedPixels& shared = autoRedraw_ ? image_ : screen_;
     const size_t i = static_cast<size_t>(y) * width_ + x;
-    if (i >= buf.size()) HoldRows(buf, y + 1);
-    buf[i] = color;
+    if (i >= shared->size()) HoldRows(shared, y + 1);
+    Own(shared)[i] = color;
     Bump();
   }
   void PSetFore(double x, double y) { PSet(x, y, foreColor_); }
@@ -70,9 +71,9 @@ class Surface {
   uint32_t* RowTarget(int y) {
     if (y < 0 || y >= height_) return nullptr;
     Bump();
-    Pixels& buf = autoRedraw_ ? image_ : screen_;
-    HoldRows(buf, y + 1);
-    return buf.data() + static_cast<size_t>(y) * width_;
+    SharedPixels& shared = autoRedraw_ ? image_ : screen_;
+    HoldRows(shared, y + 1);
+    return Own(shared).data() + static_cast<size_t>(y) * width_;
   }
 
   /// The buffer drawing goes to now, rows 0..lastRow (or the last row) held at once: for a
@@ -88,9 +89,9 @@ class Surface {
   /// many pixels with their own bounds checks; counts as a change of the surface.
   uint32_t* DrawTarget() {
     Bump();
-    Pixels& buf = autoRedraw_ ? image_ : screen_;
-    HoldRows(buf, height_);
-    return buf.data();
+    SharedPixels& shared = autoRedraw_ ? image_ : screen_;
+    HoldRows(shared, height_);
+    return Own(shared).data();
   }
 
   /// Fills with the background colour the persistent image when persistence is on, else the
@@ -125,11 +126,12 @@ class Surface {
     double widthUnits, heightUnits;
     int width, height;
     bool autoRedraw;
-    Pixels image, screen;
+    // Shared with the surface until either changes: keeping a print-size pad copies nothing.
+    std::shared_ptr<const Pixels> image, screen;
     std::string label;
     double labelX, labelY;
     int left, top;
-    size_t Bytes() const { return (image.capacity() + screen.capacity()) * sizeof(uint32_t); }
+    size_t Bytes() const { return (image->capacity() + screen->capacity()) * sizeof(uint32_t); }
   };
   Kept Keep() const;
   /// As it was when kept; counts as a change.
@@ -140,8 +142,24 @@ class Surface {
  private:
   // A buffer holds the picture's first rows; the rows past its end are the background. Memory
   // is spent on rows only once something is drawn there.
+  using SharedPixels = std::shared_ptr<Pixels>;
+  // The buffer to change: copied first while a kept state (or the other buffer) shares it.
+  // Only the thread that owns the surface keeps or brings states, so the count is exact here.
+  static Pixels& Own(SharedPixels& shared) {
+    if (shared.use_count() > 1) shared = std::make_shared<Pixels>(*shared);
+    return *shared;
+  }
+  // Emptied (all background): a shared buffer is left to its other holders, not copied.
+  static void Empty(SharedPixels& shared) {
+    if (shared.use_count() > 1) {
+      shared = std::make_shared<Pixels>();
+    } else {
+      shared->clear();
+    }
+  }
   void HoldRows(Pixels& buf, int rows) const;
-  void Reshape(Pixels& buf, int oldW, int oldH);
+  void HoldRows(SharedPixels& shared, int rows) const;
+  void Reshape(SharedPixels& shared, int oldW, int oldH);
   // One thread's change: no locked add for each pixel plotted.
   void Bump() {
     version_.store(version_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -153,8 +171,8 @@ class Surface {
   bool autoRedraw_ = false;
   // Held row by row as drawn (see HoldRows), so a large idle surface costs nothing; reading
   // the whole picture completes it.
-  mutable Pixels image_;
-  mutable Pixels screen_;
+  mutable SharedPixels image_ = std::make_shared<Pixels>();
+  mutable SharedPixels screen_ = std::make_shared<Pixels>();
   std::string label_;
   double labelX_ = 0, labelY_ = 0;
   std::atomic<uint64_t> version_{0};

@@ -120,5 +120,43 @@ TEST(Surface, ReadsAsWholeBuffersWhateverWasDrawn) {
   }
 }
 
+// A kept state shares the pixels with the surface: whatever is drawn afterwards, on either
+// buffer and by any way in, leaves the kept picture as it was, and bringing it back shows it.
+TEST(Surface, AKeptStateStaysAsKeptWhateverIsDrawnAfter) {
+  struct Case {
+    const char* name;
+    bool persistent;
+    void (*draw)(Surface&);
+  } const cases[] = {
+      {"PSet", true, [](Surface& pad) { pad.PSetAt(1, 1, 9); }},
+      {"RowTarget", true, [](Surface& pad) { pad.RowTarget(2)[0] = 9; }},
+      {"DrawTarget", true, [](Surface& pad) { pad.DrawTarget()[5] = 9; }},
+      {"RowsTarget", true, [](Surface& pad) { pad.RowsTarget(1)[4] = 9; }},
+      {"Cls", true, [](Surface& pad) { pad.Cls(); }},
+      {"Resize", true, [](Surface& pad) { pad.Resize(2, 2); }},
+      {"screen PSet", false, [](Surface& pad) { pad.PSetAt(0, 0, 9); }},
+      {"screen Cls", false, [](Surface& pad) { pad.Cls(); }},
+      {"persistence on", false, [](Surface& pad) { pad.SetAutoRedraw(true); }},
+      {"a picture shown", true, [](Surface& pad) { pad.ShowPicture({1, 1, {9}}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface pad(4, 3, kWhite, 0);
+    pad.SetAutoRedraw(true);
+    pad.PSetAt(0, 0, 1);
+    pad.PSetAt(3, 2, 2);
+    // Off: the screen starts as the persistent image, sharing it until one is drawn on.
+    pad.SetAutoRedraw(c.persistent);
+    const std::vector<uint32_t> before(pad.Displayed(), pad.Displayed() + 12);
+    Surface::Kept kept = pad.Keep();
+    c.draw(pad);
+    ASSERT_TRUE(std::equal(before.begin(), before.end(),
+                           (c.persistent ? kept.image : kept.screen)->begin()));
+    pad.Bring(std::move(kept));
+    EXPECT_EQ(std::vector<uint32_t>(pad.Displayed(), pad.Displayed() + 12), before);
+    EXPECT_EQ(pad.Width(), 4);
+  }
+}
+
 }  // namespace
 }  // namespace nb
