@@ -137,7 +137,10 @@ TEST(Surface, AKeptStateStaysAsKeptWhateverIsDrawnAfter) {
       {"screen PSet", false, [](Surface& pad) { pad.PSetAt(0, 0, 9); }},
       {"screen Cls", false, [](Surface& pad) { pad.Cls(); }},
       {"persistence on", false, [](Surface& pad) { pad.SetAutoRedraw(true); }},
-      {"a picture shown", true, [](Surface& pad) { pad.ShowPicture({1, 1, {9}}); }},
+      {"a picture shown", true,
+       [](Surface& pad) {
+         pad.ShowPicture({1, 1, {9}});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
