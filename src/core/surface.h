@@ -140,8 +140,6 @@ class Surface {
   static int PixelsOf(double units);
 
  private:
-  // A buffer holds the picture's first rows; the rows past its end are the background. Memory
-  // is spent on rows only once something is drawn there.
   using SharedPixels = std::shared_ptr<Pixels>;
   // The buffer to change: copied first while a kept state (or the other buffer) shares it.
   // Only the thread that owns the surface keeps or brings states, so the count is exact here.
@@ -157,6 +155,8 @@ class Surface {
       shared->clear();
     }
   }
+  // A buffer holds the picture's first rows; the rows past its end are the background. Memory
+  // is spent on rows only once something is drawn there.
   void HoldRows(Pixels& buf, int rows) const;
   void HoldRows(SharedPixels& shared, int rows) const;
   void Reshape(SharedPixels& shared, int oldW, int oldH);
